@@ -76,7 +76,10 @@ std::string EncodeCheckList(ControlAccess& form, std::string_view control) {
   std::string encoded;
   const int count = form.CheckListCount(control);
   for (int i = 0; i < count; ++i) {
-    if (form.CheckListIsChecked(control, i)) encoded += "|" + std::to_string(i + 1);
+    if (!form.CheckListIsChecked(control, i)) continue;
+    // Appended piece by piece: "|" + std::to_string(...) trips a false -Wrestrict in GCC 12.
+    encoded += '|';
+    encoded += std::to_string(i + 1);
   }
   return encoded;
 }

@@ -251,7 +251,7 @@ bool RegexObject::Create(std::string_view pattern, std::string_view subject, boo
     // find the token in the middle of one.
     for (size_t at = state.pattern.find(token); at != std::string::npos;
          at = state.pattern.find(token, at + 1)) {
-      state.pattern.replace(at, token.size(), "\"");
+      state.pattern.replace(at, token.size(), 1, '"');  // a char, not "\"": GCC 12 -Wrestrict
     }
   }
   ToCodePoints(subject, state.subject);

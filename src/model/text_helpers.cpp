@@ -170,7 +170,11 @@ std::string NumberToText(double x) {
   std::string out = negative ? "-" : "";
   if (exponent >= 13) {
     out += digits[0];
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    if (digits.size() > 1) {
+      // Appended piece by piece: "." + std::string trips a false -Wrestrict in GCC 12.
+      out += '.';
+      out.append(digits, 1);
+    }
     char tail[16];
     std::snprintf(tail, sizeof tail, "e+%02d", exponent);
     return out + tail;
