@@ -1,0 +1,45 @@
+#pragma once
+
+// Where the tool keeps its three files (the configuration and the two default item
+// files). Run from its build folder or unpacked anywhere, the tool keeps them in its own
+// folder. Installed, its folder is a system one such as /usr/bin that a user cannot
+// write, so it keeps them in the user's data folder instead. Which case applies is
+// decided from where the executable sits, never from a guess at writability.
+
+#include "platform/status.h"
+#include "platform/text_types.h"
+
+namespace itemsmith {
+
+// What the decision is made from; CurrentRunPaths gives the running process's.
+struct RunPaths {
+  Utf8Text executable;                // the running program file
+  Utf8Text installedBinFolder;        // the bin folder of the prefix the program was built for
+  const char* xdgDataHome = nullptr;  // $XDG_DATA_HOME, null when unset
+  const char* home = nullptr;         // $HOME, null when unset
+};
+
+RunPaths CurrentRunPaths(Utf8Text installedBinFolder);
+
+// True when the executable lies directly in the installed bin folder, both compared as
+// real paths (symbolic links resolved). A path that cannot be resolved counts as not
+// installed.
+bool IsInstalledExecutable(const Utf8Text& executable, const Utf8Text& installedBinFolder);
+
+// "$XDG_DATA_HOME/itemsmith" when XDG_DATA_HOME is an absolute path, else
+// "$HOME/.local/share/itemsmith"; "" when neither is usable.
+Utf8Text UserDataFolder(const char* xdgDataHome, const char* home);
+
+struct ToolFolder {
+  CodePageText folder;  // as ProgramFolder answers it: a path in the code page, or "."
+  bool installed = false;
+  Status problem;  // why the user's data folder could not be used; `folder` is then the
+                   // program's folder
+};
+
+// Picks the tool's folder and makes it the current folder, so relative paths typed into
+// the path boxes resolve there. Not installed: ProgramFolder, entered. Installed: the
+// user's data folder, created when missing.
+ToolFolder EnterToolFolder(const RunPaths& paths);
+
+}  // namespace itemsmith
