@@ -39,6 +39,7 @@ constexpr std::string_view kLocationHead = "\r\n    Locations:\r\n      ";
 constexpr std::string_view kLocationTail = ": true";
 constexpr std::string_view kScriptMarker = "    Script: |";
 constexpr std::string_view kScriptPrefix = "    Script: |\r\n";
+constexpr std::string_view kScriptIndent = "      ";
 
 template <typename Entry>
 std::string BuildBlock(std::string_view head, const std::vector<bool>& checked,
@@ -52,6 +53,26 @@ std::string BuildBlock(std::string_view head, const std::vector<bool>& checked,
   }
   if (!block.empty()) block.insert(0, head);
   return block;
+}
+
+// A script typed without the marker goes under the one written here. Its lines must then
+// sit deeper than the marker: a line at column 0 would end the block, and the rest of
+// the file would be read as new entries. So each non-empty line that starts with fewer
+// than six blanks gets six more. CR, LF and CR LF all end a line for the server's
+// reader, so all three count here, and each is copied as it stands.
+void AppendIndentedScript(std::string& out, std::string_view script) {
+  size_t start = 0;
+  while (true) {
+    const size_t end = std::min(script.find_first_of("\r\n", start), script.size());
+    const std::string_view line = script.substr(start, end - start);
+    const size_t blanks = std::min(line.find_first_not_of(' '), line.size());
+    if (!line.empty() && blanks < kScriptIndent.size()) out += kScriptIndent;
+    out += line;
+    if (end == script.size()) return;
+    const size_t breakLength = script.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    out.append(script, end, breakLength);
+    start = end + breakLength;
+  }
 }
 
 // A level line is always written; an empty box (how an integer box shows 0) would give
@@ -125,13 +146,13 @@ std::string BuildServerEntry(const FormValues& values) {
   optional(kDelayLine, values.useDelay);
   out += BuildTradeBlock(values);
 
-  std::string script = values.script;
-  if (FindText(script, kScriptMarker) == std::string_view::npos) {
-    script.insert(0, kScriptPrefix);
-  }
-  if (!script.empty()) {
-    out += "\r\n";
-    out += script;
+  // A script that holds the marker is the user's own block, copied as typed.
+  out += "\r\n";
+  if (FindText(values.script, kScriptMarker) == std::string_view::npos) {
+    out += kScriptPrefix;
+    AppendIndentedScript(out, values.script);
+  } else {
+    out += values.script;
   }
   return out;
 }
