@@ -60,8 +60,9 @@ constexpr std::string_view kJobsHead = "\r\n    Jobs:";
 const std::vector<std::string>& JobServerLines() {
   static const std::vector<std::string> lines = [] {
     std::vector<std::string> made;
-    for (const JobEntry& job : JobCatalog())
+    for (const JobEntry& job : JobCatalog()) {
       made.push_back("\r\n      " + job.serverKey + ": true");
+    }
     return made;
   }();
   return lines;
@@ -136,8 +137,8 @@ void AppendClientDescription(const FormValues& values, const JobTexts& jobs, std
 }
 
 void AppendClientEntry(const FormValues& values, const JobTexts& jobs, std::string& out) {
-  // The description is the last value, so it is searched by no later replacement and
-  // can be built in a buffer kept for the thread.
+  // The record copies the description, so one buffer per thread serves every call and a
+  // batch makes no allocation for it.
   thread_local std::string description;
   description.clear();
   AppendClientDescription(values, jobs, description);

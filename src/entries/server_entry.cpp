@@ -105,6 +105,7 @@ constexpr ServerRow kRows[] = {
     {Write::kPlain, "", JobBlock, Always},
     {Write::kPlain, "\r\n    Gender: Male", nullptr, IsMale},
     {Write::kPlain, "\r\n    Gender: Female", nullptr, IsFemale},
+    // The location line: its head, the location's code, its tail.
     {Write::kPlain, "\r\n    Locations:\r\n      ", LocationCode, HasLocation},
     {Write::kPlain, ": true", nullptr, HasLocation},
     {Write::kFilled, "\r\n    EquipLevelMin: [EquipLevelMin]", Field<&FormValues::equipLevelMin>,
