@@ -4,6 +4,7 @@
 
 #include "entries/entry_rules.h"
 #include "entries/escape_text.h"
+#include "entries/template_fill.h"
 #include "model/catalogs.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
@@ -13,13 +14,9 @@ namespace {
 
 // The fixed texts of the record, in the tool's code page.
 struct ClientTexts {
-  std::string recordTemplate;
-  std::string idPlaceholder;
-  std::string namePlaceholder;
-  std::string modelPlaceholder;
-  std::string slotsPlaceholder;
-  std::string viewPlaceholder;
-  std::string descriptionPlaceholder;
+  // Placeholders in the order they are replaced: a value that holds a later one has it
+  // replaced too.
+  ChainedTemplate record;
   std::string typePrefix;
   std::string subtypePrefix;
   std::string locationPrefix;
@@ -31,21 +28,17 @@ struct ClientTexts {
 
 const ClientTexts& Texts() {
   static const ClientTexts texts{
-      Utf8ToCodePage("\r\n\t[【ID】] = {"
-                     "\r\n\t\tunidentifiedDiSPlayName = \"【名称】\","
-                     "\r\n\t\tunidentifiedResourceName = \"【模型】\","
-                     "\r\n\t\tunidentifiedDescriptionName = {},"
-                     "\r\n\t\tidentifiedDiSPlayName = \"【名称】\","
-                     "\r\n\t\tidentifiedResourceName = \"【模型】\","
-                     "\r\n\t\tidentifiedDescriptionName = {【说明信息】\r\n\t\t},"
-                     "\r\n\t\tslotCount = 【卡槽数量】,"
-                     "\r\n\t\tClassNum = 【View】\r\n\t},"),
-      Utf8ToCodePage("【ID】"),
-      Utf8ToCodePage("【名称】"),
-      Utf8ToCodePage("【模型】"),
-      Utf8ToCodePage("【卡槽数量】"),
-      Utf8ToCodePage("【View】"),
-      Utf8ToCodePage("【说明信息】"),
+      ChainedTemplate(Utf8ToCodePage("\r\n\t[【ID】] = {"
+                                     "\r\n\t\tunidentifiedDiSPlayName = \"【名称】\","
+                                     "\r\n\t\tunidentifiedResourceName = \"【模型】\","
+                                     "\r\n\t\tunidentifiedDescriptionName = {},"
+                                     "\r\n\t\tidentifiedDiSPlayName = \"【名称】\","
+                                     "\r\n\t\tidentifiedResourceName = \"【模型】\","
+                                     "\r\n\t\tidentifiedDescriptionName = {【说明信息】\r\n\t\t},"
+                                     "\r\n\t\tslotCount = 【卡槽数量】,"
+                                     "\r\n\t\tClassNum = 【View】\r\n\t},"),
+                      Utf8ToCodePage({"【ID】", "【名称】", "【模型】", "【卡槽数量】", "【View】",
+                                      "【说明信息】"})),
       Utf8ToCodePage("\"系    类："),
       Utf8ToCodePage("\"类    型："),
       Utf8ToCodePage("\"装    备："),
@@ -60,19 +53,43 @@ const ClientTexts& Texts() {
 constexpr std::string_view kLineStart = "\r\n\t\t\t";
 constexpr std::string_view kLineEnd = "\",";
 constexpr std::string_view kWeightEnd = "^000000\",";
+constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kJobsHead = "\r\n    Jobs:";
+
+// Each job's line of the server's job block, made once from the job catalog.
+const std::vector<std::string>& JobServerLines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> made;
+    for (const JobEntry& job : JobCatalog()) {
+      made.push_back("\r\n      " + job.serverKey + ": true");
+    }
+    return made;
+  }();
+  return lines;
+}
 
 // Slot count and class number are bare Lua numbers: an empty box (how an integer box
 // shows 0) would leave "slotCount = ," and break the whole table.
-std::string NumberOrZero(std::string_view value) {
-  return value.empty() ? std::string("0") : std::string(value);
-}
+std::string_view NumberOrZero(std::string_view value) { return value.empty() ? "0" : value; }
 
 void AppendLine(std::string& out, std::string_view prefix, std::string_view value,
                 std::string_view end = kLineEnd) {
+  std::string escaped;
   out += kLineStart;
   out += prefix;
-  out += EscapeLuaString(value);
+  out += EscapedLua(value, escaped);
   out += end;
+}
+
+// Each non-empty line of the description box, in order. Lines are cut at CR LF; a lone
+// LF stays inside its line (and is escaped there).
+void AppendDescriptionLines(std::string& out, std::string_view description) {
+  size_t start = 0;
+  while (start < description.size()) {
+    const size_t end = std::min(FindText(description, kLineBreak, start), description.size());
+    if (end > start) AppendLine(out, "\"", description.substr(start, end - start));
+    start = end + kLineBreak.size();
+  }
 }
 
 }  // namespace
@@ -82,53 +99,77 @@ JobTexts BuildJobs(const FormValues& values) {
   const auto& jobs = JobCatalog();
   // Position 0 stands for every job: no restriction to write.
   if (values.jobs.empty() || values.jobs[0]) return result;
+  const std::vector<std::string>& lines = JobServerLines();
   const size_t count = std::min(values.jobs.size(), jobs.size());
+  size_t blockSize = 0;
+  size_t labelsSize = 0;
   for (size_t p = 1; p < count; ++p) {
     if (!values.jobs[p]) continue;
-    result.serverBlock += "\r\n      ";
-    result.serverBlock += jobs[p].serverKey;
-    result.serverBlock += ": true";
+    blockSize += lines[p].size();
+    labelsSize += 1 + jobs[p].descriptionLabel.size();
+  }
+  if (blockSize == 0) return result;
+  result.serverBlock.reserve(kJobsHead.size() + blockSize);
+  result.labelList.reserve(labelsSize);
+  result.serverBlock = kJobsHead;
+  for (size_t p = 1; p < count; ++p) {
+    if (!values.jobs[p]) continue;
+    result.serverBlock += lines[p];
     if (!result.labelList.empty()) result.labelList += '|';
     result.labelList += jobs[p].descriptionLabel;
   }
-  if (!result.serverBlock.empty()) result.serverBlock.insert(0, "\r\n    Jobs:");
   return result;
 }
 
-std::string BuildClientDescription(const FormValues& values) {
+void AppendClientDescription(const FormValues& values, const JobTexts& jobs, std::string& out) {
   const ClientTexts& texts = Texts();
-  std::string out;
-  const int lines = CountLines(values.description);
-  for (int i = 1; i <= lines; ++i) {
-    const std::string line = LineAt(values.description, i);
-    if (!line.empty()) AppendLine(out, "\"", line);
-  }
-
-  AppendLine(out, texts.typePrefix, CatalogLabel(values.mainType.text));
-  const std::string typeCode = CatalogCode(values.mainType.text);
-  if (typeCode == "Weapon") AppendLine(out, texts.subtypePrefix, CatalogLabel(values.subType.text));
+  AppendDescriptionLines(out, values.description);
+  AppendLine(out, texts.typePrefix, LabelOf(values.mainType.text));
+  const std::string_view typeCode = CodeOf(values.mainType.text);
+  if (typeCode == "Weapon") AppendLine(out, texts.subtypePrefix, LabelOf(values.subType.text));
   if (MainTypeHasLocation(typeCode)) {
-    AppendLine(out, texts.locationPrefix, CatalogLabel(values.location.text));
+    AppendLine(out, texts.locationPrefix, LabelOf(values.location.text));
   }
   if (IsSet(values.equipLevelMin)) AppendLine(out, texts.levelMinPrefix, values.equipLevelMin);
   if (IsSet(values.equipLevelMax)) AppendLine(out, texts.levelMaxPrefix, values.equipLevelMax);
   AppendLine(out, texts.weightPrefix, values.weight, kWeightEnd);
-
-  const JobTexts jobs = BuildJobs(values);
   if (!jobs.labelList.empty()) AppendLine(out, texts.jobsPrefix, jobs.labelList);
+}
+
+void AppendClientEntry(const FormValues& values, const JobTexts& jobs, std::string& out) {
+  // The record copies the description, so one buffer per thread serves every call and a
+  // batch makes no allocation for it.
+  thread_local std::string description;
+  description.clear();
+  AppendClientDescription(values, jobs, description);
+
+  std::string escapedName;
+  std::string escapedModel;
+  const std::string_view name = EscapedLua(TrimmedBlanks(values.itemName), escapedName);
+  const std::string_view model = EscapedLua(TrimmedBlanks(values.modelName), escapedModel);
+  const std::string_view filling[] = {
+      values.itemId, name, model, NumberOrZero(values.slots), NumberOrZero(values.view),
+      description};
+  const ChainedTemplate& record = Texts().record;
+  out.reserve(out.size() + record.LiteralSize() + values.itemId.size() +
+              2 * (name.size() + model.size()) + values.slots.size() + values.view.size() +
+              description.size() + 2);
+  record.AppendFilled(out, filling);
+}
+
+void AppendClientEntry(const FormValues& values, std::string& out) {
+  AppendClientEntry(values, BuildJobs(values), out);
+}
+
+std::string BuildClientDescription(const FormValues& values) {
+  std::string out;
+  AppendClientDescription(values, BuildJobs(values), out);
   return out;
 }
 
 std::string BuildClientEntry(const FormValues& values) {
-  const ClientTexts& texts = Texts();
-  // One replacement after the other over the whole record, so a value that holds a
-  // later placeholder has it replaced too.
-  std::string out = ReplaceAll(texts.recordTemplate, texts.idPlaceholder, values.itemId);
-  out = ReplaceAll(out, texts.namePlaceholder, EscapeLuaString(TrimBlanks(values.itemName)));
-  out = ReplaceAll(out, texts.modelPlaceholder, EscapeLuaString(TrimBlanks(values.modelName)));
-  out = ReplaceAll(out, texts.slotsPlaceholder, NumberOrZero(values.slots));
-  out = ReplaceAll(out, texts.viewPlaceholder, NumberOrZero(values.view));
-  out = ReplaceAll(out, texts.descriptionPlaceholder, BuildClientDescription(values));
+  std::string out;
+  AppendClientEntry(values, out);
   return out;
 }
 

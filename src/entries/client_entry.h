@@ -17,4 +17,10 @@ JobTexts BuildJobs(const FormValues& values);
 std::string BuildClientDescription(const FormValues& values);
 std::string BuildClientEntry(const FormValues& values);
 
+// The same texts appended to `out`, for batches that reuse one buffer. `jobs` is
+// BuildJobs(values), computed once for both entries of an item.
+void AppendClientDescription(const FormValues& values, const JobTexts& jobs, std::string& out);
+void AppendClientEntry(const FormValues& values, const JobTexts& jobs, std::string& out);
+void AppendClientEntry(const FormValues& values, std::string& out);
+
 }  // namespace itemsmith

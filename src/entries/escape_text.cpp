@@ -1,5 +1,6 @@
 #include "entries/escape_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace itemsmith {
@@ -25,21 +26,30 @@ bool AppendCommonEscape(std::string& out, char c) {
   }
 }
 
-}  // namespace
+bool NeedsLuaEscape(char c) { return c == '\\' || c == '"' || c == '\r' || c == '\n'; }
 
-std::string EscapeLuaString(std::string_view text) {
-  if (text.find_first_of("\\\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (!AppendCommonEscape(out, c)) out += c;
-  }
-  return out;
+bool NeedsYamlEscape(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 || b == 0x7F || c == '\\' || c == '"';
 }
 
-std::string EscapeYamlString(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+}  // namespace
+
+std::string_view EscapedLua(std::string_view text, std::string& storage) {
+  if (std::none_of(text.begin(), text.end(), NeedsLuaEscape)) return text;
+  storage.clear();
+  storage.reserve(text.size() + 8);
+  for (char c : text) {
+    if (!AppendCommonEscape(storage, c)) storage += c;
+  }
+  return storage;
+}
+
+std::string_view EscapedYaml(std::string_view text, std::string& storage) {
+  if (std::none_of(text.begin(), text.end(), NeedsYamlEscape)) return text;
+  storage.clear();
+  std::string& out = storage;
+  out.reserve(text.size() + 8);
   for (char c : text) {
     if (AppendCommonEscape(out, c)) continue;
     const auto b = static_cast<unsigned char>(c);
@@ -52,6 +62,16 @@ std::string EscapeYamlString(std::string_view text) {
     }
   }
   return out;
+}
+
+std::string EscapeLuaString(std::string_view text) {
+  std::string storage;
+  return std::string(EscapedLua(text, storage));
+}
+
+std::string EscapeYamlString(std::string_view text) {
+  std::string storage;
+  return std::string(EscapedYaml(text, storage));
 }
 
 }  // namespace itemsmith

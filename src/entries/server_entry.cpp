@@ -1,138 +1,258 @@
 #include "entries/server_entry.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "entries/client_entry.h"
 #include "entries/entry_rules.h"
 #include "entries/escape_text.h"
+#include "entries/template_fill.h"
 #include "model/catalogs.h"
 #include "model/text_helpers.h"
 
 namespace itemsmith {
 namespace {
 
-constexpr std::string_view kHeaderTemplate =
-    "\r\n  - Id: [ID]"
-    "\r\n    AegisName: [AegiName]"
-    "\r\n    Name: \"[Name]\""
-    "\r\n    Type: [Typd]";
 constexpr std::string_view kAegisNamePrefix = "qv";
 constexpr std::string_view kPlaceholderPattern = "\\[.*?\\]";
-
-// Optional lines: the bracketed placeholder is replaced whatever its name.
-constexpr std::string_view kSubTypeLine = "\r\n    SubType: [SubType]";
-constexpr std::string_view kBuyLine = "\r\n    Buy: [Buy]";
-constexpr std::string_view kSellLine = "\r\n    Sell: [Sell]";
-constexpr std::string_view kWeightLine = "\r\n    Weight: [Weight]";
-constexpr std::string_view kRangeLine = "\r\n    Range: [Range]";
-constexpr std::string_view kSlotsLine = "\r\n    Slots: [Slots]";
-constexpr std::string_view kEquipLevelMinLine = "\r\n    EquipLevelMin: [EquipLevelMin]";
-constexpr std::string_view kEquipLevelMaxLine = "\r\n    EquipLevelMax: [EquipLevelMax]";
-constexpr std::string_view kWeaponLevelLine = "\r\n    WeaponLevel: [ArmorLevel]";
-constexpr std::string_view kArmorLevelLine = "\r\n    ArmorLevel: [ArmorLevel]";
-constexpr std::string_view kRefineableLine = "\r\n    Refineable: [Refineable]";
-constexpr std::string_view kViewLine = "\r\n    View: [View]";
-constexpr std::string_view kDelayLine = "\r\n    Delay:\r\n      Duration: [Duration]";
-
-constexpr std::string_view kLocationHead = "\r\n    Locations:\r\n      ";
-constexpr std::string_view kLocationTail = ": true";
 constexpr std::string_view kScriptMarker = "    Script: |";
 constexpr std::string_view kScriptPrefix = "    Script: |\r\n";
+constexpr std::string_view kScriptIndent = "      ";
 
-template <typename Entry>
-std::string BuildBlock(std::string_view head, const std::vector<bool>& checked,
-                       const std::vector<Entry>& catalog) {
-  std::string block;
-  const size_t count = std::min(checked.size(), catalog.size());
-  for (size_t p = 0; p < count; ++p) {
-    if (!checked[p]) continue;
-    block += "\r\n      ";
-    block += catalog[p].serverLine;
-  }
-  if (!block.empty()) block.insert(0, head);
-  return block;
+// Plain replacements, one after the other over the whole header.
+const ChainedTemplate& HeaderTemplate() {
+  static const ChainedTemplate header(
+      "\r\n  - Id: [ID]"
+      "\r\n    AegisName: [AegiName]"
+      "\r\n    Name: \"[Name]\""
+      "\r\n    Type: [Typd]",
+      {"[ID]", "[AegiName]", "[Name]", "[Typd]"});
+  return header;
+}
+
+// What the rows read, worked out once per entry.
+struct EntryInputs {
+  const FormValues& values;
+  const JobTexts& jobs;
+  std::string_view typeCode;
+  std::string flagsBlock;
+  std::string tradeBlock;
+};
+
+using Getter = std::string_view (*)(const EntryInputs&);
+using Condition = bool (*)(const EntryInputs&);
+
+enum class Write {
+  kFilled,  // `text` is a line template: its bracketed placeholder takes the value
+  kPlain,   // `text` as is, then the value (if any) as is
+};
+
+// One line or block of the entry, in the order written, when `when` holds.
+struct ServerRow {
+  Write write;
+  std::string_view text;
+  Getter value;
+  Condition when;
+};
+
+template <std::string FormValues::*field>
+std::string_view Field(const EntryInputs& in) {
+  return in.values.*field;
+}
+
+template <std::string FormValues::*field>
+bool FieldSet(const EntryInputs& in) {
+  return IsSet(in.values.*field);
+}
+
+bool Always(const EntryInputs&) { return true; }
+bool IsWeapon(const EntryInputs& in) { return in.typeCode == "Weapon"; }
+bool IsArmor(const EntryInputs& in) { return in.typeCode == "Armor"; }
+bool HasLocation(const EntryInputs& in) { return MainTypeHasLocation(in.typeCode); }
+bool IsMale(const EntryInputs& in) { return in.values.gender == 1; }
+bool IsFemale(const EntryInputs& in) { return in.values.gender == 2; }
+
+std::string_view SubtypeCode(const EntryInputs& in) { return CodeOf(in.values.subType.text); }
+std::string_view LocationCode(const EntryInputs& in) { return CodeOf(in.values.location.text); }
+std::string_view JobBlock(const EntryInputs& in) { return in.jobs.serverBlock; }
+std::string_view FlagsBlock(const EntryInputs& in) { return in.flagsBlock; }
+std::string_view TradeBlock(const EntryInputs& in) { return in.tradeBlock; }
+std::string_view Refineable(const EntryInputs& in) {
+  return in.values.refineable ? "true" : "false";
 }
 
 // A level line is always written; an empty box (how an integer box shows 0) would give
 // the server a null level.
-std::string LevelOrZero(std::string_view level) {
-  return level.empty() ? std::string("0") : std::string(level);
+std::string_view LevelOrZero(std::string_view level) { return level.empty() ? "0" : level; }
+std::string_view WeaponLevel(const EntryInputs& in) { return LevelOrZero(in.values.weaponLevel); }
+std::string_view ArmorLevel(const EntryInputs& in) { return LevelOrZero(in.values.armorLevel); }
+
+// Everything after the header. The placeholder's name does not matter: whatever stands
+// between the brackets is replaced (the weapon-level line carries "[ArmorLevel]").
+constexpr ServerRow kRows[] = {
+    {Write::kFilled, "\r\n    SubType: [SubType]", SubtypeCode, IsWeapon},
+    {Write::kFilled, "\r\n    Buy: [Buy]", Field<&FormValues::buyPrice>,
+     FieldSet<&FormValues::buyPrice>},
+    {Write::kFilled, "\r\n    Sell: [Sell]", Field<&FormValues::sellPrice>,
+     FieldSet<&FormValues::sellPrice>},
+    {Write::kFilled, "\r\n    Weight: [Weight]", Field<&FormValues::weight>,
+     FieldSet<&FormValues::weight>},
+    {Write::kFilled, "\r\n    Range: [Range]", Field<&FormValues::attackRange>,
+     FieldSet<&FormValues::attackRange>},
+    {Write::kFilled, "\r\n    Slots: [Slots]", Field<&FormValues::slots>,
+     FieldSet<&FormValues::slots>},
+    {Write::kPlain, "", JobBlock, Always},
+    {Write::kPlain, "\r\n    Gender: Male", nullptr, IsMale},
+    {Write::kPlain, "\r\n    Gender: Female", nullptr, IsFemale},
+    // The location line: its head, the location's code, its tail.
+    {Write::kPlain, "\r\n    Locations:\r\n      ", LocationCode, HasLocation},
+    {Write::kPlain, ": true", nullptr, HasLocation},
+    {Write::kFilled, "\r\n    EquipLevelMin: [EquipLevelMin]", Field<&FormValues::equipLevelMin>,
+     FieldSet<&FormValues::equipLevelMin>},
+    {Write::kFilled, "\r\n    EquipLevelMax: [EquipLevelMax]", Field<&FormValues::equipLevelMax>,
+     FieldSet<&FormValues::equipLevelMax>},
+    {Write::kFilled, "\r\n    WeaponLevel: [ArmorLevel]", WeaponLevel, IsWeapon},
+    {Write::kFilled, "\r\n    ArmorLevel: [ArmorLevel]", ArmorLevel, IsArmor},
+    {Write::kFilled, "\r\n    Refineable: [Refineable]", Refineable, Always},
+    {Write::kFilled, "\r\n    View: [View]", Field<&FormValues::view>, FieldSet<&FormValues::view>},
+    {Write::kPlain, "", FlagsBlock, Always},
+    {Write::kFilled, "\r\n    Delay:\r\n      Duration: [Duration]", Field<&FormValues::useDelay>,
+     FieldSet<&FormValues::useDelay>},
+    {Write::kPlain, "", TradeBlock, Always},
+};
+
+constexpr std::string_view kBlockLineStart = "\r\n      ";
+
+template <typename Entry>
+void AppendBlock(std::string& out, std::string_view head, const std::vector<bool>& checked,
+                 const std::vector<Entry>& catalog) {
+  const size_t count = std::min(checked.size(), catalog.size());
+  size_t size = 0;
+  for (size_t p = 0; p < count; ++p) {
+    if (checked[p]) size += kBlockLineStart.size() + catalog[p].serverLine.size();
+  }
+  if (size == 0) return;
+  out.reserve(out.size() + head.size() + size);
+  out += head;
+  for (size_t p = 0; p < count; ++p) {
+    if (!checked[p]) continue;
+    out += kBlockLineStart;
+    out += catalog[p].serverLine;
+  }
+}
+
+void AppendHeader(const EntryInputs& in, std::string& out) {
+  std::string aegisName(kAegisNamePrefix);
+  aegisName += in.values.itemId;
+  std::string escapedName;
+  const std::string_view filling[] = {in.values.itemId, aegisName,
+                                      EscapedYaml(TrimmedBlanks(in.values.itemName), escapedName),
+                                      in.typeCode};
+  HeaderTemplate().AppendFilled(out, filling);
+}
+
+// The rows' line templates, split once.
+const std::vector<BracketTemplate>& RowTemplates() {
+  static const std::vector<BracketTemplate> templates = [] {
+    std::vector<BracketTemplate> split;
+    for (const ServerRow& row : kRows) split.emplace_back(row.text);
+    return split;
+  }();
+  return templates;
+}
+
+void AppendRows(const EntryInputs& in, std::string& out) {
+  // Only a value with a dollar sign needs the regular expression, so it is made then.
+  std::optional<RegexObject> regex;
+  const std::vector<BracketTemplate>& templates = RowTemplates();
+  for (size_t r = 0; r < std::size(kRows); ++r) {
+    const ServerRow& row = kRows[r];
+    if (!row.when(in)) continue;
+    const std::string_view value = row.value != nullptr ? row.value(in) : std::string_view();
+    if (row.write == Write::kPlain) {
+      out += row.text;
+      out += value;
+    } else if (!templates[r].AppendFilled(out, value)) {
+      if (!regex) regex.emplace();
+      regex->Create(kPlaceholderPattern, row.text);
+      out += regex->ReplaceMatches(value);
+    }
+  }
+}
+
+// A script typed without the marker goes under the one written here. Its lines must then
+// sit deeper than the marker: a line at column 0 would end the block, and the rest of
+// the file would be read as new entries. So each non-empty line that starts with fewer
+// than six blanks gets six more. CR, LF and CR LF all end a line for the server's
+// reader, so all three count here, and each is copied as it stands.
+void AppendIndentedScript(std::string& out, std::string_view script) {
+  size_t start = 0;
+  while (true) {
+    const size_t end = std::min(script.find_first_of("\r\n", start), script.size());
+    const std::string_view line = script.substr(start, end - start);
+    const size_t blanks = std::min(line.find_first_not_of(' '), line.size());
+    if (!line.empty() && blanks < kScriptIndent.size()) out += kScriptIndent;
+    out += line;
+    if (end == script.size()) return;
+    const size_t breakLength = script.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    out.append(script, end, breakLength);
+    start = end + breakLength;
+  }
+}
+
+// A script that holds the marker is the user's own block, copied as typed.
+void AppendScript(std::string_view script, std::string& out) {
+  out += "\r\n";
+  if (FindText(script, kScriptMarker) == std::string_view::npos) {
+    out += kScriptPrefix;
+    AppendIndentedScript(out, script);
+  } else {
+    out += script;
+  }
 }
 
 }  // namespace
 
 std::string FillPlaceholder(RegexObject& regex, std::string_view templateText,
                             std::string_view value) {
+  std::string out;
+  if (BracketTemplate(templateText).AppendFilled(out, value)) return out;
   regex.Create(kPlaceholderPattern, templateText);
   return regex.ReplaceMatches(value);
 }
 
 std::string BuildFlagsBlock(const FormValues& values) {
-  return BuildBlock("\r\n    Flags:", values.flags, FlagCatalog());
+  std::string block;
+  AppendBlock(block, "\r\n    Flags:", values.flags, FlagCatalog());
+  return block;
 }
 
 std::string BuildTradeBlock(const FormValues& values) {
-  return BuildBlock("\r\n    Trade:", values.trade, TradeCatalog());
+  std::string block;
+  AppendBlock(block, "\r\n    Trade:", values.trade, TradeCatalog());
+  return block;
+}
+
+void AppendServerEntry(const FormValues& values, const JobTexts& jobs, std::string& out) {
+  const EntryInputs in{values, jobs, CodeOf(values.mainType.text), BuildFlagsBlock(values),
+                       BuildTradeBlock(values)};
+  // Header and lines take a few hundred bytes; the rest is the user's text and blocks.
+  out.reserve(out.size() + 384 + 2 * values.itemId.size() + values.itemName.size() +
+              jobs.serverBlock.size() + in.flagsBlock.size() + in.tradeBlock.size() +
+              values.script.size() + 6 * CountLines(values.script));
+  AppendHeader(in, out);
+  AppendRows(in, out);
+  AppendScript(values.script, out);
+}
+
+void AppendServerEntry(const FormValues& values, std::string& out) {
+  AppendServerEntry(values, BuildJobs(values), out);
 }
 
 std::string BuildServerEntry(const FormValues& values) {
-  RegexObject regex;
-  const std::string typeCode = CatalogCode(values.mainType.text);
-
-  // Plain replacements, one after the other over the whole header.
-  std::string out = ReplaceAll(kHeaderTemplate, "[ID]", values.itemId);
-  out = ReplaceAll(out, "[AegiName]", std::string(kAegisNamePrefix) + values.itemId);
-  out = ReplaceAll(out, "[Name]", EscapeYamlString(TrimBlanks(values.itemName)));
-  out = ReplaceAll(out, "[Typd]", typeCode);
-
-  const auto optional = [&](std::string_view line, const std::string& value) {
-    if (IsSet(value)) out += FillPlaceholder(regex, line, value);
-  };
-
-  if (typeCode == "Weapon") {
-    out += FillPlaceholder(regex, kSubTypeLine, CatalogCode(values.subType.text));
-  }
-  optional(kBuyLine, values.buyPrice);
-  optional(kSellLine, values.sellPrice);
-  optional(kWeightLine, values.weight);
-  optional(kRangeLine, values.attackRange);
-  optional(kSlotsLine, values.slots);
-
-  out += BuildJobs(values).serverBlock;
-
-  if (values.gender == 1) out += "\r\n    Gender: Male";
-  if (values.gender == 2) out += "\r\n    Gender: Female";
-
-  if (MainTypeHasLocation(typeCode)) {
-    out += kLocationHead;
-    out += CatalogCode(values.location.text);
-    out += kLocationTail;
-  }
-
-  optional(kEquipLevelMinLine, values.equipLevelMin);
-  optional(kEquipLevelMaxLine, values.equipLevelMax);
-
-  if (typeCode == "Weapon") {
-    out += FillPlaceholder(regex, kWeaponLevelLine, LevelOrZero(values.weaponLevel));
-  } else if (typeCode == "Armor") {
-    out += FillPlaceholder(regex, kArmorLevelLine, LevelOrZero(values.armorLevel));
-  }
-
-  out += FillPlaceholder(regex, kRefineableLine, values.refineable ? "true" : "false");
-  optional(kViewLine, values.view);
-  out += BuildFlagsBlock(values);
-  optional(kDelayLine, values.useDelay);
-  out += BuildTradeBlock(values);
-
-  std::string script = values.script;
-  if (FindText(script, kScriptMarker) == std::string_view::npos) {
-    script.insert(0, kScriptPrefix);
-  }
-  if (!script.empty()) {
-    out += "\r\n";
-    out += script;
-  }
+  std::string out;
+  AppendServerEntry(values, out);
   return out;
 }
 

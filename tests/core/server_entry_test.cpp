@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "model/catalogs.h"
 #include "platform/code_page.h"
 
@@ -173,9 +177,10 @@ TEST(ServerEntry, ScriptMarker) {
       {"    Script: |\r\n      bonus bStr,1;", "    Script: |\r\n      bonus bStr,1;"},
       // The marker anywhere counts; the text is copied as typed.
       {"  # note\r\n    Script: |\r\n  x", "  # note\r\n    Script: |\r\n  x"},
-      // Case and the four blanks matter.
-      {"    script: |", "    Script: |\r\n    script: |"},
-      {"   Script: |", "    Script: |\r\n   Script: |"},
+      // Case and the four blanks matter; the text then goes under the written marker,
+      // indented below it.
+      {"    script: |", "    Script: |\r\n          script: |"},
+      {"   Script: |", "    Script: |\r\n         Script: |"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -186,6 +191,27 @@ TEST(ServerEntry, ScriptMarker) {
     ASSERT_GE(entry.size(), tail.size());
     EXPECT_EQ(entry.substr(entry.size() - tail.size()), tail);
   }
+}
+
+std::string ReadFixture(const char* name) {
+  const auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in.is_open()) << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Lines at column 0 or with a few blanks are moved under the marker; deeper lines, empty
+// lines and the line breaks (CR LF and a lone LF) stay as typed.
+TEST(ServerEntry, ScriptWithoutMarkerIsIndentedUnderIt) {
+  FormValues values = DefaultFormValues();
+  values.script = ReadFixture("script_without_marker.txt");
+  ASSERT_FALSE(values.script.empty());
+  EXPECT_EQ(BuildServerEntry(values), ReadFixture("script_without_marker.yml"));
+
+  // The same lines under the user's own marker are the user's block: copied unchanged.
+  values.script = "    Script: |\r\n" + values.script;
+  const std::string entry = BuildServerEntry(values);
+  EXPECT_EQ(entry.substr(entry.size() - values.script.size()), values.script);
 }
 
 TEST(ServerEntry, FillPlaceholderReplacesEveryBracketedRun) {
