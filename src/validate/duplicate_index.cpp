@@ -132,6 +132,10 @@ Status DuplicateIndex::ReadAll(const ReadOnlyFile& file, Kind kind, FileState& s
   state.identity = file.identity();
   std::string chunk;
   const std::uint64_t size = file.identity().size;
+  // Entries take a few hundred bytes each; reserving spares the tables their rehashes.
+  const auto expected = static_cast<size_t>(size / 256);
+  state.found.ids.reserve(expected);
+  if (kind == Kind::kServer) state.found.aegisNames.reserve(expected);
   for (std::uint64_t at = 0; at < size; at += kReadChunk) {
     if (Status s = file.ReadAt(at, std::min(kReadChunk, size - at), chunk); !s) return s;
     Parse(chunk, kind, state);
