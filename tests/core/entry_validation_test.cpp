@@ -184,3 +184,37 @@ TEST(EntryValidation, ExtraRecordsOrWrongKeysAreRefused) {
 
 }  // namespace
 }  // namespace itemsmith
+
+namespace itemsmith {
+namespace {
+
+// Arbitrary bytes in the text boxes: the checks always answer with an entry refusal or
+// success; no exception escapes and nothing crashes.
+TEST(EntryValidation, ArbitraryBytesGetAnAnswer) {
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const std::string alphabet = "0123456789 -:#[]{}\"'\\|\r\n\t,=.qvId\x5C\x81\xFE\x7F\x01";
+  const auto randomText = [&] {
+    std::string text;
+    const unsigned length = next() % 12;
+    for (unsigned i = 0; i < length; ++i) text += alphabet[next() % alphabet.size()];
+    return text;
+  };
+  for (int round = 0; round < 400; ++round) {
+    FormValues v = DefaultFormValues();
+    std::string* boxes[] = {&v.itemId,   &v.itemName,  &v.modelName, &v.view,
+                            &v.buyPrice, &v.sellPrice, &v.slots,     &v.script};
+    *boxes[next() % std::size(boxes)] = randomText();
+    *boxes[next() % std::size(boxes)] = randomText();
+    const Status s = Validate(v);
+    if (s.ok()) continue;
+    EXPECT_EQ(s.code(), make_error_code(ToolError::kInvalidEntry));
+    EXPECT_FALSE(s.message().empty());
+  }
+}
+
+}  // namespace
+}  // namespace itemsmith
