@@ -1,0 +1,164 @@
+// The duplicate-identifier index: the first look at a 50 MB server file (the whole
+// file is read), a look after this tool appended one entry pair (only the new bytes
+// are read), and a batch of 5000 identifiers checked against an indexed file.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "entries/client_entry.h"
+#include "entries/server_entry.h"
+#include "model/form_values.h"
+#include "validate/duplicate_index.h"
+
+namespace {
+
+using itemsmith::DuplicateIndex;
+using itemsmith::FormValues;
+using itemsmith::IdentifierCandidate;
+
+constexpr std::uint64_t kServerBytes = 50u << 20;
+constexpr std::uint32_t kFirstId = 1000000;
+
+struct BenchFiles {
+  std::string folder;
+  std::string server;
+  std::string client;
+  std::uint32_t nextId = kFirstId;
+};
+
+// Real entries from the builders, one identifier each, until the server file holds
+// 50 MB; the client file gets the matching records.
+const BenchFiles& Files() {
+  static BenchFiles files = [] {
+    BenchFiles f;
+    char name[] = "/tmp/itemsmith_index_bench_XXXXXX";
+    if (::mkdtemp(name) == nullptr) {
+      std::perror("mkdtemp");
+      std::exit(1);
+    }
+    f.folder = name;
+    f.server = f.folder + "/item_db.yml";
+    f.client = f.folder + "/itemInfo_Sak.lub";
+    FormValues values = itemsmith::DefaultFormValues();
+    values.itemId = "@ID@";
+    const std::string entry = itemsmith::BuildServerEntry(values);
+    const std::string record = itemsmith::BuildClientEntry(values);
+    std::ofstream server(f.server, std::ios::binary);
+    std::ofstream client(f.client, std::ios::binary);
+    server << "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:";
+    client << "tbl = {";
+    std::uint64_t written = 0;
+    const auto fill = [](const std::string& text, const std::string& id) {
+      std::string out = text;
+      for (size_t at; (at = out.find("@ID@")) != std::string::npos;) out.replace(at, 4, id);
+      return out;
+    };
+    while (written < kServerBytes) {
+      const std::string id = std::to_string(f.nextId++);
+      const std::string filled = fill(entry, id);
+      server << filled;
+      client << fill(record, id);
+      written += filled.size();
+    }
+    return f;
+  }();
+  return files;
+}
+
+void Cleanup() {
+  std::error_code ignored;
+  std::filesystem::remove_all(Files().folder, ignored);
+}
+
+// Argument 0: the server file alone (the client path names no file); 1: both files.
+void BM_FirstLookAt50MBServerFile(benchmark::State& state) {
+  const BenchFiles& files = Files();
+  const bool withClient = state.range(0) == 1;
+  const std::string client = withClient ? files.client : files.folder + "/absent.lub";
+  const IdentifierCandidate candidate{kFirstId, "qv1000000"};
+  for (auto _ : state) {
+    auto index = std::make_unique<DuplicateIndex>();
+    auto hits = index->FindDuplicates(files.server, client, {&candidate, 1});
+    if (!hits.ok() || hits.value.size() != 2) state.SkipWithError("lookup failed");
+    // The index lives on in the tool; freeing it is not part of the look.
+    state.PauseTiming();
+    index.reset();
+    state.ResumeTiming();
+  }
+  const std::uintmax_t bytes = std::filesystem::file_size(files.server) +
+                               (withClient ? std::filesystem::file_size(files.client) : 0);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+
+// Appends one real entry pair to both files (untimed), then times the next look.
+void BM_LookAfterOwnAppend(benchmark::State& state) {
+  const BenchFiles& files = Files();
+  DuplicateIndex index;
+  const IdentifierCandidate first{1, "qv1"};
+  if (!index.FindDuplicates(files.server, files.client, {&first, 1}).ok()) {
+    state.SkipWithError("first look failed");
+    return;
+  }
+  FormValues values = itemsmith::DefaultFormValues();
+  static std::uint32_t id = 3000000000u;  // new identifiers across the repeated runs
+  for (auto _ : state) {
+    values.itemId = std::to_string(id);
+    {
+      std::ofstream(files.server, std::ios::binary | std::ios::app)
+          << itemsmith::BuildServerEntry(values);
+      std::ofstream(files.client, std::ios::binary | std::ios::app)
+          << itemsmith::BuildClientEntry(values);
+    }
+    const IdentifierCandidate candidate{id + 1, "qv" + std::to_string(id + 1)};
+    const auto start = std::chrono::steady_clock::now();
+    auto hits = index.FindDuplicates(files.server, files.client, {&candidate, 1});
+    const auto stop = std::chrono::steady_clock::now();
+    if (!hits.ok() || !hits.value.empty()) {
+      state.SkipWithError(hits.ok() ? "unexpected duplicate" : "lookup failed");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    ++id;
+  }
+}
+
+void BM_BatchOf5000AgainstIndexedFiles(benchmark::State& state) {
+  const BenchFiles& files = Files();
+  DuplicateIndex index;
+  std::vector<IdentifierCandidate> batch;
+  for (std::uint32_t i = 0; i < 5000; ++i) {
+    const std::uint32_t id = kFirstId + i * 7;
+    batch.push_back({id, "qv" + std::to_string(id)});
+  }
+  if (!index.FindDuplicates(files.server, files.client, batch).ok()) {
+    state.SkipWithError("first look failed");
+    return;
+  }
+  for (auto _ : state) {
+    auto hits = index.FindDuplicates(files.server, files.client, batch);
+    benchmark::DoNotOptimize(hits.value.data());
+  }
+}
+
+BENCHMARK(BM_FirstLookAt50MBServerFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookAfterOwnAppend)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatchOf5000AgainstIndexedFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Cleanup();
+  return 0;
+}

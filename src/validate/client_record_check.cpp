@@ -1,0 +1,180 @@
+// Reads a client record back with Lua 5.1, the language the game client loads its
+// item-information table with.
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "model/text_helpers.h"
+#include "platform/code_page.h"
+#include "validate/entry_validation.h"
+#include "validate/validation_message.h"
+
+namespace itemsmith {
+namespace {
+
+// A record is a table constructor; even a long description runs a few thousand
+// instructions. Anything beyond these bounds is not a record.
+constexpr int kInstructionStep = 1000;
+constexpr int kInstructionSteps = 1000;  // one million instructions
+constexpr size_t kMemoryLimit = 64u << 20;
+
+struct Budget {
+  size_t used = 0;
+  size_t limit = kMemoryLimit;
+  int steps = 0;
+};
+
+void* BoundedAlloc(void* userData, void* block, size_t oldSize, size_t newSize) {
+  auto* budget = static_cast<Budget*>(userData);
+  if (newSize == 0) {
+    std::free(block);
+    budget->used -= oldSize;
+    return nullptr;
+  }
+  if (newSize > oldSize && budget->used + (newSize - oldSize) > budget->limit) return nullptr;
+  void* grown = std::realloc(block, newSize);
+  if (grown != nullptr) budget->used = budget->used - oldSize + newSize;
+  return grown;
+}
+
+// The allocator's budget is also where the hook finds its step count.
+void CountInstructions(lua_State* state, lua_Debug*) {
+  void* userData = nullptr;
+  lua_getallocf(state, &userData);
+  auto* budget = static_cast<Budget*>(userData);
+  if (++budget->steps > kInstructionSteps) luaL_error(state, "too many instructions");
+}
+
+// Closes the state on every way out.
+struct StateCloser {
+  lua_State* state;
+  ~StateCloser() {
+    if (state != nullptr) lua_close(state);
+  }
+};
+
+Status Refuse(int line, std::string_view detailUtf8, std::string_view codePageTail = {}) {
+  std::string detail = Utf8ToCodePage(detailUtf8);
+  detail += codePageTail;
+  return EntryRefusal(CheckedText::kClientRecord, line, detail);
+}
+
+// Lua reports "record:LINE: message"; "return {" shares Lua's line 1 with the record's
+// opening line break, so the record's own line is one less.
+Status RefuseLuaError(std::string_view message) {
+  constexpr std::string_view kChunk = "record:";
+  int line = 0;
+  if (message.substr(0, kChunk.size()) == kChunk) {
+    size_t i = kChunk.size();
+    int luaLine = 0;
+    while (i < message.size() && message[i] >= '0' && message[i] <= '9') {
+      luaLine = luaLine * 10 + (message[i] - '0');
+      ++i;
+    }
+    if (i < message.size() && message[i] == ':') {
+      line = luaLine > 1 ? luaLine - 1 : 1;
+      message.remove_prefix(i + 1);
+      while (!message.empty() && message.front() == ' ') message.remove_prefix(1);
+    }
+  }
+  return Refuse(line, "Lua 解析出错：", message);
+}
+
+// The string field `key` of the record table at the top of the stack.
+Status CheckStringField(lua_State* state, const char* key, const std::string& expected) {
+  lua_getfield(state, -1, key);
+  const bool isString = lua_type(state, -1) == LUA_TSTRING;
+  size_t length = 0;
+  const char* text = isString ? lua_tolstring(state, -1, &length) : nullptr;
+  const std::string actual = isString ? std::string(text, length) : std::string();
+  lua_pop(state, 1);
+  if (!isString) return Refuse(0, std::string(key) + " 缺失或不是字符串");
+  if (actual != expected) {
+    return Refuse(0, std::string(key) + " ",
+                  Utf8ToCodePage("读回为“") + actual + Utf8ToCodePage("”，表单为“") + expected +
+                      Utf8ToCodePage("”"));
+  }
+  return Status::Ok();
+}
+
+Status CheckNumberField(lua_State* state, const char* key) {
+  lua_getfield(state, -1, key);
+  const bool isNumber = lua_type(state, -1) == LUA_TNUMBER;
+  lua_pop(state, 1);
+  if (!isNumber) return Refuse(0, std::string(key) + " 缺失或不是数字");
+  return Status::Ok();
+}
+
+Status CheckRecordTable(const FormValues& values, lua_State* state) {
+  if (!lua_istable(state, -1)) return Refuse(0, "没有得到表");
+  unsigned long id = 0;
+  if (!ParseItemId(values.itemId, id)) {
+    return Refuse(0, "物品ID 必须是 0 到 4294967295 之间的十进制数字，表单为“",
+                  values.itemId + Utf8ToCodePage("”"));
+  }
+  // Exactly one key, the identifier.
+  int count = 0;
+  bool keyMatches = false;
+  lua_pushnil(state);
+  while (lua_next(state, -2) != 0) {
+    ++count;
+    keyMatches = lua_type(state, -2) == LUA_TNUMBER &&
+                 lua_tonumber(state, -2) == static_cast<lua_Number>(id) && lua_istable(state, -1);
+    lua_pop(state, 1);
+  }
+  if (count != 1) {
+    return Refuse(0, "应为恰好一条记录，读到 " + std::to_string(count) + " 条");
+  }
+  if (!keyMatches) return Refuse(0, "记录的键不是表单的物品ID ", values.itemId);
+
+  lua_pushnumber(state, static_cast<lua_Number>(id));
+  lua_rawget(state, -2);
+  const std::string name = TrimBlanks(values.itemName);
+  const std::string model = TrimBlanks(values.modelName);
+  if (Status s = CheckStringField(state, "unidentifiedDiSPlayName", name); !s) return s;
+  if (Status s = CheckStringField(state, "identifiedDiSPlayName", name); !s) return s;
+  if (Status s = CheckStringField(state, "unidentifiedResourceName", model); !s) return s;
+  if (Status s = CheckStringField(state, "identifiedResourceName", model); !s) return s;
+  if (Status s = CheckNumberField(state, "slotCount"); !s) return s;
+  if (Status s = CheckNumberField(state, "ClassNum"); !s) return s;
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status ValidateClientRecord(const FormValues& values, std::string_view clientRecord) {
+  Budget budget;
+  StateCloser closer{lua_newstate(BoundedAlloc, &budget)};
+  lua_State* state = closer.state;
+  if (state == nullptr) return Refuse(0, "无法创建 Lua 环境（内存不足）");
+  lua_sethook(state, CountInstructions, LUA_MASKCOUNT, kInstructionStep);
+
+  std::string chunk = "return {";
+  chunk += clientRecord;
+  chunk += "}";
+  if (luaL_loadbuffer(state, chunk.data(), chunk.size(), "=record") != 0 ||
+      lua_pcall(state, 0, 1, 0) != 0) {
+    size_t length = 0;
+    const char* message = lua_tolstring(state, -1, &length);
+    return RefuseLuaError(message != nullptr ? std::string_view(message, length)
+                                             : std::string_view("unknown error"));
+  }
+  // The checks below run unprotected: leave them room to allocate even when the record
+  // used up its budget, so a memory error can never reach Lua's panic handler.
+  budget.limit = budget.used + (1u << 20);
+  return CheckRecordTable(values, state);
+}
+
+Status ValidateEntryPair(const FormValues& values, std::string_view clientRecord,
+                         std::string_view serverEntry) {
+  if (Status s = ValidateClientRecord(values, clientRecord); !s) return s;
+  return ValidateServerEntry(values, serverEntry);
+}
+
+}  // namespace itemsmith

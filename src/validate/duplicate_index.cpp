@@ -1,0 +1,304 @@
+#include "validate/duplicate_index.h"
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <unordered_set>
+
+#include "platform/code_page.h"
+#include "validate/validation_message.h"
+
+namespace itemsmith {
+namespace {
+
+constexpr std::uint64_t kReadChunk = 4u << 20;
+// Bytes kept from the end of what was read; growth is only trusted when they are
+// still the same.
+constexpr std::uint64_t kTailCheck = 64;
+constexpr std::string_view kAegisNamePrefix = "qv";
+
+std::string_view SkipBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+// Only blanks, a CR, or a comment starting with `comment` may follow a value.
+bool RestIsEmpty(std::string_view rest, std::string_view comment) {
+  rest = SkipBlanks(rest);
+  while (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+  return rest.empty() || StartsWith(rest, comment);
+}
+
+// Decimal digits at the start of `s` as an identifier; `s` is left after them.
+std::optional<std::uint32_t> TakeNumber(std::string_view& s) {
+  std::uint64_t value = 0;
+  size_t i = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    value = value * 10 + static_cast<std::uint64_t>(s[i] - '0');
+    if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    ++i;
+  }
+  if (i == 0) return std::nullopt;
+  s.remove_prefix(i);
+  return static_cast<std::uint32_t>(value);
+}
+
+std::string LowerAscii(std::string_view s) {
+  std::string lower(s);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// "- Id: N" and "AegisName: X" at any indentation.
+void ParseServerLine(std::string_view line, std::uint64_t number, FileIdentifiers& into) {
+  line = SkipBlanks(line);
+  if (line.empty()) return;
+  if (line.front() == '-') {
+    line = SkipBlanks(line.substr(1));
+    if (!StartsWith(line, "Id:")) return;
+    line = SkipBlanks(line.substr(3));
+    const std::optional<std::uint32_t> id = TakeNumber(line);
+    if (id && RestIsEmpty(line, "#")) into.ids.emplace(*id, number);
+    return;
+  }
+  if (!StartsWith(line, "AegisName:")) return;
+  line = SkipBlanks(line.substr(10));
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+    line.remove_suffix(1);
+  }
+  if (line.size() >= 2 && (line.front() == '"' || line.front() == '\'') &&
+      line.back() == line.front()) {
+    line = line.substr(1, line.size() - 2);
+  } else if (const size_t comment = line.find(" #"); comment != std::string_view::npos) {
+    line = line.substr(0, comment);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  }
+  if (!line.empty()) into.aegisNames.emplace(LowerAscii(line), number);
+}
+
+// "[N] = {" at any indentation.
+void ParseClientLine(std::string_view line, std::uint64_t number, FileIdentifiers& into) {
+  line = SkipBlanks(line);
+  if (line.empty() || line.front() != '[') return;
+  line = SkipBlanks(line.substr(1));
+  const std::optional<std::uint32_t> id = TakeNumber(line);
+  if (!id) return;
+  line = SkipBlanks(line);
+  if (!StartsWith(line, "]")) return;
+  line = SkipBlanks(line.substr(1));
+  if (!StartsWith(line, "=")) return;
+  line = SkipBlanks(line.substr(1));
+  if (StartsWith(line, "{")) into.ids.emplace(*id, number);
+}
+
+std::string Decimal(std::uint64_t n) { return std::to_string(n); }
+
+}  // namespace
+
+void DuplicateIndex::Parse(std::string_view bytes, Kind kind, FileState& state) {
+  const auto parseLine = kind == Kind::kServer ? ParseServerLine : ParseClientLine;
+  std::string joined;
+  std::string_view text = bytes;
+  if (!state.pending.empty()) {
+    joined = state.pending;
+    joined += bytes;
+    text = joined;
+  }
+  size_t start = 0;
+  while (true) {
+    const void* hit = std::memchr(text.data() + start, '\n', text.size() - start);
+    if (hit == nullptr) break;
+    const size_t end = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+    ++state.completeLines;
+    parseLine(text.substr(start, end - start), state.completeLines, state.found);
+    start = end + 1;
+  }
+  state.pending = std::string(text.substr(start));
+  state.unfinished = {};
+  if (!state.pending.empty()) {
+    parseLine(state.pending, state.completeLines + 1, state.unfinished);
+  }
+}
+
+Status DuplicateIndex::ReadAll(const ReadOnlyFile& file, Kind kind, FileState& state) {
+  state = FileState{};
+  state.exists = true;
+  state.identity = file.identity();
+  std::string chunk;
+  const std::uint64_t size = file.identity().size;
+  // Entries take a few hundred bytes each; reserving spares the tables their rehashes.
+  const auto expected = static_cast<size_t>(size / 256);
+  state.found.ids.reserve(expected);
+  if (kind == Kind::kServer) state.found.aegisNames.reserve(expected);
+  for (std::uint64_t at = 0; at < size; at += kReadChunk) {
+    if (Status s = file.ReadAt(at, std::min(kReadChunk, size - at), chunk); !s) return s;
+    Parse(chunk, kind, state);
+  }
+  const std::uint64_t keep = std::min<std::uint64_t>(kTailCheck, chunk.size());
+  state.tail = chunk.substr(chunk.size() - keep);
+  return Status::Ok();
+}
+
+Result<const DuplicateIndex::FileState*> DuplicateIndex::Update(std::string_view path, Kind kind) {
+  FileState& state = files_[{std::string(path), kind}];
+  ReadOnlyFile file;
+  if (Status s = file.Open(path); !s) {
+    // A missing file holds no identifiers; the append reports it on its own.
+    if (s.code() == std::error_code(ENOENT, std::generic_category())) {
+      state = FileState{};
+      return &state;
+    }
+    state = FileState{};
+    return s;
+  }
+  const FileIdentity& now = file.identity();
+  if (state.exists && now == state.identity) return &state;
+
+  const bool onlyGrew = state.exists && now.device == state.identity.device &&
+                        now.inode == state.identity.inode && now.size > state.identity.size;
+  if (onlyGrew) {
+    // Read from a little before the old end, to see that what was there is unchanged.
+    const std::uint64_t oldSize = state.identity.size;
+    const std::uint64_t from = oldSize - state.tail.size();
+    std::string bytes;
+    if (Status s = file.ReadAt(from, now.size - from, bytes); !s) {
+      state = FileState{};
+      return s;
+    }
+    if (std::string_view(bytes).substr(0, state.tail.size()) == state.tail) {
+      Parse(std::string_view(bytes).substr(state.tail.size()), kind, state);
+      state.identity = now;
+      const std::uint64_t keep = std::min<std::uint64_t>(kTailCheck, bytes.size());
+      state.tail = bytes.substr(bytes.size() - keep);
+      return &state;
+    }
+  }
+  if (Status s = ReadAll(file, kind, state); !s) {
+    state = FileState{};
+    return s;
+  }
+  return &state;
+}
+
+std::optional<std::uint64_t> DuplicateIndex::FindId(const FileState& state, std::uint32_t id) {
+  if (auto it = state.found.ids.find(id); it != state.found.ids.end()) return it->second;
+  if (auto it = state.unfinished.ids.find(id); it != state.unfinished.ids.end()) return it->second;
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> DuplicateIndex::FindAegisName(const FileState& state,
+                                                           const std::string& lowerName) {
+  if (auto it = state.found.aegisNames.find(lowerName); it != state.found.aegisNames.end()) {
+    return it->second;
+  }
+  if (auto it = state.unfinished.aegisNames.find(lowerName);
+      it != state.unfinished.aegisNames.end()) {
+    return it->second;
+  }
+  return std::nullopt;
+}
+
+Result<std::vector<DuplicateHit>> DuplicateIndex::FindDuplicates(
+    std::string_view serverPath, std::string_view clientPath,
+    std::span<const IdentifierCandidate> candidates) {
+  std::lock_guard lock(mutex_);
+  const Result<const FileState*> server = Update(serverPath, Kind::kServer);
+  if (!server.ok()) return server.status;
+  const Result<const FileState*> client = Update(clientPath, Kind::kClient);
+  if (!client.ok()) return client.status;
+
+  std::vector<DuplicateHit> hits;
+  std::unordered_map<std::uint32_t, size_t> earlierIds;
+  std::unordered_map<std::string, size_t> earlierNames;
+  earlierIds.reserve(candidates.size());
+  earlierNames.reserve(candidates.size());
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const IdentifierCandidate& candidate = candidates[i];
+    if (auto line = FindId(*server.value, candidate.id)) {
+      hits.push_back({i, DuplicateField::kId, std::string(serverPath), *line});
+    } else if (auto clientLine = FindId(*client.value, candidate.id)) {
+      hits.push_back({i, DuplicateField::kId, std::string(clientPath), *clientLine});
+    } else if (auto [it, fresh] = earlierIds.emplace(candidate.id, i); !fresh) {
+      hits.push_back({i, DuplicateField::kId, {}, it->second});
+    }
+    if (candidate.aegisName.empty()) continue;
+    const std::string lower = LowerAscii(candidate.aegisName);
+    if (auto line = FindAegisName(*server.value, lower)) {
+      hits.push_back({i, DuplicateField::kAegisName, std::string(serverPath), *line});
+    } else if (auto [it, fresh] = earlierNames.emplace(lower, i); !fresh) {
+      hits.push_back({i, DuplicateField::kAegisName, {}, it->second});
+    }
+  }
+  return hits;
+}
+
+std::uint32_t DuplicateIndex::NextFreeLocked(const FileState& server, const FileState& client,
+                                             std::uint32_t from,
+                                             std::span<const std::uint32_t> alsoTaken,
+                                             bool& found) const {
+  const std::unordered_set<std::uint32_t> taken(alsoTaken.begin(), alsoTaken.end());
+  for (std::uint64_t n = from; n <= std::numeric_limits<std::uint32_t>::max(); ++n) {
+    const auto id = static_cast<std::uint32_t>(n);
+    if (FindId(server, id) || FindId(client, id) || taken.count(id) != 0) continue;
+    if (FindAegisName(server, std::string(kAegisNamePrefix) + Decimal(id))) continue;
+    found = true;
+    return id;
+  }
+  found = false;
+  return 0;
+}
+
+Result<std::uint32_t> DuplicateIndex::NextFreeId(std::string_view serverPath,
+                                                 std::string_view clientPath, std::uint32_t from,
+                                                 std::span<const std::uint32_t> alsoTaken) {
+  std::lock_guard lock(mutex_);
+  const Result<const FileState*> server = Update(serverPath, Kind::kServer);
+  if (!server.ok()) return server.status;
+  const Result<const FileState*> client = Update(clientPath, Kind::kClient);
+  if (!client.ok()) return client.status;
+  bool found = false;
+  const std::uint32_t id = NextFreeLocked(*server.value, *client.value, from, alsoTaken, found);
+  if (!found) {
+    return Status::Fail(ToolError::kTooLarge,
+                        Utf8ToCodePage("从 " + Decimal(from) + " 起已没有可用的物品ID。"));
+  }
+  return id;
+}
+
+Status DuplicateIndex::CheckFormIdentifiers(const FormValues& values) {
+  unsigned long parsed = 0;
+  if (!ParseItemId(values.itemId, parsed)) {
+    std::string message = Utf8ToCodePage("物品ID“");
+    message += values.itemId;
+    message += Utf8ToCodePage("”不是 0 到 4294967295 之间的十进制数字，请改正后再插入。");
+    return Status::Fail(ToolError::kInvalidInput, std::move(message));
+  }
+  const auto id = static_cast<std::uint32_t>(parsed);
+  const IdentifierCandidate candidate{id, std::string(kAegisNamePrefix) + values.itemId};
+  auto hits = FindDuplicates(values.serverFilePath, values.clientFilePath, {&candidate, 1});
+  if (!hits.ok()) return hits.status;
+  if (hits.value.empty()) return Status::Ok();
+
+  std::string message;
+  for (const DuplicateHit& hit : hits.value) {
+    message += Utf8ToCodePage(hit.field == DuplicateField::kId ? "物品ID " : "内部名 ");
+    message += hit.field == DuplicateField::kId ? values.itemId : candidate.aegisName;
+    message += Utf8ToCodePage(" 已存在于 ");
+    message += hit.path;
+    message += Utf8ToCodePage(" 第 " + Decimal(hit.line) + " 行；");
+  }
+  auto next = NextFreeId(values.serverFilePath, values.clientFilePath, id);
+  if (next.ok()) {
+    message += Utf8ToCodePage("下一个可用的物品ID 是 " + Decimal(next.value) + "。");
+  }
+  message += Utf8ToCodePage("两个文件都没有写入。");
+  return Status::Fail(ToolError::kDuplicate, std::move(message));
+}
+
+}  // namespace itemsmith

@@ -1,0 +1,50 @@
+#pragma once
+
+// Small read-only file access for the target-file checks and the identifier index:
+// open once, learn the file's identity, read byte ranges. Paths are in the tool's code
+// page and converted to the file system's encoding (UTF-8) here.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/status.h"
+
+namespace itemsmith {
+
+// What tells one state of a file from another without reading it.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// A regular file opened for reading; closed when it goes out of scope.
+class ReadOnlyFile {
+ public:
+  ReadOnlyFile() = default;
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  // Opens `path`; a folder in its place is refused with EISDIR. The message names the
+  // path and the reason.
+  Status Open(std::string_view path);
+  const FileIdentity& identity() const { return identity_; }
+  // Exactly `length` bytes from `offset` into `out` (replacing its content); a file
+  // that became shorter meanwhile gives a failure.
+  Status ReadAt(std::uint64_t offset, std::uint64_t length, std::string& out) const;
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+  FileIdentity identity_;
+};
+
+// "无法读取文件 <path>：<reason>" for an errno value.
+Status ReadFailure(std::string_view path, int errorNumber);
+
+}  // namespace itemsmith

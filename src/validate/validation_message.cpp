@@ -1,0 +1,34 @@
+#include "validate/validation_message.h"
+
+#include <charconv>
+#include <limits>
+
+#include "platform/code_page.h"
+
+namespace itemsmith {
+
+Status EntryRefusal(CheckedText text, int line, std::string_view detail) {
+  std::string message = Utf8ToCodePage(
+      text == CheckedText::kServerEntry ? "服务器条目（item_db.yml）" : "客户端记录（itemInfo）");
+  message += Utf8ToCodePage("无法正确载入");
+  if (line > 0) message += Utf8ToCodePage("（第 " + std::to_string(line) + " 行）");
+  message += Utf8ToCodePage("：");
+  message += detail;
+  message += Utf8ToCodePage("。两个文件都没有写入，请修改表单后再插入。");
+  return Status::Fail(ToolError::kInvalidEntry, std::move(message));
+}
+
+bool ParseItemId(std::string_view text, unsigned long& id) {
+  if (text.empty() || text.size() > 10) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  unsigned long long value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  if (value > std::numeric_limits<unsigned int>::max()) return false;
+  id = static_cast<unsigned long>(value);
+  return true;
+}
+
+}  // namespace itemsmith

@@ -1,0 +1,225 @@
+#include "validate/entry_validation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "entries/client_entry.h"
+#include "entries/server_entry.h"
+#include "model/catalogs.h"
+#include "platform/code_page.h"
+
+namespace itemsmith {
+namespace {
+
+std::string Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8); }
+
+Selection Pick(const Catalog& catalog, int index) {
+  return {index, catalog[static_cast<size_t>(index)]};
+}
+
+// Every box set, every list item checked, a weapon so that every line is written.
+FormValues FullyCheckedForm() {
+  FormValues v = DefaultFormValues();
+  v.mainType = Pick(MainTypeCatalog(), 1);
+  v.subType = Pick(SubtypeCatalogFor(1), 0);
+  v.location = Pick(LocationCatalogFor(1), 2);
+  v.weaponLevel = "4";
+  v.buyPrice = "20000";
+  v.sellPrice = "5000";
+  v.weight = "1200";
+  v.attackRange = "1";
+  v.slots = "4";
+  v.equipLevelMin = "10";
+  v.equipLevelMax = "99";
+  v.view = "1656";
+  v.gender = 2;
+  v.flags.assign(FlagCatalog().size(), true);
+  v.trade.assign(TradeCatalog().size(), true);
+  v.jobs.assign(JobCatalog().size(), true);
+  v.jobs[0] = false;
+  return v;
+}
+
+Status Validate(const FormValues& v) {
+  return ValidateEntryPair(v, BuildClientEntry(v), BuildServerEntry(v));
+}
+
+std::string MessageUtf8(const Status& s) { return CodePageToUtf8(s.message()); }
+
+TEST(EntryValidation, FormsThatAreValidTodayPass) {
+  struct Case {
+    const char* name;
+    std::function<void(FormValues&)> change;
+  };
+  const Case cases[] = {
+      {"default form", [](FormValues&) {}},
+      {"fully checked form", [](FormValues& v) { v = FullyCheckedForm(); }},
+      {"every main type", nullptr},
+      {"hostile name: quote, backslash, trail byte 0x5C, control byte",
+       [](FormValues& v) { v.itemName = Gbk("  名\"称\\乗刓\x01 ") + "\x7F"; }},
+      {"hostile model", [](FormValues& v) { v.modelName = Gbk("模\"型\\乗"); }},
+      {"empty script", [](FormValues& v) { v.script.clear(); }},
+      {"script typed without the marker, indented",
+       [](FormValues& v) { v.script = "      bonus bStr,1;\r\n      bonus bAgi,2;"; }},
+      {"script typed at column 0, indented by the builder",
+       [](FormValues& v) { v.script = "bonus bStr,1;\r\nbonus bAgi,1;"; }},
+      {"description with quotes and backslashes",
+       [](FormValues& v) { v.description = Gbk("\"引号\"\r\n\\反斜杠乗"); }},
+      {"name with a YAML comment sign and a colon",
+       [](FormValues& v) { v.itemName = "a # b: c - d"; }},
+  };
+  for (const Case& c : cases) {
+    if (c.change == nullptr) {
+      for (int type = 0; type < static_cast<int>(MainTypeCatalog().size()); ++type) {
+        FormValues v = DefaultFormValues();
+        v.mainType = Pick(MainTypeCatalog(), type);
+        if (!SubtypeCatalogFor(type).empty()) v.subType = Pick(SubtypeCatalogFor(type), 0);
+        const Catalog& locations = LocationCatalogFor(type);
+        v.location = locations.empty() ? Selection{} : Pick(locations, 0);
+        const Status s = Validate(v);
+        EXPECT_TRUE(s.ok()) << "main type " << type << ": " << MessageUtf8(s);
+      }
+      continue;
+    }
+    FormValues v = DefaultFormValues();
+    c.change(v);
+    const Status s = Validate(v);
+    EXPECT_TRUE(s.ok()) << c.name << ": " << MessageUtf8(s);
+  }
+}
+
+TEST(EntryValidation, BrokenEntriesAreRefusedNamingTheText) {
+  struct Case {
+    const char* name;
+    std::function<void(FormValues&)> change;
+    const char* text;    // which text the message names
+    const char* detail;  // part of the message
+  };
+  const Case cases[] = {
+      {"view with a blank", [](FormValues& v) { v.view = "16 56"; }, "客户端记录", "Lua"},
+      {"name holding a later client placeholder",
+       [](FormValues& v) { v.itemName = Gbk("剑【说明信息】"); }, "客户端记录", ""},
+      {"name holding a later server placeholder", [](FormValues& v) { v.itemName = "[Typd]"; },
+       "服务器条目", "Name"},
+      {"identifier from a configuration file holding an entry",
+       [](FormValues& v) { v.itemId = "7qv-\r\n-qv  - Id: 666"; }, "客户端记录", "Lua"},
+      {"negative identifier", [](FormValues& v) { v.itemId = "-5"; }, "客户端记录", ""},
+      // The builder indents shallow lines under its own marker, but a first line of
+      // five blanks then sets the block deeper than a later line of six.
+      {"script whose indentation the marker cannot mend",
+       [](FormValues& v) { v.script = "     bonus bStr,1;\r\n      bonus bAgi,1;"; }, "服务器条目",
+       ""},
+      {"script holding the marker with an unindented line",
+       [](FormValues& v) { v.script = "    Script: |\r\n      bonus bStr,1;\r\nbonus bAgi,1;"; },
+       "服务器条目", ""},
+      {"negative price the server cannot read", [](FormValues& v) { v.buyPrice = "-5"; },
+       "服务器条目", "Buy"},
+      {"range beyond 16 bits", [](FormValues& v) { v.attackRange = "70000"; }, "服务器条目",
+       "Range"},
+      {"value adding a second key", [](FormValues& v) { v.buyPrice = "5\r\n    Type: Weapon"; },
+       "服务器条目", "Type"},
+      {"use delay that is not a number", [](FormValues& v) { v.useDelay = "1 s"; }, "服务器条目",
+       "Duration"},
+  };
+  for (const Case& c : cases) {
+    FormValues v = DefaultFormValues();
+    c.change(v);
+    const Status s = Validate(v);
+    ASSERT_FALSE(s.ok()) << c.name;
+    EXPECT_EQ(s.code(), make_error_code(ToolError::kInvalidEntry)) << c.name;
+    const std::string message = MessageUtf8(s);
+    EXPECT_NE(message.find(c.text), std::string::npos) << c.name << ": " << message;
+    EXPECT_NE(message.find(c.detail), std::string::npos) << c.name << ": " << message;
+  }
+}
+
+TEST(EntryValidation, ServerEntryAloneCatchesAnIdentifierHoldingEntries) {
+  FormValues v = DefaultFormValues();
+  v.itemId = "7\r\n  - Id: 666\r\n    AegisName: x";
+  const Status s = ValidateServerEntry(v, BuildServerEntry(v));
+  ASSERT_FALSE(s.ok());
+  EXPECT_NE(MessageUtf8(s).find("服务器条目"), std::string::npos);
+}
+
+TEST(EntryValidation, MessageNamesTheLineOfTheRecord) {
+  FormValues v = DefaultFormValues();
+  v.view = "16 56";
+  const std::string record = BuildClientEntry(v);
+  // The record opens with a line break, so line 1 is "[ID] = {".
+  const size_t at = record.find("ClassNum");
+  const auto line = std::count(record.begin(), record.begin() + static_cast<long>(at), '\n');
+  const std::string message = MessageUtf8(ValidateClientRecord(v, record));
+  EXPECT_NE(message.find("第 " + std::to_string(line) + " 行"), std::string::npos) << message;
+
+  v = DefaultFormValues();
+  v.buyPrice = "-5";
+  const std::string entry = BuildServerEntry(v);
+  const size_t buy = entry.find("Buy:");
+  const auto buyLine = std::count(entry.begin(), entry.begin() + static_cast<long>(buy), '\n');
+  const std::string serverMessage = MessageUtf8(ValidateServerEntry(v, entry));
+  EXPECT_NE(serverMessage.find("第 " + std::to_string(buyLine) + " 行"), std::string::npos)
+      << serverMessage;
+}
+
+TEST(EntryValidation, RecordsThatRunAwayAreStopped) {
+  FormValues v = DefaultFormValues();
+  v.itemId = "1";
+  const std::string endless = "\r\n\t[1] = (function() while true do end end)(),";
+  const std::string hungry =
+      "\r\n\t[1] = (function() local s = 'x' for i = 1, 64 do s = s .. s end return s end)(),";
+  const std::string callsLibrary = "\r\n\t[1] = os.exit(),";
+  for (const std::string& record : {endless, hungry, callsLibrary}) {
+    const Status s = ValidateClientRecord(v, record);
+    EXPECT_FALSE(s.ok()) << record;
+    EXPECT_NE(MessageUtf8(s).find("客户端记录"), std::string::npos);
+  }
+}
+
+TEST(EntryValidation, ExtraRecordsOrWrongKeysAreRefused) {
+  FormValues v = DefaultFormValues();
+  const std::string record = BuildClientEntry(v);
+  FormValues other = v;
+  other.itemId = "2000009";
+  EXPECT_FALSE(ValidateClientRecord(v, record + BuildClientEntry(other)).ok());
+  v.itemId = "2000002";
+  EXPECT_FALSE(ValidateClientRecord(v, record).ok());
+}
+
+}  // namespace
+}  // namespace itemsmith
+
+namespace itemsmith {
+namespace {
+
+// Arbitrary bytes in the text boxes: the checks always answer with an entry refusal or
+// success; no exception escapes and nothing crashes.
+TEST(EntryValidation, ArbitraryBytesGetAnAnswer) {
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const std::string alphabet = "0123456789 -:#[]{}\"'\\|\r\n\t,=.qvId\x5C\x81\xFE\x7F\x01";
+  const auto randomText = [&] {
+    std::string text;
+    const unsigned length = next() % 12;
+    for (unsigned i = 0; i < length; ++i) text += alphabet[next() % alphabet.size()];
+    return text;
+  };
+  for (int round = 0; round < 400; ++round) {
+    FormValues v = DefaultFormValues();
+    std::string* boxes[] = {&v.itemId,   &v.itemName,  &v.modelName, &v.view,
+                            &v.buyPrice, &v.sellPrice, &v.slots,     &v.script};
+    *boxes[next() % std::size(boxes)] = randomText();
+    *boxes[next() % std::size(boxes)] = randomText();
+    const Status s = Validate(v);
+    if (s.ok()) continue;
+    EXPECT_EQ(s.code(), make_error_code(ToolError::kInvalidEntry));
+    EXPECT_FALSE(s.message().empty());
+  }
+}
+
+}  // namespace
+}  // namespace itemsmith

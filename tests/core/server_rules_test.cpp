@@ -1,0 +1,239 @@
+#include "validate/server_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+
+#include "model/catalogs.h"
+#include "platform/code_page.h"
+
+namespace itemsmith {
+namespace {
+
+Selection Pick(const Catalog& catalog, std::string_view code) {
+  for (size_t i = 0; i < catalog.size(); ++i) {
+    if (CatalogCode(catalog[i]) == code) return {static_cast<int>(i), catalog[i]};
+  }
+  ADD_FAILURE() << "no " << code;
+  return {};
+}
+
+void MakeWeapon(FormValues& v, std::string_view subtype) {
+  v.mainType = Pick(MainTypeCatalog(), "Weapon");
+  v.subType = Pick(SubtypeCatalog(), subtype);
+  v.location = Pick(LocationCatalogFor(1), "Right_Hand");
+}
+
+void CheckFlag(FormValues& v, std::string_view serverLine) {
+  v.flags.assign(FlagCatalog().size(), false);
+  for (size_t p = 0; p < FlagCatalog().size(); ++p) {
+    if (FlagCatalog()[p].serverLine == serverLine) v.flags[p] = true;
+  }
+}
+
+std::set<std::string> Applied(const FormValues& v) {
+  std::set<std::string> names;
+  for (const ServerRuleWarning& w : CheckServerRules(v).warnings) names.emplace(w.rule);
+  return names;
+}
+
+struct Case {
+  const char* rule;  // the row this case is about
+  const char* name;
+  std::function<void(FormValues&)> change;
+  std::set<std::string> expected;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"musical-male",
+       "instrument for anyone",
+       [](FormValues& v) { MakeWeapon(v, "Musical"); },
+       {"musical-male"}},
+      {"musical-male",
+       "instrument for men",
+       [](FormValues& v) {
+         MakeWeapon(v, "Musical");
+         v.gender = 1;
+       },
+       {}},
+      {"whip-female",
+       "whip for men",
+       [](FormValues& v) {
+         MakeWeapon(v, "Whip");
+         v.gender = 1;
+       },
+       {"whip-female"}},
+      {"whip-female",
+       "whip for women",
+       [](FormValues& v) {
+         MakeWeapon(v, "Whip");
+         v.gender = 2;
+       },
+       {}},
+      {"shadow-location-not-shadowgear",
+       "card in a shadow slot",
+       [](FormValues& v) {
+         v.mainType = Pick(MainTypeCatalog(), "Card");
+         v.location = Pick(LocationCatalogFor(2), "Shadow_Weapon");
+       },
+       {"shadow-location-not-shadowgear"}},
+      {"shadow-location-not-shadowgear",
+       "shadow gear in a shadow slot",
+       [](FormValues& v) {
+         v.mainType = Pick(MainTypeCatalog(), "Shadowgear");
+         v.location = Pick(LocationCatalogFor(3), "Shadow_Armor");
+       },
+       {}},
+      {"worn-without-location",
+       "armor with no location selected",
+       [](FormValues& v) { v.location = {}; },
+       {"worn-without-location"}},
+      {"weapon-level-zero",
+       "weapon level box empty",
+       [](FormValues& v) {
+         MakeWeapon(v, "1hSword");
+         v.weaponLevel = "";
+       },
+       {"weapon-level-zero"}},
+      {"weapon-level-zero", "weapon level 1", [](FormValues& v) { MakeWeapon(v, "1hSword"); }, {}},
+      {"armor-level-zero",
+       "armor level 0",
+       [](FormValues& v) { v.armorLevel = "0"; },
+       {"armor-level-zero"}},
+      {"armor-level-zero",
+       "armor level 0 on a card, which writes none",
+       [](FormValues& v) {
+         v.mainType = Pick(MainTypeCatalog(), "Card");
+         v.location = Pick(LocationCatalogFor(2), "Head_Top");
+         v.armorLevel = "0";
+       },
+       {}},
+      {"range-not-weapon",
+       "range on armor",
+       [](FormValues& v) { v.attackRange = "3"; },
+       {"range-not-weapon"}},
+      {"range-not-weapon",
+       "range on a weapon",
+       [](FormValues& v) {
+         MakeWeapon(v, "Bow");
+         v.attackRange = "9";
+       },
+       {}},
+      {"sell-above-buy",
+       "sell just above buy x 75/124",
+       [](FormValues& v) {
+         v.buyPrice = "100";
+         v.sellPrice = "61";
+       },
+       {"sell-above-buy"}},
+      {"sell-above-buy",
+       "sell just below the bound",
+       [](FormValues& v) {
+         v.buyPrice = "100";
+         v.sellPrice = "60";
+       },
+       {}},
+      {"sell-above-buy",
+       "sell alone, buy derived as twice",
+       [](FormValues& v) {
+         v.buyPrice = "0";
+         v.sellPrice = "500";
+       },
+       {}},
+      {"slots-above-4", "5 slots", [](FormValues& v) { v.slots = "5"; }, {"slots-above-4"}},
+      {"slots-above-4", "4 slots", [](FormValues& v) { v.slots = "4"; }, {}},
+      {"name-over-50-bytes",
+       "26 Chinese characters, 52 bytes",
+       [](FormValues& v) {
+         v.itemName.clear();
+         for (int i = 0; i < 26; ++i) v.itemName += Utf8ToCodePage("剑");
+       },
+       {"name-over-50-bytes"}},
+      {"name-over-50-bytes",
+       "50 bytes and outer blanks",
+       [](FormValues& v) { v.itemName = "  " + std::string(50, 'a') + "  "; },
+       {}},
+      {"equip-level-max-below-min",
+       "max 10, min 20",
+       [](FormValues& v) {
+         v.equipLevelMin = "20";
+         v.equipLevelMax = "10";
+       },
+       {"equip-level-max-below-min"}},
+      {"equip-level-max-below-min",
+       "max not written",
+       [](FormValues& v) {
+         v.equipLevelMin = "20";
+         v.equipLevelMax = "0";
+       },
+       {}},
+      {"buyingstore-not-stackable",
+       "buying store on armor",
+       [](FormValues& v) { CheckFlag(v, "BuyingStore: true"); },
+       {"buyingstore-not-stackable"}},
+      {"buyingstore-not-stackable",
+       "buying store on an etc item",
+       [](FormValues& v) {
+         v.mainType = Pick(MainTypeCatalog(), "Etc");
+         v.location = {};
+         CheckFlag(v, "BuyingStore: true");
+       },
+       {}},
+      {"uniqueid-not-stackable",
+       "unique id on a weapon",
+       [](FormValues& v) {
+         MakeWeapon(v, "Dagger");
+         CheckFlag(v, "UniqueId: true");
+       },
+       {"uniqueid-not-stackable"}},
+      {"uniqueid-not-stackable",
+       "unique id on a card in a shadow slot, loaded as etc",
+       [](FormValues& v) {
+         v.mainType = Pick(MainTypeCatalog(), "Card");
+         v.location = Pick(LocationCatalogFor(2), "Shadow_Shoes");
+         CheckFlag(v, "UniqueId: true");
+       },
+       {"shadow-location-not-shadowgear"}},
+  };
+  return cases;
+}
+
+TEST(ServerRules, EachRowAppliesExactlyWhenItShould) {
+  EXPECT_TRUE(Applied(DefaultFormValues()).empty());
+  for (const Case& c : Cases()) {
+    FormValues v = DefaultFormValues();
+    c.change(v);
+    EXPECT_EQ(Applied(v), c.expected) << c.rule << ": " << c.name;
+  }
+}
+
+TEST(ServerRules, EveryRowHasACaseThatTriggersIt) {
+  for (const ServerRule& rule : ServerRules()) {
+    const bool covered = std::any_of(Cases().begin(), Cases().end(), [&](const Case& c) {
+      return c.rule == rule.name && c.expected.count(std::string(rule.name)) != 0;
+    });
+    EXPECT_TRUE(covered) << rule.name;
+  }
+}
+
+TEST(ServerRules, SummaryIsOneLineNamingEveryChangeAndReason) {
+  FormValues v = DefaultFormValues();
+  v.slots = "9";
+  v.attackRange = "2";
+  const ServerRuleReport report = CheckServerRules(v);
+  ASSERT_EQ(report.warnings.size(), 2u);
+  const std::string summary = CodePageToUtf8(report.summary);
+  EXPECT_NE(summary.find("2 处"), std::string::npos) << summary;
+  for (const ServerRuleWarning& w : report.warnings) {
+    EXPECT_NE(report.summary.find(w.text), std::string::npos) << CodePageToUtf8(w.text);
+  }
+  EXPECT_NE(summary.find("卡槽数（Slots）改为 4：最多 4 个卡槽"), std::string::npos) << summary;
+  EXPECT_EQ(report.summary.find('\n'), std::string::npos);
+  EXPECT_TRUE(CheckServerRules(DefaultFormValues()).summary.empty());
+}
+
+}  // namespace
+}  // namespace itemsmith

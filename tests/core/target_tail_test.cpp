@@ -1,0 +1,162 @@
+#include "validate/target_tail.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/code_page.h"
+#include "support/test_files.h"
+
+namespace itemsmith {
+namespace {
+
+struct TailCase {
+  const char* name;
+  std::string content;
+  bool accepted;
+  bool notice = false;                     // accepted with the missing-header notice
+  std::vector<const char*> mentions = {};  // parts of the refusal
+};
+
+TEST(ServerFileTail, LastTopLevelLineDecides) {
+  const std::string header = "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\n";
+  const std::string entry = "\r\n  - Id: 1\r\n    AegisName: a\r\n    Name: \"A\"";
+  const TailCase cases[] = {
+      {"Body: with entries", header + "Body:" + entry + "\r\n", true},
+      {"Body: as the last bytes", header + "Body:", true},
+      {"Body: with a comment and trailing comments", "Body:  # items\r\n#end\r\n\r\n", true},
+      {"byte order mark",
+       "\xEF\xBB\xBF"
+       "Body:\n",
+       true},
+      {"empty file", "", true, true},
+      {"comments and blanks only", "# items\r\n\r\n#\r\n", true, true},
+      {"indented entries only", entry + entry, true, true},
+      {"Footer:",
+       header + "Body:" + entry + "\r\nFooter:\r\n  Imports:\r\n    - Path: x.yml\r\n",
+       false,
+       false,
+       {"Footer:", "第 9 行"}},
+      {"#Body: with nothing after it",
+       header + "#Body:\r\n",
+       false,
+       false,
+       {"Header:", "第 1 行", "注释", "第 5 行"}},
+      {"another mapping", "Body:" + entry + "\r\nOther: 1\r\n", false, false, {"Other: 1"}},
+      {"a second document", "Body:" + entry + "\r\n---\r\n", false, false, {"---"}},
+  };
+  TempFolder folder;
+  for (const TailCase& c : cases) {
+    const std::string path = folder.path + "/item_db.yml";
+    WriteFile(path, c.content);
+    HeaderNoticeMemory notices;
+    const Result<CodePageText> result = CheckServerFileTail(path, notices);
+    EXPECT_EQ(result.ok(), c.accepted) << c.name << ": " << CodePageToUtf8(result.status.message());
+    if (!result.ok()) {
+      EXPECT_EQ(result.status.code(), make_error_code(ToolError::kBadTargetFile));
+      const std::string message = CodePageToUtf8(result.status.message());
+      for (const char* part : c.mentions) {
+        EXPECT_NE(message.find(part), std::string::npos) << c.name << ": " << message;
+      }
+      continue;
+    }
+    const std::string notice = CodePageToUtf8(result.value);
+    EXPECT_EQ(!notice.empty(), c.notice) << c.name << ": " << notice;
+    if (c.notice) {
+      EXPECT_NE(notice.find("Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:"),
+                std::string::npos);
+      // Once per path.
+      const Result<CodePageText> again = CheckServerFileTail(path, notices);
+      EXPECT_TRUE(again.ok());
+      EXPECT_TRUE(again.value.empty()) << c.name;
+    }
+  }
+}
+
+TEST(ServerFileTail, LinesAcrossReadChunks) {
+  // Indented filler of many KiB puts the deciding line at every position around the
+  // reader's chunk boundary.
+  TempFolder folder;
+  const std::string path = folder.path + "/item_db.yml";
+  std::string filler;
+  int fillerLines = 0;
+  while (filler.size() < 70000) {
+    filler += "    Script: |\r\n";
+    ++fillerLines;
+  }
+  for (size_t cut = 65520; cut < 65545; ++cut) {
+    const std::string head(cut, ' ');
+    WriteFile(path, head + "\nFooter:\n" + filler);
+    HeaderNoticeMemory notices;
+    const Result<CodePageText> result = CheckServerFileTail(path, notices);
+    ASSERT_FALSE(result.ok()) << cut;
+    EXPECT_NE(CodePageToUtf8(result.status.message()).find("“Footer:”（第 2 行）"),
+              std::string::npos)
+        << cut;
+    WriteFile(path, "Body:\n" + head + "\n" + filler);
+    EXPECT_TRUE(CheckServerFileTail(path, notices).ok()) << cut;
+  }
+  WriteFile(path, filler + "Footer:\r\n");
+  HeaderNoticeMemory notices;
+  const std::string message = CodePageToUtf8(CheckServerFileTail(path, notices).status.message());
+  EXPECT_NE(message.find("第 " + std::to_string(fillerLines + 1) + " 行"), std::string::npos)
+      << message;
+}
+
+TEST(ClientFileTail, LastTokenDecides) {
+  const std::string record = "\r\n\t[1] = {\r\n\t\tidentifiedDisplayName = \"A\",\r\n\t},";
+  const TailCase cases[] = {
+      {"empty file", "", true},
+      {"comments only", "-- items\r\n--[[ block\r\n}\r\n]]\r\n--[==[ ]] ]==]\r\n", true},
+      {"after a record", "tbl = {" + record + "\r\n", true},
+      {"after an opening brace", "tbl = {\r\n", true},
+      {"after a record and comments", "tbl = {" + record + " -- last\r\n--[[ end } ]]\r\n", true},
+      {"record fragment alone", record, true},
+      {"after end of a function",
+       "function main()\r\n  return tbl\r\nend\r\n",
+       false,
+       false,
+       {"end", "第 3 行"}},
+      {"after the table's closing brace",
+       "tbl = {" + record + "\r\n}\r\n",
+       false,
+       false,
+       {"“}”", "第 5 行"}},
+      {"record without its comma", "tbl = {\r\n\t[1] = {}\r\n", false, false, {"}"}},
+      {"a string that looks like a record end", "x = \"},\"\r\n", false, false, {"\"},\""}},
+      {"comment after end", "end\r\n-- },\r\n", false, false, {"end"}},
+  };
+  TempFolder folder;
+  for (const TailCase& c : cases) {
+    const std::string path = folder.path + "/itemInfo.lub";
+    WriteFile(path, c.content);
+    const Status s = CheckClientFileTail(path);
+    EXPECT_EQ(s.ok(), c.accepted) << c.name << ": " << CodePageToUtf8(s.message());
+    for (const char* part : c.mentions) {
+      EXPECT_NE(CodePageToUtf8(s.message()).find(part), std::string::npos)
+          << c.name << ": " << CodePageToUtf8(s.message());
+    }
+  }
+}
+
+TEST(TargetFileTail, UnreadableFilesAreRefusedWithTheReason) {
+  TempFolder folder;
+  const std::string missing = folder.path + "/missing.yml";
+  const std::string aFolder = folder.path + "/folder.yml";
+  std::filesystem::create_directory(aFolder);
+  HeaderNoticeMemory notices;
+  struct {
+    std::string path;
+    int errorNumber;
+  } cases[] = {{missing, ENOENT}, {aFolder, EISDIR}};
+  for (const auto& c : cases) {
+    const Result<CodePageText> server = CheckServerFileTail(c.path, notices);
+    EXPECT_EQ(server.status.code(), std::error_code(c.errorNumber, std::generic_category()));
+    EXPECT_NE(server.status.message().find(c.path), std::string::npos);
+    EXPECT_EQ(CheckClientFileTail(c.path).code(),
+              std::error_code(c.errorNumber, std::generic_category()));
+  }
+}
+
+}  // namespace
+}  // namespace itemsmith
