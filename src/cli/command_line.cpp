@@ -144,6 +144,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
       "client's item table (Lua). Without arguments it opens the window."};
   app.set_version_flag("--version", std::string("itemsmith ") + ITEMSMITH_VERSION);
   app.require_subcommand(1);
+  app.footer(
+      "Exit status: 0 when everything was written (or printed), 1 when something was refused "
+      "(then nothing was written), 2 for bad usage. Messages go to standard error in UTF-8.");
 
   FormOptions entryOptions;
   CLI::App* entry =
