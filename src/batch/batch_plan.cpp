@@ -40,10 +40,11 @@ void Mark(BatchRow& row, BatchRowState state, CodePageText note) {
 }
 
 // Step 1.
-void MatchLines(BatchPlan& plan, std::string_view lines) {
+void MatchLines(BatchPlan& plan, const std::vector<BatchLine>& lines) {
   const FormValues& form = plan.form;
   bool sawMatch = false;
-  for (const BatchLine& line : SplitBatchLines(lines)) {
+  plan.rows.reserve(lines.size());
+  for (const BatchLine& line : lines) {
     BatchRow row;
     row.lineNumber = line.lineNumber;
     row.modelName = form.modelName;
@@ -230,7 +231,15 @@ BatchPlan PlanBatch(const FormValues& form, std::string_view lines, const BatchC
   BatchPlan plan;
   plan.form = form;
   std::vector<CodePageText> refusals;
-  MatchLines(plan, lines);
+  const std::vector<BatchLine> split = SplitBatchLines(lines);
+  if (split.size() > kMaxBatchLines) {
+    plan.status =
+        Status::Fail(ToolError::kTooLarge, Said("一批最多 ") + std::to_string(kMaxBatchLines) +
+                                               Said(" 行，这里有 ") + std::to_string(split.size()) +
+                                               Said(" 行。请分成几批写入"));
+    return plan;
+  }
+  MatchLines(plan, split);
   if (plan.rows.empty()) {
     plan.status =
         Status::Fail(ToolError::kNotFound, Said("没有要生成的行：每个非空行生成一个道具"));

@@ -50,6 +50,10 @@ enum class BatchStage { kChecking, kWritingClient, kWritingServer };
 using BatchProgress =
     std::function<void(BatchStage stage, std::uint64_t done, std::uint64_t total)>;
 
+// A batch holds one preview row per line (about 300 bytes); beyond this many lines it
+// is refused, so its memory stays bounded (about 60 MB) whatever the input.
+inline constexpr size_t kMaxBatchLines = 200'000;
+
 struct PlanOptions {
   // Build and validate every pair (the write needs it; a quick preview may skip it).
   bool buildEntries = true;
@@ -59,7 +63,8 @@ struct PlanOptions {
   const std::atomic<bool>* cancel = nullptr;
 };
 
-// The check pass, in this order:
+// The check pass (a text of more than kMaxBatchLines lines is refused before it), in
+// this order:
 //   1. every line matched against the pattern (`samplePattern`); lines that do not match
 //      are listed by number and refuse the batch;
 //   2. identifiers: with "ID自增+" on, line k carries the identifier shown stepped k

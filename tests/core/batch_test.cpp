@@ -146,6 +146,8 @@ TEST(BatchRefusal, NothingIsWrittenAndTheReasonNamesTheLines) {
     std::string expectedText;  // UTF-8, part of the message
   };
   const std::string good = Lines(3);
+  std::string tooMany;
+  for (size_t i = 0; i <= kMaxBatchLines; ++i) tooMany += "x\n";
   const Case cases[] = {
       {"no match", "A--1--x\r\nbroken\r\nB--2--y\r\n\r\nalso broken\r\n", true, "1", "第 2、5 行"},
       {"auto-increment off", good, false, "1", "“ID自增+”未勾选"},
@@ -153,6 +155,7 @@ TEST(BatchRefusal, NothingIsWrittenAndTheReasonNamesTheLines) {
       // A step of 2^31 wraps the identifier back to the first line's on the third.
       {"duplicate within", good, true, "2147483648", "第 3 行：道具ID与第 1 行重复"},
       {"no lines", "\r\n  \r\n", true, "1", "没有要生成的行"},
+      {"too many lines", tooMany, true, "1", "请分成几批"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

@@ -150,5 +150,22 @@ TEST_F(BatchPageTest, RefusedBatchWritesNothingAndKeepsTheFirstPage) {
   EXPECT_NE(Summary().find("第 2 行"), std::string::npos) << Summary();
 }
 
+// Escape during a long batch closes the window once the batch is written whole.
+TEST_F(BatchPageTest, EscapeDuringABatchLeavesBothFilesWhole) {
+  tool->window().ControlAs<QCheckBox>(c::kAutoIncrement)->setChecked(true);
+  QString lines;
+  for (int k = 1; k <= 5000; ++k) lines += QString("M%1--%1--n%1\n").arg(k);
+  Find<QPlainTextEdit>(b::kLines)->setPlainText(lines);
+  QTest::mouseClick(Find<QPushButton>(b::kWriteButton), Qt::LeftButton);
+  EXPECT_TRUE(tool->batchPage().WriteRunning());
+  QTest::keyClick(&tool->window(), Qt::Key_Escape);
+  EXPECT_FALSE(tool->access().IsOpen());
+  tool->Shutdown();
+  const std::string server = ReadFile(serverFile());
+  EXPECT_NE(server.find("Id: 2005001"), std::string::npos);
+  EXPECT_EQ(server.find("Id: 2005002"), std::string::npos);
+  EXPECT_NE(ReadFile(clientFile()).find("[2005001] = {"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace itemsmith
