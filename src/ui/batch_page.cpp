@@ -256,7 +256,14 @@ void BatchPage::Write() {
   const bool queued = writer_.SubmitJob([this, form, lines, end, before, report] {
     Result<BatchSummary> result;
     try {
-      result = RunBatch(form, *lines, StandardBatchChecks(), report, nullptr, &log_);
+      PlanOptions options;
+      options.progress = report;
+      const BatchPlan plan = PlanBatch(form, *lines, StandardBatchChecks(), options);
+      // A refused check pass wrote nothing; a failed write says itself what remains.
+      result = plan.status.ok()
+                   ? WriteBatch(plan, report, nullptr, &log_)
+                   : Status(plan.status.code(),
+                            plan.status.message() + Utf8ToCodePage("\n未写入任何内容"));
     } catch (const std::exception&) {
       result = Status::Fail(ToolError::kTooLarge, Utf8ToCodePage("内存不足，未写入任何内容"));
     }
@@ -287,7 +294,7 @@ void BatchPage::WriteFinished(Result<BatchSummary> result, BatchEnd) {
     SetSummary(SummaryText(result.value), false);
   } else {
     progress_->setValue(0);
-    SetSummary(result.status.message() + Utf8ToCodePage("\n未写入任何内容"), true);
+    SetSummary(result.status.message(), true);
   }
   ScheduleRefresh();  // the files changed: duplicates may show now
 }

@@ -374,6 +374,30 @@ TEST(UndoLastWrite, TakesBackASinglePressOnly) {
   EXPECT_FALSE(log.UndoLast().ok());
 }
 
+// A press while the queue is full is refused before the step, so the identifier box
+// never runs ahead of the files.
+TEST(EntryWriter, AFullQueueRefusesAPressBeforeTheStep) {
+  Targets targets;
+  MemoryForm page;
+  targets.Prepare(page, true);
+  EntryWriter writer(page);
+  std::atomic<bool> release = false;
+  ASSERT_TRUE(writer.SubmitJob([&] {
+    while (!release) std::this_thread::yield();
+  }));
+  while (writer.HasRoom()) {
+    // The blocking job may still be queued; fill up behind it.
+    if (!writer.SubmitJob([] {})) break;
+  }
+  InsertEntries(page, writer);
+  EXPECT_EQ(page.GetText(c::kItemId), "2000001");
+  ASSERT_EQ(page.notices().size(), 1u);
+  EXPECT_NE(CodePageToUtf8(page.notices()[0]).find("写入队列已满"), std::string::npos);
+  release = true;
+  writer.Drain();
+  EXPECT_EQ(targets.Server(), "Body:\r\n");
+}
+
 // A press queued while a batch is being written lands after the batch.
 TEST(EntryWriter, APressDuringABatchLandsAfterIt) {
   Targets targets;
