@@ -1,5 +1,6 @@
 #include "config/configuration.h"
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,24 @@ void PostFailure(ControlAccess& form, const std::string& prefix, const std::stri
   form.PostNotice(prefix + path + ": " + ErrorText(error));
 }
 
+void RestoreKeys(ControlAccess& form, std::string_view content) {
+  std::vector<std::string> keys;
+  keys.reserve(std::size(kKeys));
+  for (const ConfigKey& key : kKeys) keys.emplace_back(key.key);
+  // A missing file has empty content: every key then reads as the empty text.
+  const std::vector<std::string> stored = ProfileValuesIn(content, kSection, keys);
+
+  for (size_t i = 0; i < std::size(kKeys); ++i) {
+    const ConfigKey& key = kKeys[i];
+    const std::string value = DecodeText(stored[i], key.kind);
+    if (key.kind == KeyKind::kCheckList) {
+      CheckStoredItems(form, key.control, value);
+    } else {
+      form.SetText(key.control, value);
+    }
+  }
+}
+
 }  // namespace
 
 std::string ConfigurationPath(std::string_view programFolder) {
@@ -129,21 +148,18 @@ void LoadConfiguration(ControlAccess& form, std::string_view programFolder) {
     PostFailure(form, kPrefix, path, file.error);
     return;
   }
-  std::vector<std::string> keys;
-  keys.reserve(std::size(kKeys));
-  for (const ConfigKey& key : kKeys) keys.emplace_back(key.key);
-  // A missing file has empty content: every key then reads as the empty text.
-  const std::vector<std::string> stored = ProfileValuesIn(file.content, kSection, keys);
+  RestoreKeys(form, file.content);
+}
 
-  for (size_t i = 0; i < std::size(kKeys); ++i) {
-    const ConfigKey& key = kKeys[i];
-    const std::string value = DecodeText(stored[i], key.kind);
-    if (key.kind == KeyKind::kCheckList) {
-      CheckStoredItems(form, key.control, value);
-    } else {
-      form.SetText(key.control, value);
-    }
+Status LoadConfigurationFile(ControlAccess& form, std::string_view path) {
+  const ProfileFileText file = ReadProfileFile(path);
+  if (file.error != 0 || !file.found) {
+    const int code = file.error != 0 ? file.error : ENOENT;
+    return Status::FromErrno(
+        code, Utf8ToCodePage("配置未载入：") + std::string(path) + ": " + ErrorText(code));
   }
+  RestoreKeys(form, file.content);
+  return Status::Ok();
 }
 
 }  // namespace itemsmith

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "model/control_access.h"
+#include "platform/status.h"
 
 namespace itemsmith {
 
@@ -29,5 +30,9 @@ void SaveConfiguration(ControlAccess& form, std::string_view programFolder);
 // items and never unchecks any. A file that cannot be read changes nothing and posts a
 // notice.
 void LoadConfiguration(ControlAccess& form, std::string_view programFolder);
+
+// The same restore from the file at `path` (code page), answering instead of posting:
+// a file that does not exist or cannot be read changes nothing and is refused.
+Status LoadConfigurationFile(ControlAccess& form, std::string_view path);
 
 }  // namespace itemsmith

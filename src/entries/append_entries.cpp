@@ -112,7 +112,7 @@ void AppendEntries(const FormValues& values, ControlAccess& notices) {
   AppendOne(values.serverFilePath, BuildServerEntry(values), notices);
 }
 
-EntryWriter::EntryWriter(ControlAccess& notices) : notices_(notices) {
+EntryWriter::EntryWriter(ControlAccess& notices, LastWriteLog* log) : notices_(notices), log_(log) {
   try {
     worker_ = std::thread(&EntryWriter::Run, this);
     running_ = true;
@@ -130,17 +130,30 @@ EntryWriter::~EntryWriter() {
   if (worker_.joinable()) worker_.join();
 }
 
-void EntryWriter::Submit(FormValues values) {
+bool EntryWriter::Submit(FormValues values) {
+  return Enqueue([this, values = std::move(values)] { Write(values); });
+}
+
+bool EntryWriter::SubmitJob(std::function<void()> job) { return Enqueue(std::move(job)); }
+
+bool EntryWriter::HasRoom() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return queue_.size() < kMaxQueued;
+}
+
+bool EntryWriter::Enqueue(std::function<void()> job) {
   if (!running_) {
-    Write(values);
-    return;
+    job();
+    return true;
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(values));
+    if (queue_.size() >= kMaxQueued) return false;
+    queue_.push_back(std::move(job));
     ++submitted_;
   }
   wake_.notify_one();
+  return true;
 }
 
 void EntryWriter::Drain() {
@@ -151,15 +164,15 @@ void EntryWriter::Drain() {
 
 void EntryWriter::Run() {
   for (;;) {
-    FormValues values;
+    std::function<void()> job;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
       if (queue_.empty()) return;  // stopping, and everything queued is written
-      values = std::move(queue_.front());
+      job = std::move(queue_.front());
       queue_.pop_front();
     }
-    Write(values);
+    job();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ++finished_;
@@ -171,7 +184,11 @@ void EntryWriter::Run() {
 void EntryWriter::Write(const FormValues& values) {
   // Nothing may escape the worker thread: an exception there would end the process.
   try {
-    AppendEntries(values, notices_);
+    if (log_ != nullptr) {
+      AppendEntriesRecorded(values, notices_, *log_);
+    } else {
+      AppendEntries(values, notices_);
+    }
   } catch (const std::exception& e) {
     try {
       notices_.PostNotice(std::string("entries not written: ") + e.what());

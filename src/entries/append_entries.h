@@ -7,11 +7,13 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "entries/last_write.h"
 #include "model/control_access.h"
 #include "model/form_values.h"
 
@@ -28,18 +30,29 @@ bool AppendToFile(std::string_view path, std::string_view bytes, std::string* er
 // still handled. Success posts nothing.
 void AppendEntries(const FormValues& values, ControlAccess& notices);
 
-// One worker thread that runs AppendEntries for each submitted record in submission
-// order, so the entries of two presses never interleave. Notices go to `notices`,
-// which must outlive the writer; posting one never waits for the GUI thread.
+// One worker thread that runs the queued work in submission order: AppendEntries for
+// each submitted record, and whole jobs such as a batch, so the entries of two presses
+// never interleave and a press during a batch lands after it. Notices go to
+// `notices`, which must outlive the writer; posting one never waits for the GUI thread.
+// With a `log`, each press's write is recorded there, so it can be undone.
 class EntryWriter {
  public:
-  explicit EntryWriter(ControlAccess& notices);
+  // Presses waiting beyond this are refused: the queue holds bounded work, however long
+  // the disk stalls.
+  static constexpr size_t kMaxQueued = 256;
+
+  explicit EntryWriter(ControlAccess& notices, LastWriteLog* log = nullptr);
   ~EntryWriter();  // finishes every queued append, then stops
   EntryWriter(const EntryWriter&) = delete;
   EntryWriter& operator=(const EntryWriter&) = delete;
 
-  // Queues one item and returns at once.
-  void Submit(FormValues values);
+  // Queues one item and returns at once; false (nothing queued) when the queue is full.
+  bool Submit(FormValues values);
+  // Queues a job that runs on the writer thread in turn; false when the queue is full.
+  // The job must not throw.
+  bool SubmitJob(std::function<void()> job);
+  // Whether Submit would accept one more item now.
+  bool HasRoom();
   // Blocks until every item submitted so far has been written.
   void Drain();
 
@@ -47,11 +60,14 @@ class EntryWriter {
   void Run();
   void Write(const FormValues& values);
 
+  bool Enqueue(std::function<void()> job);
+
   ControlAccess& notices_;
+  LastWriteLog* log_;
   std::mutex mutex_;
   std::condition_variable wake_;  // the worker: work queued or stopping
   std::condition_variable done_;  // Drain: an item finished
-  std::deque<FormValues> queue_;
+  std::deque<std::function<void()>> queue_;
   std::uint64_t submitted_ = 0;
   std::uint64_t finished_ = 0;
   bool stopping_ = false;

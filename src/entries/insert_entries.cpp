@@ -10,13 +10,25 @@
 
 namespace itemsmith {
 
+CodePageText NextItemId(std::string_view itemId, std::string_view idStep) {
+  const double id = TextToInt(itemId);
+  const double step = TextToInt(idStep);
+  return NumberToText(id + step);
+}
+
 void StepItemId(ControlAccess& form) {
-  const double id = TextToInt(form.GetText(controls::kItemId));
-  const double step = TextToInt(form.GetText(controls::kIdStep));
-  form.SetText(controls::kItemId, NumberToText(id + step));
+  form.SetText(controls::kItemId,
+               NextItemId(form.GetText(controls::kItemId), form.GetText(controls::kIdStep)));
 }
 
 void InsertEntries(ControlAccess& form, EntryWriter& writer) {
+  // Refused before the step, so the identifier box never runs ahead of the files.
+  if (!writer.HasRoom()) {
+    static const std::string kFull =
+        Utf8ToCodePage("写入队列已满，本次未写入：请等待正在进行的写入完成后再按");
+    form.PostNotice(kFull);
+    return;
+  }
   if (form.GetChecked(controls::kAutoIncrement)) StepItemId(form);
   FormValues values = ReadFormValues(form);
   // The server refuses an item without an identifier and the client's table breaks

@@ -5,8 +5,12 @@
 
 #include "entries/append_entries.h"
 #include "model/control_access.h"
+#include "platform/text_types.h"
 
 namespace itemsmith {
+
+// The identifier after one step: both texts read as integers, summed as doubles.
+CodePageText NextItemId(std::string_view itemId, std::string_view idStep);
 
 // Adds the step box to the identifier box (both read as integers, summed as
 // doubles) and writes the sum back into the identifier box.

@@ -187,8 +187,8 @@ void MemoryForm::SetAlwaysOnTop(bool onTop) {
 void MemoryForm::SetCurrentPage(std::string_view tabControl, int position) {
   std::lock_guard lock(mutex_);
   if (!open_ || tabControl != controls::kTabs) return;
-  // Page 1 is shown disabled; only page 0 can be made current.
-  if (position == 0) currentPage_ = position;
+  // The two pages: single items and the batch.
+  if (position == 0 || position == 1) currentPage_ = position;
 }
 
 bool MemoryForm::IsOpen() {

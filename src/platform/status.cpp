@@ -20,6 +20,10 @@ class ToolErrorCategoryImpl : public std::error_category {
         return "too large";
       case ToolError::kNotFound:
         return "not found";
+      case ToolError::kChangedSince:
+        return "changed since written";
+      case ToolError::kCancelled:
+        return "cancelled";
     }
     return "unknown error";
   }

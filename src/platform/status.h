@@ -22,6 +22,8 @@ enum class ToolError {
   kDuplicate,         // an identifier or name that is already taken
   kTooLarge,          // over a size or time bound
   kNotFound,          // nothing there to act on
+  kChangedSince,      // a file changed by someone else since the tool wrote it
+  kCancelled,         // stopped on request, nothing left behind
 };
 
 const std::error_category& ToolErrorCategory();

@@ -182,7 +182,7 @@ MainWindow::MainWindow(QWidget* parent)
   tabs_->setObjectName(Utf8(controls::kTabs));
   tabs_->setGeometry(0, 0, kTabControlWidth, kTabControlHeight);
   tabs_->AddPage(Utf8(kFirstPageCaption), true);
-  tabs_->AddPage(Utf8(kSecondPageCaption), false);
+  tabs_->AddPage(Utf8(kSecondPageCaption), true);
   tabs_->SetCurrentPage(0);
   controls_.emplace(std::string(controls::kTabs), tabs_);
 

@@ -7,12 +7,15 @@
 #include "config/configuration.h"
 #include "entries/append_entries.h"
 #include "entries/insert_entries.h"
+#include "entries/last_write.h"
 #include "extract/sample_extraction.h"
 #include "model/control_names.h"
+#include "ui/batch_page.h"
 #include "ui/main_window.h"
 #include "ui/open_target_files.h"
 #include "ui/qt_control_access.h"
 #include "ui/startup.h"
+#include "ui/tab_control.h"
 
 namespace itemsmith {
 
@@ -20,7 +23,10 @@ Tool::Tool(std::string programFolder)
     : programFolder_(std::move(programFolder)),
       window_(std::make_unique<MainWindow>()),
       access_(std::make_unique<QtControlAccess>(*window_)),
-      writer_(std::make_unique<EntryWriter>(*access_)) {
+      log_(std::make_unique<LastWriteLog>()),
+      writer_(std::make_unique<EntryWriter>(*access_, log_.get())) {
+  batchPage_ = std::make_unique<BatchPage>(window_->tabControl()->page(1), *access_, *writer_,
+                                           *log_, workers_);
   Wire();
 }
 

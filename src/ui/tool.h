@@ -1,7 +1,8 @@
 #pragma once
 
 // The running tool: the window, its control access, the one writer queue for inserts
-// and the tracked workers for saving and loading, with every control event wired to
+// and batches, the record of the last write, the tracked workers for saving, loading
+// and the batch preview, with every control event wired to
 // its action. The program's folder is given, so the whole tool can run in any folder.
 
 #include <memory>
@@ -11,7 +12,9 @@
 
 namespace itemsmith {
 
+class BatchPage;
 class EntryWriter;
+class LastWriteLog;
 class MainWindow;
 class QtControlAccess;
 
@@ -33,6 +36,7 @@ class Tool {
 
   MainWindow& window() { return *window_; }
   QtControlAccess& access() { return *access_; }
+  BatchPage& batchPage() { return *batchPage_; }
   // For tests: wait for queued inserts; whether a save or load is still running.
   void DrainWrites();
   bool WorkersBusy() { return workers_.Busy(); }
@@ -43,8 +47,10 @@ class Tool {
   std::string programFolder_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtControlAccess> access_;
+  std::unique_ptr<LastWriteLog> log_;  // the last press or batch, for its undo
   std::unique_ptr<EntryWriter> writer_;
   WorkerThreads workers_;
+  std::unique_ptr<BatchPage> batchPage_;  // goes first: it hands work to the others
   bool shutDown_ = false;
 };
 

@@ -119,7 +119,11 @@ TEST(MemoryForm, CheckListsChangeOneItemAtATime) {
 
 TEST(MemoryForm, WindowOperationsAndUnknownControls) {
   MemoryForm form;
-  form.SetCurrentPage(c::kTabs, 1);  // the disabled page is refused
+  form.SetCurrentPage(c::kTabs, 1);
+  EXPECT_EQ(form.currentPage(), 1);
+  form.SetCurrentPage(c::kTabs, 2);  // no such page
+  EXPECT_EQ(form.currentPage(), 1);
+  form.SetCurrentPage(c::kTabs, 0);
   EXPECT_EQ(form.currentPage(), 0);
   form.SetAlwaysOnTop(true);
   EXPECT_TRUE(form.alwaysOnTop());

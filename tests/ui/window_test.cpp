@@ -247,21 +247,23 @@ TEST_F(WindowTest, CheckListsShowTheCatalogLabelsInOrder) {
   }
 }
 
-TEST_F(WindowTest, DisabledPageIsGreyAndRefused) {
+TEST_F(WindowTest, BothPagesCanBeChosenAndOthersAreRefused) {
   TabControl* tabs = window->tabControl();
   ASSERT_EQ(tabs->count(), 2);
   EXPECT_EQ(tabs->tabBar()->tabText(0), "单项生成");
   EXPECT_EQ(tabs->tabBar()->tabText(1), "批量生成");
-  EXPECT_FALSE(tabs->tabBar()->isTabEnabled(1));
-  EXPECT_EQ(tabs->tabBar()->tabTextColor(1), QColor(128, 128, 128));
+  EXPECT_TRUE(tabs->tabBar()->isTabEnabled(1));
   EXPECT_EQ(tabs->focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(tabs->page(0)->isVisible());
 
-  access->SetCurrentPage(c::kTabs, 1);
-  EXPECT_EQ(tabs->currentIndex(), 0);
   QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
-  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_TRUE(tabs->page(1)->isVisible());
+  EXPECT_FALSE(tabs->page(0)->isVisible());
   access->SetCurrentPage(c::kTabs, 7);
   access->SetCurrentPage(c::kTabs, -1);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  access->SetCurrentPage(c::kTabs, 0);
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_TRUE(tabs->page(0)->isVisible());
 }

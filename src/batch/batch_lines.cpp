@@ -1,0 +1,40 @@
+#include "batch/batch_lines.h"
+
+#include "extract/regex_object.h"
+#include "model/text_helpers.h"
+
+namespace itemsmith {
+
+std::vector<BatchLine> SplitBatchLines(std::string_view text) {
+  std::vector<BatchLine> lines;
+  int number = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    ++number;
+    const std::string_view line = text.substr(at, end - at);
+    // A trail byte of a double-byte character is never CR or LF, so a byte scan is safe.
+    if (!TrimBlanks(line).empty()) lines.push_back({number, line});
+    if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
+      ++end;
+    }
+    at = end + 1;
+  }
+  return lines;
+}
+
+LineMatch MatchBatchLine(std::string_view pattern, std::string_view line) {
+  RegexObject regex;
+  LineMatch match;
+  regex.Create(pattern, line);
+  if (regex.MatchCount() == 0) return match;
+  match.matched = true;
+  match.groupCount = regex.SubmatchCount();
+  if (match.groupCount > 0) match.modelName = regex.SubmatchText(1, 1);
+  if (match.groupCount > 1) match.view = regex.SubmatchText(1, 2);
+  if (match.groupCount > 2) match.itemName = regex.SubmatchText(1, 3);
+  return match;
+}
+
+}  // namespace itemsmith

@@ -1,0 +1,106 @@
+#pragma once
+
+// The check pass of a batch: every line matched, given its identifier and checked, all
+// before any byte is written. A batch of N non-blank lines is meant to write exactly
+// what N rounds of the extraction button and then the insert button would write, one
+// round per line, each from the first page as it stands with that line's groups.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "batch/batch_checks.h"
+#include "batch/batch_lines.h"
+#include "model/form_values.h"
+#include "platform/status.h"
+#include "platform/text_types.h"
+
+namespace itemsmith {
+
+enum class BatchRowState {
+  kOk,
+  kWarning,    // written, but the server's rules have something to say
+  kInvalid,    // the built pair would not load
+  kDuplicate,  // identifier or name taken within the batch or in a target file
+  kNoMatch,    // the pattern does not match the line
+};
+
+struct BatchRow {
+  int lineNumber = 0;
+  CodePageText itemId;
+  CodePageText modelName;  // the round's values: the line's group, or the form's value
+  CodePageText view;
+  CodePageText itemName;
+  BatchRowState state = BatchRowState::kOk;
+  CodePageText note;  // why, when the state is not kOk
+};
+
+struct BatchPlan {
+  FormValues form;             // the first page as it stood, paths included
+  int groupCount = 0;          // groups the pattern has (from the first matching line)
+  std::vector<BatchRow> rows;  // one per non-blank line, in order
+  // Ok when the batch may be written; else every reason, one per line of the message.
+  Status status;
+};
+
+// Progress of long work: `done` of `total` rounds of the current stage.
+enum class BatchStage { kChecking, kWritingClient, kWritingServer };
+using BatchProgress =
+    std::function<void(BatchStage stage, std::uint64_t done, std::uint64_t total)>;
+
+// A batch holds one preview row per line (about 300 bytes); beyond this many lines it
+// is refused, so its memory stays bounded (about 60 MB) whatever the input.
+inline constexpr size_t kMaxBatchLines = 200'000;
+
+struct PlanOptions {
+  // Build and validate every pair (the write needs it; a quick preview may skip it).
+  bool buildEntries = true;
+  // Read the target files (existence, tail, duplicates).
+  bool checkFiles = true;
+  BatchProgress progress;
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+// The check pass (a text of more than kMaxBatchLines lines is refused before it), in
+// this order:
+//   1. every line matched against the pattern (`samplePattern`); lines that do not match
+//      are listed by number and refuse the batch;
+//   2. identifiers: with "ID自增+" on, line k carries the identifier shown stepped k
+//      times, as k presses would; more than one line with it off or a step of 0 would
+//      give every line the same identifier and refuses the batch; an empty identifier
+//      refuses it as a press does;
+//   3. duplicates within the batch (identifier, and the server's name made from it);
+//   4. the target files: both must be existing regular files, then `checks.targetFile`;
+//   5. duplicates against both files, through `checks.indexFile`;
+//   6. each pair built and given to `checks.validatePair`;
+//   7. the server-rule warnings, through `checks.warnings` (shown, not refusing).
+BatchPlan PlanBatch(const FormValues& form, std::string_view lines, const BatchChecks& checks,
+                    const PlanOptions& options = {});
+
+// The values of one round: the form with that row's identifier, model, view and name.
+void ApplyRound(const BatchRow& row, FormValues& values);
+
+// What the first page shows after the batch: the last round's identifier (when the
+// step is on) and the last line's groups. Cheap: only the last line is matched, so
+// the window can show it the moment a batch is queued.
+struct BatchEnd {
+  int rounds = 0;        // non-blank lines
+  bool matched = false;  // the last line matched (else the batch will be refused)
+  int groupCount = 0;
+  CodePageText itemId;
+  CodePageText modelName;
+  CodePageText view;
+  CodePageText itemName;
+};
+BatchEnd PredictBatchEnd(const FormValues& form, std::string_view lines);
+
+// Sets the identifier (when the step is on) and the fields the pattern fills, as N
+// presses and extractions would leave them.
+void ShowBatchEnd(const FormValues& form, const BatchEnd& end, ControlAccess& page);
+
+// The state column's text.
+CodePageText RowStateText(const BatchRow& row);
+
+}  // namespace itemsmith

@@ -1,0 +1,93 @@
+#include "batch/batch_write.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "entries/client_entry.h"
+#include "entries/server_entry.h"
+#include "platform/code_page.h"
+
+namespace itemsmith {
+namespace {
+
+// Hands out the entries of every round in chunks of whole entries.
+ChunkSource EntryChunks(const BatchPlan& plan, TargetFile file, const BatchProgress& progress) {
+  struct Cursor {
+    size_t next = 0;
+    FormValues round;
+  };
+  auto cursor = std::make_shared<Cursor>();
+  cursor->round = plan.form;
+  const BatchStage stage =
+      file == TargetFile::kClient ? BatchStage::kWritingClient : BatchStage::kWritingServer;
+  return [&plan, file, progress, stage, cursor](std::string& chunk, Status&) {
+    const size_t total = plan.rows.size();
+    if (cursor->next >= total) return false;
+    while (cursor->next < total && chunk.size() < kBatchChunkBytes) {
+      ApplyRound(plan.rows[cursor->next++], cursor->round);
+      chunk += file == TargetFile::kClient ? BuildClientEntry(cursor->round)
+                                           : BuildServerEntry(cursor->round);
+    }
+    if (progress) progress(stage, cursor->next, total);
+    return true;
+  };
+}
+
+}  // namespace
+
+Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& progress,
+                                const std::atomic<bool>* cancel, LastWriteLog* log) {
+  if (!plan.status.ok()) return plan.status;
+  if (plan.rows.empty()) {
+    return Status::Fail(ToolError::kNotFound, Utf8ToCodePage("没有要生成的行"));
+  }
+  Result<AppendRecord> client = AppendChunks(
+      plan.form.clientFilePath, EntryChunks(plan, TargetFile::kClient, progress), cancel);
+  if (!client.ok()) return client.status;
+  Result<AppendRecord> server = AppendChunks(
+      plan.form.serverFilePath, EntryChunks(plan, TargetFile::kServer, progress), cancel);
+  if (!server.ok()) {
+    CodePageText message = server.status.message();
+    if (Status cut = CutBackAppend(client.value); cut.ok()) {
+      message += Utf8ToCodePage("\n客户端文件已撤回到写入之前：两个文件都保持原样");
+    } else {
+      message += Utf8ToCodePage("\n客户端文件的记录未能撤回：") + cut.message();
+    }
+    return Status(server.status.code(), std::move(message));
+  }
+
+  BatchSummary summary;
+  summary.written = plan.rows.size();
+  summary.clientFilePath = plan.form.clientFilePath;
+  summary.serverFilePath = plan.form.serverFilePath;
+  summary.firstItemId = plan.rows.front().itemId;
+  summary.lastItemId = plan.rows.back().itemId;
+  summary.clientBytes = client.value.end - client.value.start;
+  summary.serverBytes = server.value.end - server.value.start;
+  if (log != nullptr) log->Record({client.value, server.value, true});
+  return summary;
+}
+
+CodePageText SummaryText(const BatchSummary& summary) {
+  CodePageText text = Utf8ToCodePage("已写入 ") + std::to_string(summary.written) +
+                      Utf8ToCodePage(" 条：客户端 ") + summary.clientFilePath +
+                      Utf8ToCodePage("，服务端 ") + summary.serverFilePath +
+                      Utf8ToCodePage("，道具ID ") + summary.firstItemId;
+  if (summary.lastItemId != summary.firstItemId) {
+    text += Utf8ToCodePage(" 至 ") + summary.lastItemId;
+  }
+  return text;
+}
+
+Result<BatchSummary> RunBatch(const FormValues& form, std::string_view lines,
+                              const BatchChecks& checks, const BatchProgress& progress,
+                              const std::atomic<bool>* cancel, LastWriteLog* log) {
+  PlanOptions options;
+  options.progress = progress;
+  options.cancel = cancel;
+  const BatchPlan plan = PlanBatch(form, lines, checks, options);
+  return WriteBatch(plan, progress, cancel, log);
+}
+
+}  // namespace itemsmith

@@ -1,0 +1,47 @@
+#pragma once
+
+// The write pass of a checked batch: every client record to the client file as one
+// whole-or-nothing append, then every server entry to the server file the same way.
+// The entries are built again in whole-entry chunks of about 256 KB, so a batch of any
+// size holds one chunk at a time, never all its text.
+
+#include <atomic>
+#include <cstddef>
+
+#include "batch/batch_plan.h"
+#include "entries/last_write.h"
+#include "platform/status.h"
+
+namespace itemsmith {
+
+inline constexpr size_t kBatchChunkBytes = 256 * 1024;
+
+struct BatchSummary {
+  size_t written = 0;  // rounds
+  CodePageText clientFilePath;
+  CodePageText serverFilePath;
+  CodePageText firstItemId;
+  CodePageText lastItemId;
+  std::uint64_t clientBytes = 0;
+  std::uint64_t serverBytes = 0;
+};
+
+// Writes a plan whose check pass passed (a refused plan is answered with its refusal
+// and writes nothing). When the server append fails, the client append is cut back
+// too, so the batch leaves both files as they were. `cancel` stops between chunks with
+// the same cut-back. On success the write is recorded in `log` when given.
+Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& progress = {},
+                                const std::atomic<bool>* cancel = nullptr,
+                                LastWriteLog* log = nullptr);
+
+// "已写入 3 条：客户端 …，服务端 …，道具ID 2000002 至 2000004".
+CodePageText SummaryText(const BatchSummary& summary);
+
+// Check pass and write pass in one: what the window's write button and the command line
+// run.
+Result<BatchSummary> RunBatch(const FormValues& form, std::string_view lines,
+                              const BatchChecks& checks, const BatchProgress& progress = {},
+                              const std::atomic<bool>* cancel = nullptr,
+                              LastWriteLog* log = nullptr);
+
+}  // namespace itemsmith

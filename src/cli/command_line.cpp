@@ -1,0 +1,212 @@
+#include "cli/command_line.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "batch/batch_write.h"
+#include "batch/standard_checks.h"
+#include "cli/form_options.h"
+#include "cli/preview_table.h"
+#include "entries/client_entry.h"
+#include "entries/insert_entries.h"
+#include "entries/server_entry.h"
+#include "fileutil/file_helpers.h"
+#include "model/text_helpers.h"
+#include "platform/code_page.h"
+
+namespace itemsmith {
+namespace {
+
+void AddFormOptions(CLI::App& command, FormOptions& form) {
+  command
+      .add_option("--config", form.configPath,
+                  "configuration file as \"保存配置\" writes it (keys 1 to 24)")
+      ->required();
+  command.add_option("--type", form.mainType, "main type by code, e.g. Armor, Weapon, Card");
+  command.add_option("--subtype", form.subType, "weapon kind by code, e.g. 1hSword, Bow");
+  command.add_option("--location", form.location,
+                     "equip location by code, e.g. Head_Top, Right_Hand");
+  command.add_option("--gender", form.gender, "any, male or female");
+  command.add_flag("--no-refine", form.noRefine, "the item cannot be refined");
+  command.add_flag("--auto-increment", form.autoIncrement,
+                   "step the identifier by the configured step before each item");
+}
+
+void PrintMessage(std::ostream& err, const CodePageText& message) {
+  err << "itemsmith: " << CodePageToUtf8(message) << '\n';
+}
+
+// The whole of a file named on the command line, or why not (UTF-8 message).
+bool ReadInputFile(const std::string& path, std::string& content, std::ostream& err) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) {
+    err << "itemsmith: " << path << ": " << CodePageToUtf8(ErrorText(errno)) << '\n';
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    err << "itemsmith: " << path << ": 不是普通文件\n";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  content.assign(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) {
+    err << "itemsmith: " << path << ": 读取失败\n";
+    return false;
+  }
+  return true;
+}
+
+// The form, or the exit status of its refusal: a bad code or an unreadable
+// configuration is a mistake on the command line.
+int LoadForm(const FormOptions& options, FormValues& values, std::ostream& err) {
+  Result<FormValues> form = FormFromOptions(options);
+  if (!form.ok()) {
+    PrintMessage(err, form.status.message());
+    return kExitBadUsage;
+  }
+  values = std::move(form.value);
+  return kExitDone;
+}
+
+int RunEntry(const FormOptions& options, std::ostream& out, std::ostream& err) {
+  FormValues values;
+  if (int code = LoadForm(options, values, err); code != kExitDone) return code;
+  // What one press of the insert button would append.
+  if (values.autoIncrement) values.itemId = NextItemId(values.itemId, values.idStep);
+  if (TrimBlanks(values.itemId).empty()) {
+    PrintMessage(err, Utf8ToCodePage("道具ID为空（配置文件的键 4）：没有输出"));
+    return kExitRefused;
+  }
+  out << BuildClientEntry(values) << BuildServerEntry(values);
+  out.flush();
+  return out ? kExitDone : kExitRefused;
+}
+
+// Progress on a terminal only, so logs of scripted runs stay clean.
+BatchProgress TerminalProgress(std::ostream& err, bool toTerminal) {
+  if (!toTerminal) return {};
+  return [&err](BatchStage stage, std::uint64_t done, std::uint64_t total) {
+    static const char* const kStages[] = {"检查", "写入客户端文件", "写入服务端文件"};
+    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+    err << '\r' << kStages[static_cast<int>(stage)] << ' ' << percent << "%   "
+        << (done == total && stage == BatchStage::kWritingServer ? "\n" : "") << std::flush;
+  };
+}
+
+int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bool dryRun,
+                    std::ostream& out, std::ostream& err, bool toTerminal) {
+  FormValues values;
+  if (int code = LoadForm(options, values, err); code != kExitDone) return code;
+  std::string lines;
+  if (!ReadInputFile(linesPath, lines, err)) return kExitBadUsage;
+
+  const BatchChecks checks = StandardBatchChecks();
+  PlanOptions planOptions;
+  planOptions.progress = TerminalProgress(err, toTerminal);
+  const BatchPlan plan = PlanBatch(values, lines, checks, planOptions);
+  if (toTerminal) err << '\n';
+  if (dryRun) {
+    out << PreviewTable(plan);
+    out.flush();
+  }
+  if (!plan.status.ok()) {
+    PrintMessage(err, plan.status.message() + Utf8ToCodePage("\n未写入任何内容"));
+    return kExitRefused;
+  }
+  if (dryRun) {
+    err << "itemsmith: " << plan.rows.size() << " 行检查通过（--dry-run：未写入任何内容）\n";
+    return kExitDone;
+  }
+  Result<BatchSummary> written = WriteBatch(plan, planOptions.progress);
+  if (!written.ok()) {
+    PrintMessage(err, written.status.message());
+    return kExitRefused;
+  }
+  PrintMessage(err, SummaryText(written.value));
+  return kExitDone;
+}
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool toTerminal) {
+  CLI::App app{
+      "itemsmith: writes item entries for the server's item database (YAML) and the "
+      "client's item table (Lua). Without arguments it opens the window, which keeps "
+      "qv_configure.ini and the default item files next to the program, or, when "
+      "installed, in $XDG_DATA_HOME/itemsmith (else ~/.local/share/itemsmith).",
+      "itemsmith"};
+  app.set_version_flag("--version", std::string("itemsmith ") + ITEMSMITH_VERSION);
+  app.require_subcommand(1);
+  app.footer(
+      "Exit status: 0 when everything was written (or printed), 1 when something was refused "
+      "(then nothing was written), 2 for bad usage. Messages go to standard error in UTF-8.");
+
+  FormOptions entryOptions;
+  CLI::App* entry =
+      app.add_subcommand("entry",
+                         "print the client record and the server entry of one form (the tool's "
+                         "code-page bytes, as one press would append them); writes nothing");
+  AddFormOptions(*entry, entryOptions);
+
+  FormOptions batchOptions;
+  std::string linesPath;
+  std::string serverPath;
+  std::string clientPath;
+  bool dryRun = false;
+  CLI::App* batch = app.add_subcommand(
+      "batch",
+      "write one item per non-blank line of the lines file, as that many rounds of "
+      "\"提取\" and \"插入信息至文件尾部\" would; all or nothing");
+  AddFormOptions(*batch, batchOptions);
+  batch->add_option("--lines", linesPath, "text file of lines in the tool's code page (GBK)")
+      ->required();
+  CLI::Option* server = batch->add_option("--server", serverPath,
+                                          "server item database (default: key 6 of the config)");
+  CLI::Option* client =
+      batch->add_option("--client", clientPath, "client item table (default: key 5 of the config)");
+  batch->add_flag("--dry-run", dryRun,
+                  "print the preview table (UTF-8, tab-separated) and write nothing");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = app.exit(e, out, err);
+    return code == static_cast<int>(CLI::ExitCodes::Success) ? kExitDone : kExitBadUsage;
+  }
+  if (*entry) return RunEntry(entryOptions, out, err);
+  if (*server) batchOptions.serverPath = serverPath;
+  if (*client) batchOptions.clientPath = clientPath;
+  return RunBatchCommand(batchOptions, linesPath, dryRun, out, err, toTerminal);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  try {
+    return Run(argc, argv, out, err, false);
+  } catch (const std::exception& e) {
+    err << "itemsmith: " << e.what() << '\n';
+  } catch (...) {
+    err << "itemsmith: unexpected failure\n";
+  }
+  return kExitRefused;
+}
+
+int RunCommandLine(int argc, const char* const* argv) {
+  try {
+    return Run(argc, argv, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+  } catch (const std::exception& e) {
+    std::cerr << "itemsmith: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "itemsmith: unexpected failure\n";
+  }
+  return kExitRefused;
+}
+
+}  // namespace itemsmith

@@ -1,0 +1,34 @@
+#pragma once
+
+// The form values that the configuration file does not store, given on the command
+// line by code, and the form they complete.
+
+#include <optional>
+#include <string>
+
+#include "model/form_values.h"
+#include "platform/status.h"
+#include "platform/text_types.h"
+
+namespace itemsmith {
+
+struct FormOptions {
+  Utf8Text configPath;
+  std::optional<Utf8Text> serverPath;   // else key 6 of the configuration
+  std::optional<Utf8Text> clientPath;   // else key 5
+  std::optional<std::string> mainType;  // codes, e.g. "Weapon", "1hSword", "Right_Hand"
+  std::optional<std::string> subType;
+  std::optional<std::string> location;
+  std::optional<std::string> gender;  // "any", "male", "female"
+  bool noRefine = false;
+  bool autoIncrement = false;
+};
+
+// The form as the window would hold it after start-up, "载入上次配置" from the
+// configuration file and the choices in `options`. An unknown code is refused with the
+// valid ones listed; a configuration file that cannot be read is refused too. The
+// status's code tells which: ToolError::kInvalidInput for a bad code, a system error
+// for the file.
+Result<FormValues> FormFromOptions(const FormOptions& options);
+
+}  // namespace itemsmith

@@ -1,0 +1,226 @@
+#include "entries/tracked_append.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "fileutil/file_helpers.h"
+#include "platform/code_page.h"
+
+namespace itemsmith {
+namespace {
+
+constexpr size_t kReadChunk = 256 * 1024;
+
+void Close(int fd) {
+  while (::close(fd) != 0 && errno == EINTR) {
+  }
+}
+
+CodePageText Said(std::string_view utf8) { return Utf8ToCodePage(utf8); }
+
+Status SystemFailure(int code, std::string_view path, std::string_view whatUtf8) {
+  return Status::FromErrno(code, CodePageText(path) + ": " + Said(whatUtf8) + ErrorText(code));
+}
+
+// Opens an existing regular file for appending; a FIFO without a reader must not hang
+// the open, and nothing but a regular file can be cut back.
+Result<int> OpenForAppend(std::string_view path, struct stat& info) {
+  if (path.empty()) return Status::FromErrno(ENOENT, Said("文件路径为空，请填写目标文件路径"));
+  const std::string utf8 = CodePageToUtf8(path);
+  int fd;
+  do {
+    fd = ::open(utf8.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return SystemFailure(errno, path, "无法打开：");
+  if (::fstat(fd, &info) != 0) {
+    const int code = errno;
+    Close(fd);
+    return SystemFailure(code, path, "无法读取文件信息：");
+  }
+  if (!S_ISREG(info.st_mode)) {
+    Close(fd);
+    return Status::Fail(ToolError::kBadTargetFile,
+                        CodePageText(path) + Said(": 不是普通文件，无法追加"));
+  }
+  ::fcntl(fd, F_SETFL, O_APPEND);
+  return fd;
+}
+
+bool WriteAll(int fd, std::string_view bytes, int& error) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    if (n == 0) {
+      error = EIO;
+      return false;
+    }
+    written += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Cuts [start, end) off when the file still ends at `end`; another program's later
+// append would otherwise be cut with ours.
+bool CutIfTail(int fd, off_t start, off_t end) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || info.st_size != end) return false;
+  while (::ftruncate(fd, start) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// Hash of the bytes [start, end) of an open file; false when they cannot all be read.
+bool HashRange(int fd, std::uint64_t start, std::uint64_t end, std::uint64_t& hash) {
+  std::string buffer(kReadChunk, '\0');
+  hash = kContentHashStart;
+  std::uint64_t at = start;
+  while (at < end) {
+    const size_t want = static_cast<size_t>(std::min<std::uint64_t>(kReadChunk, end - at));
+    const ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    hash = ContentHash(std::string_view(buffer.data(), static_cast<size_t>(n)), hash);
+    at += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t ContentHash(std::string_view bytes, std::uint64_t hash) {
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& source,
+                                  const std::atomic<bool>* cancel) {
+  struct stat info;
+  Result<int> opened = OpenForAppend(path, info);
+  if (!opened.ok()) return opened.status;
+  const int fd = opened.value;
+
+  AppendRecord record;
+  record.path = CodePageText(path);
+  record.device = static_cast<std::uint64_t>(info.st_dev);
+  record.inode = static_cast<std::uint64_t>(info.st_ino);
+  record.hash = kContentHashStart;
+  // Where our bytes begin: the size now, corrected after the first write by the offset
+  // the append actually went to (another program may have appended in between).
+  off_t start = info.st_size;
+  off_t end = start;
+  bool wroteAny = false;
+
+  Status failure;
+  std::string chunk;
+  for (;;) {
+    if (cancel != nullptr && cancel->load()) {
+      failure = Status::Fail(ToolError::kCancelled, Said("写入已取消"));
+      break;
+    }
+    chunk.clear();
+    if (!source(chunk, failure)) break;
+    if (chunk.empty()) continue;
+    int error = 0;
+    if (!WriteAll(fd, chunk, error)) {
+      failure = SystemFailure(error, path, "写入失败：");
+      // Part of this chunk may be in the file: take the offset as it stands.
+      const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+      if (offset > end) {
+        if (!wroteAny) start = std::min<off_t>(start, offset);
+        end = offset;
+        wroteAny = true;
+      }
+      break;
+    }
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    const off_t size = static_cast<off_t>(chunk.size());
+    if (!wroteAny && offset >= size) start = offset - size;
+    end = offset >= 0 ? offset : end + size;
+    wroteAny = true;
+    record.hash = ContentHash(chunk, record.hash);
+  }
+
+  if (!failure.ok()) {
+    CodePageText message = failure.message();
+    if (wroteAny && end > start && !CutIfTail(fd, start, end)) {
+      message += Said("；文件已被其他程序改动，已写入的部分未能撤回");
+    } else {
+      message += Said("；文件保持原样");
+    }
+    Close(fd);
+    return Status(failure.code(), std::move(message));
+  }
+  int code = 0;
+  if (::close(fd) != 0 && errno != EINTR) code = errno;
+  if (code != 0) return SystemFailure(code, path, "关闭失败：");
+  record.start = static_cast<std::uint64_t>(start);
+  record.end = static_cast<std::uint64_t>(end);
+  return record;
+}
+
+namespace {
+
+// Opens the file of `record` and answers why it may not be cut back, or ok.
+Status OpenOurTail(const AppendRecord& record, int& fd) {
+  const auto refuse = [&](std::string_view whyUtf8) {
+    return Status::Fail(ToolError::kChangedSince, record.path + ": " + Said(whyUtf8));
+  };
+  const std::string utf8 = CodePageToUtf8(record.path);
+  do {
+    fd = ::open(utf8.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return SystemFailure(errno, record.path, "无法打开，未撤销：");
+  struct stat info;
+  std::uint64_t hash = 0;
+  if (::fstat(fd, &info) != 0)
+    return SystemFailure(errno, record.path, "无法读取文件信息，未撤销：");
+  if (static_cast<std::uint64_t>(info.st_dev) != record.device ||
+      static_cast<std::uint64_t>(info.st_ino) != record.inode) {
+    return refuse("已被另一个文件替换，未撤销");
+  }
+  if (static_cast<std::uint64_t>(info.st_size) != record.end) {
+    return refuse("写入之后文件大小已改变（可能有其他程序追加或改动），未撤销");
+  }
+  if (!HashRange(fd, record.start, record.end, hash) || hash != record.hash) {
+    return refuse("文件末尾已不是上次写入的内容，未撤销");
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status CheckStillTail(const AppendRecord& record) {
+  int fd = -1;
+  Status status = OpenOurTail(record, fd);
+  if (fd >= 0) Close(fd);
+  return status;
+}
+
+Status CutBackAppend(const AppendRecord& record) {
+  int fd = -1;
+  Status status = OpenOurTail(record, fd);
+  if (status.ok()) {
+    int result;
+    do {
+      result = ::ftruncate(fd, static_cast<off_t>(record.start));
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) status = SystemFailure(errno, record.path, "截断失败，未撤销：");
+  }
+  if (fd >= 0) Close(fd);
+  return status;
+}
+
+}  // namespace itemsmith

@@ -1,0 +1,55 @@
+#pragma once
+
+// Appending to an existing file in chunks as one whole-or-nothing write, with a record
+// of what was written, so that the write can be taken back later while it is still the
+// file's tail.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/status.h"
+#include "platform/text_types.h"
+
+namespace itemsmith {
+
+// Where one append went and what it wrote. The bytes themselves are not kept (a batch
+// may write hundreds of megabytes); their hash and length identify them.
+struct AppendRecord {
+  CodePageText path;
+  std::uint64_t device = 0;  // the file's identity, so a replaced file is never cut
+  std::uint64_t inode = 0;
+  std::uint64_t start = 0;  // size before the append
+  std::uint64_t end = 0;    // size right after it
+  std::uint64_t hash = 0;   // ContentHash of the bytes [start, end)
+};
+
+// 64-bit FNV-1a, continued from `hash` over `bytes`.
+inline constexpr std::uint64_t kContentHashStart = 14695981039346656037ull;
+std::uint64_t ContentHash(std::string_view bytes, std::uint64_t hash = kContentHashStart);
+
+// Fills `chunk` (handed over empty) with the next bytes to append; false when there is
+// nothing more (then `chunk` is ignored). A source that cannot go on sets `failure`
+// and returns false.
+using ChunkSource = std::function<bool(std::string& chunk, Status& failure)>;
+
+// Appends every chunk of `source` to the existing regular file `path` (code page;
+// never created). On any failure (open, write, a full disk, a source failure, or
+// `cancel` becoming true between chunks) the file is cut back to its size before the
+// call, but only while the bytes of this call are still its tail; the status then says
+// what failed and whether anything remains. An empty source writes nothing and
+// succeeds with start == end.
+Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& source,
+                                  const std::atomic<bool>* cancel = nullptr);
+
+// Cuts the file of `record` back to `record.start`, but only while it is the same file,
+// its size is still `record.end` and its last `end - start` bytes still hash to
+// `record.hash`. Otherwise refuses and says why; the file is then left alone.
+Status CutBackAppend(const AppendRecord& record);
+
+// The same checks without cutting: ok when CutBackAppend would cut.
+Status CheckStillTail(const AppendRecord& record);
+
+}  // namespace itemsmith

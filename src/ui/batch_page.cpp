@@ -1,0 +1,333 @@
+#include "ui/batch_page.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <exception>
+
+#include "batch/standard_checks.h"
+#include "entries/append_entries.h"
+#include "entries/client_entry.h"
+#include "entries/last_write.h"
+#include "entries/server_entry.h"
+#include "model/control_access.h"
+#include "model/control_names.h"
+#include "model/form_values.h"
+#include "platform/code_page.h"
+#include "ui/batch_rows_model.h"
+#include "ui/code_page_text.h"
+#include "ui/worker_threads.h"
+
+namespace itemsmith {
+namespace {
+
+namespace b = batch_controls;
+
+constexpr int kDebounceMs = 300;
+constexpr int kProgressSteps = 1000;  // per stage; three stages
+
+QString Name(std::string_view name) {
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+template <typename Widget>
+Widget* Place(Widget* widget, std::string_view name, int left, int top, int width, int height) {
+  widget->setObjectName(Name(name));
+  widget->setGeometry(left, top, width, height);
+  return widget;
+}
+
+QPlainTextEdit* ReadOnlyText(QWidget* page) {
+  auto* box = new QPlainTextEdit(page);
+  box->setReadOnly(true);
+  box->setLineWrapMode(QPlainTextEdit::NoWrap);
+  return box;
+}
+
+QPushButton* Button(const char* caption, QWidget* page) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), page);
+  button->setAutoDefault(false);
+  return button;
+}
+
+// What the page shows of the first page's four fields that a batch changes.
+BatchEnd CurrentEnd(const FormValues& form, int groupCount) {
+  BatchEnd end;
+  end.rounds = 1;
+  end.matched = true;
+  end.groupCount = groupCount;
+  end.itemId = form.itemId;
+  end.modelName = form.modelName;
+  end.view = form.view;
+  end.itemName = form.itemName;
+  return end;
+}
+
+bool PageShows(ControlAccess& form, const FormValues& values, const BatchEnd& end) {
+  namespace c = controls;
+  return (!values.autoIncrement || form.GetText(c::kItemId) == end.itemId) &&
+         (end.groupCount < 1 || form.GetText(c::kModelName) == end.modelName) &&
+         (end.groupCount < 2 || form.GetText(c::kView) == end.view) &&
+         (end.groupCount < 3 || form.GetText(c::kItemName) == end.itemName);
+}
+
+}  // namespace
+
+BatchPage::BatchPage(QWidget* page, ControlAccess& form, EntryWriter& writer, LastWriteLog& log,
+                     WorkerThreads& workers)
+    : QObject(page), form_(form), writer_(writer), log_(log), workers_(workers) {
+  auto* hint = new QLabel(
+      QString::fromUtf8(
+          "每行一个道具，按第一页的正则表达式拆分（如 White_Rabbit--1656--[时装]小白兔）"),
+      page);
+  hint->setGeometry(10, 28, 700, 20);
+  lines_ = Place(new QPlainTextEdit(page), b::kLines, 10, 50, 360, 548);
+  lines_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  lines_->setTabChangesFocus(true);
+
+  loadButton_ = Place(Button("从文件载入…", page), b::kLoadButton, 10, 606, 112, 28);
+  writeButton_ = Place(Button("批量写入", page), b::kWriteButton, 134, 606, 112, 28);
+  undoButton_ = Place(Button("撤销上次写入", page), b::kUndoButton, 258, 606, 112, 28);
+  progress_ = Place(new QProgressBar(page), b::kProgress, 10, 642, 360, 18);
+  progress_->setRange(0, 3 * kProgressSteps);
+  progress_->setValue(0);
+  progress_->setTextVisible(false);
+  summary_ = Place(ReadOnlyText(page), b::kSummary, 10, 666, 1092, 40);
+  summary_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+  rows_ = new BatchRowsModel(this);
+  table_ = Place(new QTableView(page), b::kPreview, 380, 50, 722, 330);
+  table_->setModel(rows_);
+  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->verticalHeader()->setVisible(false);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  for (int column = 0; column < 5; ++column) {
+    table_->setColumnWidth(column, column == 0 ? 50 : column == 3 ? 60 : 120);
+  }
+
+  auto* clientLabel = new QLabel(QString::fromUtf8("客户端记录"), page);
+  clientLabel->setGeometry(380, 386, 200, 18);
+  auto* serverLabel = new QLabel(QString::fromUtf8("服务端条目"), page);
+  serverLabel->setGeometry(745, 386, 200, 18);
+  clientText_ = Place(ReadOnlyText(page), b::kClientText, 380, 406, 357, 254);
+  serverText_ = Place(ReadOnlyText(page), b::kServerText, 745, 406, 357, 254);
+
+  debounce_ = new QTimer(this);
+  debounce_->setSingleShot(true);
+  debounce_->setInterval(kDebounceMs);
+  connect(debounce_, &QTimer::timeout, this, &BatchPage::StartPreview);
+  connect(lines_, &QPlainTextEdit::textChanged, this, &BatchPage::ScheduleRefresh);
+  connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &BatchPage::ShowSelectedRow);
+  connect(loadButton_, &QPushButton::clicked, this, &BatchPage::LoadLinesFile);
+  connect(writeButton_, &QPushButton::clicked, this, &BatchPage::Write);
+  connect(undoButton_, &QPushButton::clicked, this, &BatchPage::Undo);
+}
+
+BatchPage::~BatchPage() {
+  if (previewCancel_) *previewCancel_ = true;
+}
+
+bool BatchPage::PreviewPending() const {
+  return debounce_->isActive() || shownGeneration_ != generation_;
+}
+
+void BatchPage::RefreshPreviewNow() {
+  debounce_->stop();
+  StartPreview();
+}
+
+void BatchPage::ScheduleRefresh() { debounce_->start(); }
+
+void BatchPage::StartPreview() {
+  // The previous preview is of no use any more: stop it.
+  if (previewCancel_) *previewCancel_ = true;
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  previewCancel_ = cancel;
+  const std::uint64_t generation = ++generation_;
+  // Read on the GUI thread now; the worker touches no control.
+  FormValues form = ReadFormValues(form_);
+  std::string lines = ToCodePageLines(lines_->toPlainText());
+  const bool started =
+      workers_.Start([this, form = std::move(form), lines = std::move(lines), cancel, generation] {
+        std::shared_ptr<const BatchPlan> plan;
+        try {
+          PlanOptions options;
+          options.cancel = cancel.get();
+          plan = std::make_shared<const BatchPlan>(
+              PlanBatch(form, lines, StandardBatchChecks(), options));
+        } catch (const std::exception&) {
+          plan.reset();
+        }
+        if (*cancel) return;
+        QMetaObject::invokeMethod(
+            this, [this, plan, generation] { ShowPlan(plan, generation); }, Qt::QueuedConnection);
+      });
+  if (!started) shownGeneration_ = generation;
+}
+
+void BatchPage::ShowPlan(std::shared_ptr<const BatchPlan> plan, std::uint64_t generation) {
+  if (generation != generation_) return;  // an older preview came in late
+  shownGeneration_ = generation;
+  if (!plan) {
+    SetSummary(Utf8ToCodePage("预览失败：内存不足"), true);
+    return;
+  }
+  plan_ = plan;
+  rows_->SetPlan(plan);
+  clientText_->clear();
+  serverText_->clear();
+  if (!writing_) {
+    if (plan->rows.empty()) {
+      summary_->clear();
+    } else if (plan->status.ok()) {
+      SetSummary(std::to_string(plan->rows.size()) + Utf8ToCodePage(" 行检查通过，可以写入"),
+                 false);
+    } else {
+      SetSummary(plan->status.message(), true);
+    }
+  }
+  if (!plan->rows.empty()) table_->selectRow(0);
+}
+
+void BatchPage::ShowSelectedRow() {
+  const BatchRow* row = rows_->RowAt(table_->currentIndex().row());
+  if (row == nullptr || !plan_) {
+    clientText_->clear();
+    serverText_->clear();
+    return;
+  }
+  FormValues round = plan_->form;
+  ApplyRound(*row, round);
+  clientText_->setPlainText(FromCodePageLines(BuildClientEntry(round)));
+  serverText_->setPlainText(FromCodePageLines(BuildServerEntry(round)));
+}
+
+void BatchPage::LoadLinesFile() {
+  const QString path =
+      QFileDialog::getOpenFileName(lines_->window(), QString::fromUtf8("载入批量行（GBK 文本）"),
+                                   QString(), QString::fromUtf8("文本文件 (*.txt);;所有文件 (*)"));
+  if (path.isEmpty()) return;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    SetSummary(ToCodePage(path) + Utf8ToCodePage(": 无法打开：") + ToCodePage(file.errorString()),
+               true);
+    return;
+  }
+  const QByteArray bytes = file.readAll();
+  lines_->setPlainText(
+      FromCodePageLines(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
+}
+
+void BatchPage::Write() {
+  if (writing_) return;
+  const FormValues form = ReadFormValues(form_);
+  auto lines = std::make_shared<const std::string>(ToCodePageLines(lines_->toPlainText()));
+  const BatchEnd end = PredictBatchEnd(form, *lines);
+  if (end.rounds == 0) {
+    SetSummary(Utf8ToCodePage("没有要生成的行：每个非空行生成一个道具"), true);
+    return;
+  }
+  const BatchEnd before = CurrentEnd(form, end.groupCount);
+  // The first page shows at once what the presses would leave, so a press made while
+  // the batch is written steps on from its last identifier and lands after it.
+  if (end.matched) ShowBatchEnd(form, end, form_);
+
+  writing_ = true;
+  writeButton_->setEnabled(false);
+  undoButton_->setEnabled(false);
+  progress_->setValue(0);
+  SetSummary(Utf8ToCodePage("正在写入 ") + std::to_string(end.rounds) + Utf8ToCodePage(" 条…"),
+             false);
+  const auto report = [this](BatchStage stage, std::uint64_t done, std::uint64_t total) {
+    const int value = static_cast<int>(stage) * kProgressSteps +
+                      static_cast<int>(total == 0 ? kProgressSteps : done * kProgressSteps / total);
+    QMetaObject::invokeMethod(
+        this, [this, value] { progress_->setValue(value); }, Qt::QueuedConnection);
+  };
+  const bool queued = writer_.SubmitJob([this, form, lines, end, before, report] {
+    Result<BatchSummary> result;
+    try {
+      PlanOptions options;
+      options.progress = report;
+      const BatchPlan plan = PlanBatch(form, *lines, StandardBatchChecks(), options);
+      // A refused check pass wrote nothing; a failed write says itself what remains.
+      result = plan.status.ok()
+                   ? WriteBatch(plan, report, nullptr, &log_)
+                   : Status(plan.status.code(),
+                            plan.status.message() + Utf8ToCodePage("\n未写入任何内容"));
+    } catch (const std::exception&) {
+      result = Status::Fail(ToolError::kTooLarge, Utf8ToCodePage("内存不足，未写入任何内容"));
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, result = std::move(result), form, end, before] {
+          if (!result.ok() && end.matched && PageShows(form_, form, end)) {
+            ShowBatchEnd(form, before, form_);  // nothing written: the page as before
+          }
+          WriteFinished(std::move(result), end);
+        },
+        Qt::QueuedConnection);
+  });
+  if (!queued) {
+    if (end.matched) ShowBatchEnd(form, before, form_);
+    WriteFinished(Status::Fail(ToolError::kTooLarge,
+                               Utf8ToCodePage("写入队列已满，未写入：请等待正在进行的写入完成")),
+                  end);
+  }
+}
+
+void BatchPage::WriteFinished(Result<BatchSummary> result, BatchEnd) {
+  writing_ = false;
+  writeButton_->setEnabled(true);
+  undoButton_->setEnabled(true);
+  if (result.ok()) {
+    progress_->setValue(progress_->maximum());
+    SetSummary(SummaryText(result.value), false);
+  } else {
+    progress_->setValue(0);
+    SetSummary(result.status.message(), true);
+  }
+  ScheduleRefresh();  // the files changed: duplicates may show now
+}
+
+void BatchPage::Undo() {
+  undoButton_->setEnabled(false);
+  // In turn with the writes, so it takes back the write before it and nothing queued.
+  const bool queued = writer_.SubmitJob([this] {
+    Status status = log_.UndoLast();
+    QMetaObject::invokeMethod(
+        this,
+        [this, status = std::move(status)] {
+          undoButton_->setEnabled(!writing_);
+          if (status.ok()) {
+            SetSummary(Utf8ToCodePage("已撤销上次写入：两个文件都已恢复到写入之前的大小"), false);
+          } else {
+            SetSummary(Utf8ToCodePage("未撤销：") + status.message(), true);
+          }
+          ScheduleRefresh();
+        },
+        Qt::QueuedConnection);
+  });
+  if (!queued) {
+    undoButton_->setEnabled(true);
+    SetSummary(Utf8ToCodePage("写入队列已满，未撤销：请稍后再试"), true);
+  }
+}
+
+void BatchPage::SetSummary(const CodePageText& text, bool failure) {
+  QPalette colours = summary_->palette();
+  colours.setColor(QPalette::Text, failure ? Qt::red : Qt::black);
+  summary_->setPalette(colours);
+  summary_->setPlainText(FromCodePageLines(text));
+}
+
+}  // namespace itemsmith

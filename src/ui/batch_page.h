@@ -1,0 +1,97 @@
+#pragma once
+
+// The second page, "批量生成": the lines box, the preview table and the selected row's
+// two texts, the write button with its progress bar and summary, and the undo button.
+// The page only shows and hands over: the check pass and the writes are core's batch,
+// run off the GUI thread (the preview on a tracked worker, the write and the undo on
+// the writer queue, in turn with the insert presses).
+
+#include <QObject>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "batch/batch_plan.h"
+#include "batch/batch_write.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QTimer;
+class QWidget;
+
+namespace itemsmith {
+
+class ControlAccess;
+class EntryWriter;
+class LastWriteLog;
+class BatchRowsModel;
+class WorkerThreads;
+
+// Object names of the page's controls.
+namespace batch_controls {
+inline constexpr std::string_view kLines = "批量编辑框";
+inline constexpr std::string_view kLoadButton = "批量载入按钮";
+inline constexpr std::string_view kPreview = "批量预览表";
+inline constexpr std::string_view kClientText = "批量客户端文本";
+inline constexpr std::string_view kServerText = "批量服务端文本";
+inline constexpr std::string_view kWriteButton = "批量写入按钮";
+inline constexpr std::string_view kUndoButton = "批量撤销按钮";
+inline constexpr std::string_view kProgress = "批量进度条";
+inline constexpr std::string_view kSummary = "批量摘要";
+}  // namespace batch_controls
+
+class BatchPage : public QObject {
+  Q_OBJECT
+
+ public:
+  // Builds the controls on `page`. GUI thread. Everything given must outlive the page;
+  // the workers and the writer must be drained before it is destroyed.
+  BatchPage(QWidget* page, ControlAccess& form, EntryWriter& writer, LastWriteLog& log,
+            WorkerThreads& workers);
+  ~BatchPage() override;
+
+  // For tests: whether a preview or a write is still under way.
+  bool PreviewPending() const;
+  bool WriteRunning() const { return writing_; }
+  // Runs the debounced preview now.
+  void RefreshPreviewNow();
+
+ private:
+  void ScheduleRefresh();
+  void StartPreview();
+  void ShowPlan(std::shared_ptr<const BatchPlan> plan, std::uint64_t generation);
+  void ShowSelectedRow();
+  void LoadLinesFile();
+  void Write();
+  void WriteFinished(Result<BatchSummary> result, BatchEnd end);
+  void Undo();
+  void SetSummary(const CodePageText& text, bool failure);
+
+  ControlAccess& form_;
+  EntryWriter& writer_;
+  LastWriteLog& log_;
+  WorkerThreads& workers_;
+
+  QPlainTextEdit* lines_;
+  QTableView* table_;
+  BatchRowsModel* rows_;
+  QPlainTextEdit* clientText_;
+  QPlainTextEdit* serverText_;
+  QPushButton* loadButton_;
+  QPushButton* writeButton_;
+  QPushButton* undoButton_;
+  QProgressBar* progress_;
+  QPlainTextEdit* summary_;
+  QTimer* debounce_;
+
+  std::shared_ptr<const BatchPlan> plan_;  // the last preview shown
+  std::uint64_t generation_ = 0;           // of the newest preview asked for
+  std::uint64_t shownGeneration_ = 0;
+  std::shared_ptr<std::atomic<bool>> previewCancel_;
+  bool writing_ = false;
+};
+
+}  // namespace itemsmith

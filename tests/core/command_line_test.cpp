@@ -1,0 +1,194 @@
+// The command line through its entry point, with captured output, and the built program
+// for its exit statuses.
+
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_write.h"
+#include "config/configuration.h"
+#include "entries/client_entry.h"
+#include "entries/server_entry.h"
+#include "model/catalogs.h"
+#include "model/control_names.h"
+#include "model/form_values.h"
+#include "model/memory_form.h"
+#include "platform/code_page.h"
+#include "support/test_files.h"
+
+namespace itemsmith {
+namespace {
+
+namespace c = controls;
+
+// A program folder with a saved configuration naming two target files there.
+struct CliFolder {
+  CliFolder() {
+    client = temp.path + "/itemInfo_Sak.lub";
+    server = temp.path + "/item_db.yml";
+    config = ConfigurationPath(temp.path);
+    lines = temp.path + "/lines.txt";
+    WriteFile(client, "");
+    WriteFile(server, "");
+    form.ListReplaceItems(c::kMainType, MainTypeCatalog());
+    form.ListReplaceItems(c::kSubType, SubtypeCatalogFor(0));
+    form.ListReplaceItems(c::kLocation, LocationCatalogFor(0));
+    form.SetText(c::kClientFilePath, client);
+    form.SetText(c::kServerFilePath, server);
+    SaveConfiguration(form, temp.path);
+    WriteFile(lines,
+              "A_Hat--11--" + Utf8ToCodePage("帽子") + "\r\nB_Hat--12--b\r\n\r\nC--13--c\r\n");
+  }
+
+  struct Run {
+    int status;
+    std::string out;
+    std::string err;
+  };
+  Run Call(std::vector<std::string> args) const {
+    args.insert(args.begin(), "itemsmith");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    std::ostringstream out, err;
+    const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  TempFolder temp;
+  std::string client, server, config, lines;
+  MemoryForm form;
+};
+
+TEST(CommandLine, EntryPrintsWhatOnePressWouldAppend) {
+  CliFolder s;
+  FormValues values = ReadFormValues(s.form);
+  CliFolder::Run run = s.Call({"entry", "--config", s.config});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.out, BuildClientEntry(values) + BuildServerEntry(values));
+
+  // Codes choose the lists; the step applies as for a press.
+  run = s.Call({"entry", "--config", s.config, "--type", "Weapon", "--subtype", "Bow", "--location",
+                "Both_Hand", "--gender", "female", "--no-refine", "--auto-increment"});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  values.mainType = {1, MainTypeCatalog()[1]};
+  values.subType = {8, SubtypeCatalogFor(1)[8]};
+  values.location = {2, LocationCatalogFor(1)[2]};
+  values.gender = 2;
+  values.refineable = false;
+  values.autoIncrement = true;
+  values.itemId = "2000002";
+  EXPECT_EQ(run.out, BuildClientEntry(values) + BuildServerEntry(values));
+  EXPECT_EQ(ReadFile(s.client), "");  // entry writes nothing
+}
+
+TEST(CommandLine, BatchWritesWhatTheCoreBatchWrites) {
+  CliFolder s;
+  CliFolder::Run run =
+      s.Call({"batch", "--config", s.config, "--lines", s.lines, "--auto-increment"});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_NE(run.err.find("已写入 3 条"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("2000002 至 2000004"), std::string::npos) << run.err;
+  const std::string client = ReadFile(s.client);
+  const std::string server = ReadFile(s.server);
+
+  CliFolder again;
+  FormValues values = ReadFormValues(again.form);
+  values.autoIncrement = true;
+  ASSERT_TRUE(RunBatch(values, ReadFile(again.lines), {}).ok());
+  EXPECT_EQ(ReadFile(again.client), client);
+  EXPECT_EQ(ReadFile(again.server), server);
+}
+
+TEST(CommandLine, DryRunPrintsThePreviewAndWritesNothing) {
+  CliFolder s;
+  CliFolder::Run run =
+      s.Call({"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--dry-run"});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.out,
+            "行号\t道具ID\t模型\tView\t名称\t状态\n"
+            "1\t2000002\tA_Hat\t11\t帽子\t正常\n"
+            "2\t2000003\tB_Hat\t12\tb\t正常\n"
+            "4\t2000004\tC\t13\tc\t正常\n");
+  EXPECT_EQ(ReadFile(s.client), "");
+  EXPECT_EQ(ReadFile(s.server), "");
+}
+
+TEST(CommandLine, PathsOverrideTheConfiguration) {
+  CliFolder s;
+  const std::string other = s.temp.path + "/other.yml";
+  WriteFile(other, "");
+  CliFolder::Run run = s.Call(
+      {"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--server", other});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(ReadFile(s.server), "");
+  EXPECT_NE(ReadFile(other).find("Id: 2000004"), std::string::npos);
+}
+
+// Each failure has its exit status and a message naming what is wrong; none writes.
+TEST(CommandLine, RefusalsAndBadUsage) {
+  CliFolder s;
+  const std::string missing = s.temp.path + "/missing";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // part of the message
+  };
+  const std::vector<Case> cases = {
+      {{"batch", "--config", s.config, "--lines", s.lines}, kExitRefused, "“ID自增+”未勾选"},
+      {{"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--client", missing},
+       kExitRefused,
+       missing},
+      {{"entry", "--config", s.config, "--type", "Hat"},
+       kExitBadUsage,
+       "Armor, Weapon, Card, Shadowgear, Healing, Etc, Delayconsume, Usable"},
+      {{"entry", "--config", s.config, "--subtype", "Bow"},
+       kExitBadUsage,
+       "当前主类型没有可选的代码"},
+      {{"entry", "--config", s.config, "--type", "Weapon", "--location", "Head_Top"},
+       kExitBadUsage,
+       "Right_Hand, Left_Hand, Both_Hand"},
+      {{"entry", "--config", s.config, "--gender", "x"}, kExitBadUsage, "any, male, female"},
+      {{"entry", "--config", missing}, kExitBadUsage, missing},
+      {{"batch", "--config", s.config, "--lines", missing}, kExitBadUsage, missing},
+      {{"batch", "--config", s.config, "--lines", s.temp.path}, kExitBadUsage, "不是普通文件"},
+      {{"batch", "--config", s.config}, kExitBadUsage, "--lines"},
+      {{"entry"}, kExitBadUsage, "--config"},
+      {{"frobnicate"}, kExitBadUsage, "subcommand"},
+      {{"entry", "--config", s.config, "--bogus"}, kExitBadUsage, "--bogus"},
+  };
+  for (const Case& test : cases) {
+    std::string joined;
+    for (const std::string& arg : test.args) joined += arg + " ";
+    SCOPED_TRACE(joined);
+    CliFolder::Run run = s.Call(test.args);
+    EXPECT_EQ(run.status, test.status);
+    EXPECT_NE(run.err.find(test.err), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(s.client), "");
+    EXPECT_EQ(ReadFile(s.server), "");
+  }
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndVersionAnswers) {
+  CliFolder s;
+  CliFolder::Run run = s.Call({"--version"});
+  EXPECT_EQ(run.status, kExitDone);
+  EXPECT_EQ(run.out.rfind("itemsmith ", 0), 0u) << run.out;
+  run = s.Call({"batch", "--help"});
+  EXPECT_EQ(run.status, kExitDone);
+  for (const char* option :
+       {"--config", "--lines", "--server", "--client", "--type", "--subtype", "--location",
+        "--gender", "--no-refine", "--auto-increment", "--dry-run"}) {
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  }
+  run = s.Call({"--help"});
+  EXPECT_EQ(run.status, kExitDone);
+  EXPECT_NE(run.out.find("entry"), std::string::npos);
+  EXPECT_NE(run.out.find("batch"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace itemsmith

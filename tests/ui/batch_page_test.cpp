@@ -1,0 +1,171 @@
+// The batch page in the running tool: lines pasted, the preview, the write and its
+// undo, and a press made while a batch is written.
+
+#include "ui/batch_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "batch/batch_write.h"
+#include "model/control_names.h"
+#include "model/form_values.h"
+#include "platform/code_page.h"
+#include "support/test_files.h"
+#include "ui/main_window.h"
+#include "ui/qt_control_access.h"
+#include "ui/tab_control.h"
+#include "ui/tool.h"
+
+namespace itemsmith {
+namespace {
+
+namespace fs = std::filesystem;
+namespace b = batch_controls;
+namespace c = controls;
+
+class BatchPageTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    tool = std::make_unique<Tool>(temp.path);
+    tool->Start();
+    tool->window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tool->window()));
+    QTest::mouseClick(tabs()->tabBar(), Qt::LeftButton, {}, tabs()->tabBar()->tabRect(1).center());
+    ASSERT_EQ(tabs()->currentIndex(), 1);
+  }
+  void TearDown() override { tool.reset(); }
+
+  TabControl* tabs() { return tool->window().tabControl(); }
+  template <typename Widget>
+  Widget* Find(std::string_view name) {
+    auto* widget = tool->window().findChild<Widget*>(QString::fromUtf8(name.data(), name.size()));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  // Waits for the preview, serving the GUI thread meanwhile.
+  void FinishPreview() {
+    QTest::qWait(1);
+    while (tool->batchPage().PreviewPending())
+      QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  void FinishWrite() {
+    while (tool->batchPage().WriteRunning()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    tool->DrainWrites();
+    QApplication::processEvents();
+  }
+  std::string Summary() { return Find<QPlainTextEdit>(b::kSummary)->toPlainText().toStdString(); }
+
+  fs::path clientFile() const { return fs::path(temp.path) / "itemInfo_Sak.lub"; }
+  fs::path serverFile() const { return fs::path(temp.path) / "item_db.yml"; }
+
+  TempFolder temp;
+  std::unique_ptr<Tool> tool;
+};
+
+constexpr const char* kThreeLines =
+    "White_Rabbit--1656--[时装]小白兔\nBlack_Cat--1657--[时装]小黑猫\n\nRed_Fox--1658--[时装]"
+    "红狐狸\n";
+
+TEST_F(BatchPageTest, PastedLinesPreviewThenWriteBothFiles) {
+  tool->window().ControlAs<QCheckBox>(c::kAutoIncrement)->setChecked(true);
+  auto* lines = Find<QPlainTextEdit>(b::kLines);
+  QApplication::clipboard()->setText(QString::fromUtf8(kThreeLines));
+  lines->setFocus();
+  QTest::keyClick(lines, Qt::Key_V, Qt::ControlModifier);
+  FinishPreview();
+
+  auto* table = Find<QTableView>(b::kPreview);
+  QAbstractItemModel* rows = table->model();
+  ASSERT_EQ(rows->rowCount(), 3);
+  EXPECT_EQ(rows->index(2, 0).data().toInt(), 4);  // line numbers count the blank line
+  EXPECT_EQ(rows->index(0, 1).data().toString(), "2000002");
+  EXPECT_EQ(rows->index(2, 2).data().toString(), "Red_Fox");
+  EXPECT_EQ(rows->index(1, 4).data().toString(), "[时装]小黑猫");
+  EXPECT_EQ(rows->index(1, 5).data().toString(), "正常");
+  table->selectRow(1);
+  EXPECT_TRUE(Find<QPlainTextEdit>(b::kServerText)->toPlainText().contains("Id: 2000003"));
+  EXPECT_TRUE(Find<QPlainTextEdit>(b::kClientText)->toPlainText().contains("[2000003] = {"));
+
+  // What the core batch writes for the same form and lines, into a copy of the files.
+  const FormValues form = ReadFormValues(tool->access());
+  TempFolder expected;
+  FormValues copy = form;
+  copy.clientFilePath = expected.path + "/c";
+  copy.serverFilePath = expected.path + "/s";
+  WriteFile(copy.clientFilePath, "");
+  WriteFile(copy.serverFilePath, "");
+  ASSERT_TRUE(RunBatch(copy, Utf8ToCodePage(kThreeLines), {}).ok());
+
+  QTest::mouseClick(Find<QPushButton>(b::kWriteButton), Qt::LeftButton);
+  FinishWrite();
+  EXPECT_EQ(ReadFile(clientFile()), ReadFile(copy.clientFilePath));
+  EXPECT_EQ(ReadFile(serverFile()), ReadFile(copy.serverFilePath));
+  EXPECT_NE(Summary().find("已写入 3 条"), std::string::npos) << Summary();
+  EXPECT_NE(Summary().find("2000002 至 2000004"), std::string::npos) << Summary();
+  // The first page as after three rounds.
+  EXPECT_EQ(tool->access().GetText(c::kItemId), "2000004");
+  EXPECT_EQ(tool->access().GetText(c::kModelName), "Red_Fox");
+  EXPECT_EQ(CodePageToUtf8(tool->access().GetText(c::kItemName)), "[时装]红狐狸");
+
+  // Undo takes both files back, once.
+  QTest::mouseClick(Find<QPushButton>(b::kUndoButton), Qt::LeftButton);
+  FinishWrite();
+  EXPECT_EQ(fs::file_size(clientFile()), 0u);
+  EXPECT_EQ(fs::file_size(serverFile()), 0u);
+  QTest::mouseClick(Find<QPushButton>(b::kUndoButton), Qt::LeftButton);
+  FinishWrite();
+  EXPECT_NE(Summary().find("未撤销"), std::string::npos) << Summary();
+}
+
+TEST_F(BatchPageTest, RefusedBatchWritesNothingAndKeepsTheFirstPage) {
+  // Auto-increment is off: three lines would share one identifier.
+  Find<QPlainTextEdit>(b::kLines)->setPlainText(QString::fromUtf8(kThreeLines));
+  FinishPreview();
+  EXPECT_NE(Summary().find("“ID自增+”未勾选"), std::string::npos) << Summary();
+  QTest::mouseClick(Find<QPushButton>(b::kWriteButton), Qt::LeftButton);
+  FinishWrite();
+  EXPECT_EQ(fs::file_size(clientFile()), 0u);
+  EXPECT_EQ(fs::file_size(serverFile()), 0u);
+  EXPECT_NE(Summary().find("未写入任何内容"), std::string::npos) << Summary();
+  EXPECT_EQ(tool->access().GetText(c::kItemId), "2000001");
+  EXPECT_EQ(CodePageToUtf8(tool->access().GetText(c::kModelName)),
+            CodePageToUtf8(DefaultFormValues().modelName));
+
+  // A line the pattern does not match is named in its row and in the summary.
+  tool->window().ControlAs<QCheckBox>(c::kAutoIncrement)->setChecked(true);
+  Find<QPlainTextEdit>(b::kLines)->setPlainText("a--1--x\nbroken\n");
+  FinishPreview();
+  EXPECT_EQ(Find<QTableView>(b::kPreview)->model()->index(1, 5).data().toString(),
+            "与正则表达式不匹配");
+  EXPECT_NE(Summary().find("第 2 行"), std::string::npos) << Summary();
+}
+
+// Escape during a long batch closes the window once the batch is written whole.
+TEST_F(BatchPageTest, EscapeDuringABatchLeavesBothFilesWhole) {
+  tool->window().ControlAs<QCheckBox>(c::kAutoIncrement)->setChecked(true);
+  QString lines;
+  for (int k = 1; k <= 5000; ++k) lines += QString("M%1--%1--n%1\n").arg(k);
+  Find<QPlainTextEdit>(b::kLines)->setPlainText(lines);
+  QTest::mouseClick(Find<QPushButton>(b::kWriteButton), Qt::LeftButton);
+  EXPECT_TRUE(tool->batchPage().WriteRunning());
+  QTest::keyClick(&tool->window(), Qt::Key_Escape);
+  EXPECT_FALSE(tool->access().IsOpen());
+  tool->Shutdown();
+  const std::string server = ReadFile(serverFile());
+  EXPECT_NE(server.find("Id: 2005001"), std::string::npos);
+  EXPECT_EQ(server.find("Id: 2005002"), std::string::npos);
+  EXPECT_NE(ReadFile(clientFile()).find("[2005001] = {"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace itemsmith
