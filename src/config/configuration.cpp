@@ -90,8 +90,8 @@ void CheckStoredItems(ControlAccess& form, std::string_view control, std::string
 }
 
 void PostFailure(ControlAccess& form, const std::string& prefix, const std::string& path,
-                 int error) {
-  form.PostNotice(prefix + path + ": " + ErrorText(error));
+                 const Status& status) {
+  form.PostNotice(prefix + path + ": " + ErrorText(status.code().value()));
 }
 
 }  // namespace
@@ -112,25 +112,25 @@ void SaveConfiguration(ControlAccess& form, std::string_view programFolder) {
   if (!form.IsOpen()) return;
 
   const std::string path = ConfigurationPath(programFolder);
-  if (int error = WriteProfileValues(path, kSection, values); error != 0) {
+  if (const Status saved = WriteProfileValues(path, kSection, values); !saved.ok()) {
     static const std::string kPrefix = Utf8ToCodePage("配置未保存：");
-    PostFailure(form, kPrefix, path, error);
+    PostFailure(form, kPrefix, path, saved);
   }
 }
 
 void LoadConfiguration(ControlAccess& form, std::string_view programFolder) {
   const std::string path = ConfigurationPath(programFolder);
-  const ProfileFileText file = ReadProfileFile(path);
-  if (file.error != 0) {
+  const Result<ProfileFileText> file = ReadProfileFile(path);
+  if (!file.ok()) {
     static const std::string kPrefix = Utf8ToCodePage("配置未载入：");
-    PostFailure(form, kPrefix, path, file.error);
+    PostFailure(form, kPrefix, path, file.status);
     return;
   }
   std::vector<std::string> keys;
   keys.reserve(std::size(kKeys));
   for (const ConfigKey& key : kKeys) keys.emplace_back(key.key);
   // A missing file has empty content: every key then reads as the empty text.
-  const std::vector<std::string> stored = ProfileValuesIn(file.content, kSection, keys);
+  const std::vector<std::string> stored = ProfileValuesIn(file.value.content, kSection, keys);
 
   for (size_t i = 0; i < std::size(kKeys); ++i) {
     const ConfigKey& key = kKeys[i];

@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "model/notice_sink.h"
+
 namespace itemsmith {
 
-class ControlAccess {
+class ControlAccess : public NoticeSink {
  public:
   virtual ~ControlAccess() = default;
 
@@ -55,9 +57,8 @@ class ControlAccess {
   // checks this after reading and before acting.
   virtual bool IsOpen() = 0;
 
-  // A short non-modal notice to the user (e.g. a file that could not be written), also
-  // printed to standard error. Never waits for the GUI thread.
-  virtual void PostNotice(std::string_view text) = 0;
+  // PostNotice (from NoticeSink): a short non-modal notice to the user (e.g. a file
+  // that could not be written), also printed to standard error.
 };
 
 }  // namespace itemsmith

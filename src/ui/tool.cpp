@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "config/configuration.h"
-#include "entries/append_entries.h"
+#include "entries/entry_writer.h"
 #include "entries/insert_entries.h"
 #include "extract/sample_extraction.h"
 #include "model/control_names.h"
