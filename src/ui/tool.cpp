@@ -12,7 +12,7 @@
 #include "ui/main_window.h"
 #include "ui/open_target_files.h"
 #include "ui/qt_control_access.h"
-#include "ui/startup.h"
+#include "tool/startup.h"
 
 namespace itemsmith {
 
