@@ -1,8 +1,10 @@
 #pragma once
 
-// Control access over the main window's widgets, callable from any thread. On the GUI
-// thread an operation runs at once; from another thread it is handed to the GUI thread
-// and the caller waits for that one operation only. Texts cross here between the
+// Control access over the main window's widgets, callable from any thread: the tool's
+// one thread idiom. A worker reads and writes controls only through ControlAccess, and
+// the GUI thread carries each operation out. On the GUI thread an operation runs at
+// once; from another thread it is handed to the GUI thread and the caller waits for
+// that one operation only. Texts cross here between the
 // tool's code page and Qt's Unicode.
 //
 // Once the window has begun to close, every operation answers empty at once, and a
@@ -55,6 +57,8 @@ class QtControlAccess : public ControlAccess {
   // window is closing or gone.
   template <typename Result>
   Result Run(Result empty, std::function<Result(MainWindow&)> operation);
+  // The same for an operation without an answer.
+  void Run(std::function<void(MainWindow&)> operation);
 
   QPointer<MainWindow> window_;
   QThread* guiThread_;
