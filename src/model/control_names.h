@@ -6,6 +6,13 @@
 
 #include <string_view>
 
+namespace itemsmith {
+
+// A control's layout name, UTF-8: one of the constants below.
+using ControlName = std::string_view;
+
+}  // namespace itemsmith
+
 namespace itemsmith::controls {
 
 // Edit boxes.

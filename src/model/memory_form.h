@@ -19,26 +19,26 @@ class MemoryForm : public ControlAccess {
   // lists, empty path boxes.
   MemoryForm();
 
-  std::string GetText(std::string_view control) override;
-  void SetText(std::string_view control, std::string_view text) override;
-  bool GetChecked(std::string_view control) override;
-  void ListClear(std::string_view control) override;
-  int ListAddItem(std::string_view control, std::string_view text) override;
-  int ListCount(std::string_view control) override;
-  std::string ListItemText(std::string_view control, int position) override;
-  int ListGetSelection(std::string_view control) override;
-  void ListSetSelection(std::string_view control, int position) override;
-  void ListReplaceItems(std::string_view control, const std::vector<std::string>& items) override;
-  int CheckListCount(std::string_view control) override;
-  bool CheckListIsChecked(std::string_view control, int position) override;
-  void CheckListSetChecked(std::string_view control, int position, bool checked) override;
+  CodePageText GetText(ControlName control) override;
+  void SetText(ControlName control, std::string_view text) override;
+  bool GetChecked(ControlName control) override;
+  void ListClear(ControlName control) override;
+  int ListAddItem(ControlName control, std::string_view text) override;
+  int ListCount(ControlName control) override;
+  CodePageText ListItemText(ControlName control, int position) override;
+  int ListGetSelection(ControlName control) override;
+  void ListSetSelection(ControlName control, int position) override;
+  void ListReplaceItems(ControlName control, const std::vector<CodePageText>& items) override;
+  int CheckListCount(ControlName control) override;
+  bool CheckListIsChecked(ControlName control, int position) override;
+  void CheckListSetChecked(ControlName control, int position, bool checked) override;
   void SetAlwaysOnTop(bool onTop) override;
-  void SetCurrentPage(std::string_view tabControl, int position) override;
+  void SetCurrentPage(ControlName tabControl, int position) override;
   bool IsOpen() override;
   void PostNotice(std::string_view text) override;
 
   // For tests: what only the user can do in the window, and what the window shows.
-  void SetChecked(std::string_view control, bool checked);
+  void SetChecked(ControlName control, bool checked);
   bool alwaysOnTop() const;
   int currentPage() const;
   std::vector<std::string> notices() const;
