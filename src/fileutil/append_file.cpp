@@ -21,7 +21,7 @@ namespace {
 bool CutBack(int fd, off_t start, off_t end) {
   struct stat info;
   if (::fstat(fd, &info) != 0 || info.st_size != end) return false;
-  return TruncateFile(fd, start) == 0;
+  return !TruncateFile(fd, start);
 }
 
 // Opens an existing regular file for appending and tells its size. No O_CREAT: only
@@ -43,8 +43,8 @@ Result<UniqueFd> OpenForAppend(std::string_view path, off_t* size) {
 // After a write that stopped part-way: takes this call's bytes away again. They end
 // at the offset the appends reached, which stays right when another program appended
 // between the open and the write.
-CodePageText UndoPartialAppend(int fd, off_t sizeBefore, size_t written, int error) {
-  CodePageText reason = ErrorText(error);
+CodePageText UndoPartialAppend(int fd, off_t sizeBefore, size_t written, std::error_code error) {
+  CodePageText reason = ErrorText(error.value());
   if (written == 0) return reason;
   const off_t length = static_cast<off_t>(written);
   const off_t reached = ::lseek(fd, 0, SEEK_CUR);
@@ -62,10 +62,10 @@ Status AppendToFile(std::string_view path, std::string_view bytes) {
   UniqueFd& fd = opened.value;
 
   size_t written = 0;
-  if (const int error = WriteAll(fd.get(), bytes, &written); error != 0) {
-    return Status::FromErrno(error, UndoPartialAppend(fd.get(), sizeBefore, written, error));
+  if (const std::error_code error = WriteAll(fd.get(), bytes, &written)) {
+    return Status(error, UndoPartialAppend(fd.get(), sizeBefore, written, error));
   }
-  if (const int error = fd.Close(); error != 0) return SystemFailure(error);
+  if (const std::error_code error = fd.Close()) return SystemFailure(error.value());
   return Status::Ok();
 }
 

@@ -73,12 +73,12 @@ int EnsureFile(std::string_view path, long long size) {
 
   int result = kFileReady;
   if (size > 0) {
-    if (const int error = TruncateFile(fd.get(), static_cast<off_t>(size)); error != 0) {
-      result = NotReady(error);
+    if (const std::error_code error = TruncateFile(fd.get(), static_cast<off_t>(size))) {
+      result = NotReady(error.value());
     }
   }
-  if (const int error = fd.Close(); error != 0 && result == kFileReady) {
-    result = NotReady(error);
+  if (const std::error_code error = fd.Close(); error && result == kFileReady) {
+    result = NotReady(error.value());
   }
   if (result != kFileReady) ::unlink(utf8.c_str());  // only this call created it
   return result;

@@ -7,11 +7,17 @@
 
 namespace itemsmith {
 
-int CloseFile(int fd) {
+namespace {
+
+std::error_code Errno(int value) { return {value, std::generic_category()}; }
+
+}  // namespace
+
+std::error_code CloseFile(int fd) {
   while (::close(fd) != 0) {
-    if (errno != EINTR) return errno;
+    if (errno != EINTR) return Errno(errno);
   }
-  return 0;
+  return {};
 }
 
 UniqueFd OpenFile(const Utf8Text& path, int flags, mode_t mode) {
@@ -22,7 +28,7 @@ UniqueFd OpenFile(const Utf8Text& path, int flags, mode_t mode) {
   return UniqueFd(fd);
 }
 
-int WriteAll(int fd, std::string_view bytes, size_t* written) {
+std::error_code WriteAll(int fd, std::string_view bytes, size_t* written) {
   size_t done = 0;
   int error = 0;
   while (done < bytes.size()) {
@@ -35,25 +41,25 @@ int WriteAll(int fd, std::string_view bytes, size_t* written) {
     done += static_cast<size_t>(n);
   }
   if (written != nullptr) *written = done;
-  return error;
+  return error == 0 ? std::error_code() : Errno(error);
 }
 
-int ReadAll(int fd, std::string& out) {
+std::error_code ReadAll(int fd, std::string& out) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return 0;
+    if (n < 0) return Errno(errno);
+    if (n == 0) return {};
     out.append(buffer, static_cast<size_t>(n));
   }
 }
 
-int TruncateFile(int fd, off_t length) {
+std::error_code TruncateFile(int fd, off_t length) {
   while (::ftruncate(fd, length) != 0) {
-    if (errno != EINTR) return errno;
+    if (errno != EINTR) return Errno(errno);
   }
-  return 0;
+  return {};
 }
 
 }  // namespace itemsmith

@@ -239,7 +239,7 @@ int ReadWholeFile(const std::string& nativePath, bool* found, std::string* conte
   } else if (!S_ISREG(status->st_mode)) {
     error = EINVAL;
   } else {
-    error = ReadAll(fd.get(), *content);
+    error = ReadAll(fd.get(), *content).value();
   }
   if (error != 0) {
     content->clear();
@@ -280,9 +280,9 @@ int ReplaceFile(const std::string& target, std::string_view bytes, const struct 
     if (fchmod(fd.get(), old->st_mode & 07777) != 0) {
     }
   }
-  int error = WriteAll(fd.get(), bytes);
+  int error = WriteAll(fd.get(), bytes).value();
   if (error == 0 && fsync(fd.get()) != 0) error = errno;
-  if (const int closeError = fd.Close(); closeError != 0 && error == 0) error = closeError;
+  if (const std::error_code closed = fd.Close(); closed && error == 0) error = closed.value();
   if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     unlink(temp.c_str());
