@@ -1,7 +1,8 @@
 #pragma once
 
-// An in-memory form behind the control-access interface, holding the laid-out
-// defaults: for tests and tools that run core without a window.
+// An in-memory form behind the control-access interface, holding the defaults of the
+// form's table (model/form_controls.h): for tests and tools that run core without a
+// window. Debug builds assert on a name that is no control of the form.
 
 #include <map>
 #include <mutex>
@@ -14,7 +15,7 @@ namespace itemsmith {
 
 class MemoryForm : public ControlAccess {
  public:
-  // The window as laid out, before start-up: the design-time main-type list (with
+  // The form as the table holds it, before start-up: the design-time main-type list (with
   // "Shadowgear|影子装备" and the first item selected), empty subtype and location
   // lists, empty path boxes.
   MemoryForm();
