@@ -9,10 +9,10 @@
 #include "entries/insert_entries.h"
 #include "extract/sample_extraction.h"
 #include "model/control_names.h"
+#include "tool/startup.h"
 #include "ui/main_window.h"
 #include "ui/open_target_files.h"
 #include "ui/qt_control_access.h"
-#include "tool/startup.h"
 
 namespace itemsmith {
 
