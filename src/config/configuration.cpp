@@ -94,8 +94,8 @@ void CheckStoredItems(ControlAccess& form, std::string_view control, std::string
 }
 
 void PostFailure(ControlAccess& form, const std::string& prefix, const std::string& path,
-                 int error) {
-  form.PostNotice(prefix + path + ": " + ErrorText(error));
+                 const Status& status) {
+  form.PostNotice(prefix + path + ": " + ErrorText(status.code().value()));
 }
 
 void RestoreKeys(ControlAccess& form, std::string_view content) {
@@ -134,31 +134,31 @@ void SaveConfiguration(ControlAccess& form, std::string_view programFolder) {
   if (!form.IsOpen()) return;
 
   const std::string path = ConfigurationPath(programFolder);
-  if (int error = WriteProfileValues(path, kSection, values); error != 0) {
+  if (const Status saved = WriteProfileValues(path, kSection, values); !saved.ok()) {
     static const std::string kPrefix = Utf8ToCodePage("配置未保存：");
-    PostFailure(form, kPrefix, path, error);
+    PostFailure(form, kPrefix, path, saved);
   }
 }
 
 void LoadConfiguration(ControlAccess& form, std::string_view programFolder) {
   const std::string path = ConfigurationPath(programFolder);
-  const ProfileFileText file = ReadProfileFile(path);
-  if (file.error != 0) {
+  const Result<ProfileFileText> file = ReadProfileFile(path);
+  if (!file.ok()) {
     static const std::string kPrefix = Utf8ToCodePage("配置未载入：");
-    PostFailure(form, kPrefix, path, file.error);
+    PostFailure(form, kPrefix, path, file.status);
     return;
   }
-  RestoreKeys(form, file.content);
+  RestoreKeys(form, file.value.content);
 }
 
 Status LoadConfigurationFile(ControlAccess& form, std::string_view path) {
-  const ProfileFileText file = ReadProfileFile(path);
-  if (file.error != 0 || !file.found) {
-    const int code = file.error != 0 ? file.error : ENOENT;
+  const Result<ProfileFileText> file = ReadProfileFile(path);
+  if (!file.ok() || !file.value.found) {
+    const int code = !file.ok() ? file.status.code().value() : ENOENT;
     return Status::FromErrno(
         code, Utf8ToCodePage("配置未载入：") + std::string(path) + ": " + ErrorText(code));
   }
-  RestoreKeys(form, file.content);
+  RestoreKeys(form, file.value.content);
   return Status::Ok();
 }
 

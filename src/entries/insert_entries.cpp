@@ -1,7 +1,6 @@
 #include "entries/insert_entries.h"
 
 #include <string>
-#include <utility>
 
 #include "model/control_names.h"
 #include "model/form_values.h"
@@ -38,7 +37,7 @@ void InsertEntries(ControlAccess& form, EntryWriter& writer) {
     form.PostNotice(kEmptyId);
     return;
   }
-  writer.Submit(std::move(values));
+  writer.Submit(values);
 }
 
 }  // namespace itemsmith

@@ -3,7 +3,7 @@
 // The handler of the insert button, on the GUI thread: the identifier step and the
 // hand-over of one item's values to the writer queue.
 
-#include "entries/append_entries.h"
+#include "entries/entry_writer.h"
 #include "model/control_access.h"
 #include "platform/text_types.h"
 

@@ -2,15 +2,13 @@
 
 #include <utility>
 
-#include "entries/client_entry.h"
-#include "entries/server_entry.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
 namespace {
 
 std::optional<AppendRecord> AppendOne(std::string_view path, std::string bytes,
-                                      ControlAccess& notices) {
+                                      NoticeSink& notices) {
   bool given = false;
   const ChunkSource source = [&](std::string& chunk, Status&) {
     if (given) return false;
@@ -61,11 +59,16 @@ Status LastWriteLog::UndoLast() {
   return Status::Ok();
 }
 
-void AppendEntriesRecorded(const FormValues& values, ControlAccess& notices, LastWriteLog& log) {
+void AppendBuiltEntriesRecorded(const BuiltEntries& entries, NoticeSink& notices,
+                                LastWriteLog& log) {
   LastWrite write;
-  write.client = AppendOne(values.clientFilePath, BuildClientEntry(values), notices);
-  write.server = AppendOne(values.serverFilePath, BuildServerEntry(values), notices);
+  write.client = AppendOne(entries.clientPath, entries.clientEntry, notices);
+  write.server = AppendOne(entries.serverPath, entries.serverEntry, notices);
   log.Record(std::move(write));
+}
+
+void AppendEntriesRecorded(const FormValues& values, NoticeSink& notices, LastWriteLog& log) {
+  AppendBuiltEntriesRecorded(BuildEntries(values), notices, log);
 }
 
 }  // namespace itemsmith

@@ -7,9 +7,10 @@
 #include <mutex>
 #include <optional>
 
+#include "entries/append_entries.h"
 #include "entries/tracked_append.h"
-#include "model/control_access.h"
 #include "model/form_values.h"
+#include "model/notice_sink.h"
 #include "platform/status.h"
 
 namespace itemsmith {
@@ -41,6 +42,8 @@ class LastWriteLog {
 
 // The insert action's append (client record, then server entry, each file on its own
 // as before) with the write recorded in `log` when anything was written.
-void AppendEntriesRecorded(const FormValues& values, ControlAccess& notices, LastWriteLog& log);
+void AppendBuiltEntriesRecorded(const BuiltEntries& entries, NoticeSink& notices,
+                                LastWriteLog& log);
+void AppendEntriesRecorded(const FormValues& values, NoticeSink& notices, LastWriteLog& log);
 
 }  // namespace itemsmith

@@ -240,59 +240,118 @@ struct RegexObject::State {
 RegexObject::RegexObject() : state_(std::make_unique<State>()) {}
 RegexObject::~RegexObject() = default;
 
-bool RegexObject::Create(std::string_view pattern, std::string_view subject, bool caseSensitive,
-                         bool multiline, bool global, bool quoteToken) {
-  State& state = *state_;
-  state.ClearMatches();
-  state.pattern.assign(pattern);
-  if (quoteToken) {
-    static const std::string token = Utf8ToCodePage("#引号");
-    // "#" is ASCII and never the second byte of a character, so a byte search cannot
-    // find the token in the middle of one.
-    for (size_t at = state.pattern.find(token); at != std::string::npos;
-         at = state.pattern.find(token, at + 1)) {
-      state.pattern.replace(at, token.size(), 1, '"');  // a char, not "\"": GCC 12 -Wrestrict
-    }
-  }
-  ToCodePoints(subject, state.subject);
+namespace {
 
+// With the quote token on, every "#引号" in the pattern stands for a double quote.
+std::string ExpandQuoteToken(std::string_view pattern) {
+  static const std::string token = Utf8ToCodePage("#引号");
+  std::string expanded(pattern);
+  // "#" is ASCII and never the second byte of a character, so a byte search cannot
+  // find the token in the middle of one.
+  for (size_t at = expanded.find(token); at != std::string::npos;
+       at = expanded.find(token, at + 1)) {
+    expanded.replace(at, token.size(), 1, '"');  // a char, not "\"": GCC 12 -Wrestrict
+  }
+  return expanded;
+}
+
+uint32_t CompileOptions(bool caseSensitive, bool multiline) {
   uint32_t options = kBaseOptions;
   if (!caseSensitive) options |= PCRE2_CASELESS;
   // Without multi-line mode "$" matches only at the very end, not before a final
   // line break.
   options |= multiline ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
+  return options;
+}
 
-  PatternCache& cache = ThreadPatternCache();
-  CompiledPattern* compiled = cache.Find(state.pattern, options);
-  if (compiled == nullptr) return false;
+// Where the search goes on after the match [start, end). After an empty match it goes
+// on one character further, so that it cannot find the same empty match again; a
+// CR LF pair is one line break, and stopping between its two characters would let "$"
+// or "^" match there.
+PCRE2_SIZE NextSearchStart(std::u32string_view text, PCRE2_SIZE start, PCRE2_SIZE end) {
+  if (end != start) return end;
+  const bool crLf = end + 1 < text.size() && text[end] == U'\r' && text[end + 1] == U'\n';
+  return end + (crLf ? 2 : 1);
+}
 
-  const std::u32string_view text = state.subject;
-  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled->matchData);
-  const size_t stride = 2 * (static_cast<size_t>(compiled->groupCount) + 1);
+// Runs the pattern over `text` and appends each match's offsets (the whole match and
+// every group) to `offsets`. False when a limit was hit or a match came out of order
+// (only "\K" tricks could make one): a partial list would replace some matches and not
+// others, so the caller then keeps none.
+bool CollectMatches(CompiledPattern& compiled, std::u32string_view text, bool global,
+                    pcre2_match_context* context, std::vector<PCRE2_SIZE>& offsets,
+                    int& matchCount) {
+  const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(compiled.matchData);
+  const size_t stride = 2 * (static_cast<size_t>(compiled.groupCount) + 1);
   TimeBudget budget;
   PCRE2_SIZE previousEnd = 0;
   for (PCRE2_SIZE from = 0; from <= text.size();) {
-    const SearchResult result = Search(*compiled, text, from, cache.matchContext(), budget);
-    if (result == SearchResult::kNotFound) break;
-    // A limit that was hit, or a match out of order (only "\K" tricks could make one),
-    // counts as no match at all: a partial list would replace some matches and not
-    // others.
+    const SearchResult result = Search(compiled, text, from, context, budget);
+    if (result == SearchResult::kNotFound) return true;
     if (result == SearchResult::kFailed || ovector[0] < previousEnd || ovector[1] < ovector[0]) {
-      state.ClearMatches();
       return false;
     }
-    state.offsets.insert(state.offsets.end(), ovector, ovector + stride);
-    ++state.matchCount;
-    if (!global) break;
+    offsets.insert(offsets.end(), ovector, ovector + stride);
+    ++matchCount;
+    if (!global) return true;
     previousEnd = ovector[1];
-    // After an empty match the search goes on one character further, so that it
-    // cannot find the same empty match again; a CR LF pair is one line break, and
-    // stopping between its two characters would let "$" or "^" match there.
-    from = ovector[1];
-    if (ovector[1] == ovector[0]) {
-      const bool crLf = from + 1 < text.size() && text[from] == U'\r' && text[from + 1] == U'\n';
-      from += crLf ? 2 : 1;
+    from = NextSearchStart(text, ovector[0], ovector[1]);
+  }
+  return true;
+}
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What "$" at `replacement[dollar]` stands for, appended to `out`;
+// answers how many bytes after the "$" it took. "$$" is one dollar sign, "$&" the
+// whole match, "$nn" group nn when the pattern has that many groups, else "$n" group n
+// with the second digit literal; anything else leaves the "$" literal.
+// `group(n)` gives group n's text of the match (0: the whole match).
+template <typename GroupText>
+size_t AppendReference(std::string& out, std::string_view replacement, size_t dollar,
+                       int groupCount, GroupText group) {
+  const char next = dollar + 1 < replacement.size() ? replacement[dollar + 1] : '\0';
+  if (next == '$') {
+    out += '$';
+    return 1;
+  }
+  if (next == '&') {
+    AppendCodePage(out, group(0));
+    return 1;
+  }
+  if (IsAsciiDigit(next)) {
+    const int one = next - '0';
+    const char after = dollar + 2 < replacement.size() ? replacement[dollar + 2] : '\0';
+    const int two = IsAsciiDigit(after) ? one * 10 + (after - '0') : 0;
+    if (two >= 1 && two <= groupCount) {
+      AppendCodePage(out, group(two));
+      return 2;
     }
+    if (one >= 1 && one <= groupCount) {
+      AppendCodePage(out, group(one));
+      return 1;
+    }
+  }
+  out += '$';
+  return 0;
+}
+
+}  // namespace
+
+bool RegexObject::Create(std::string_view pattern, std::string_view subject, bool caseSensitive,
+                         bool multiline, bool global, bool quoteToken) {
+  State& state = *state_;
+  state.ClearMatches();
+  state.pattern = quoteToken ? ExpandQuoteToken(pattern) : std::string(pattern);
+  ToCodePoints(subject, state.subject);
+
+  PatternCache& cache = ThreadPatternCache();
+  CompiledPattern* compiled = cache.Find(state.pattern, CompileOptions(caseSensitive, multiline));
+  if (compiled == nullptr) return false;
+  if (!CollectMatches(*compiled, state.subject, global, cache.matchContext(), state.offsets,
+                      state.matchCount)) {
+    state.ClearMatches();
+    return false;
   }
   state.groupCount = static_cast<int>(compiled->groupCount);
   return true;
@@ -305,7 +364,6 @@ std::string RegexObject::ReplaceMatches(std::string_view replacement) const {
   const std::u32string_view subject = state.subject;
   std::string out;
   out.reserve(subject.size() + state.matchCount * replacement.size());
-  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   size_t copied = 0;
   for (int match = 0; match < state.matchCount; ++match) {
     const size_t start = state.offsets[match * state.Stride()];
@@ -313,39 +371,12 @@ std::string RegexObject::ReplaceMatches(std::string_view replacement) const {
     copied = state.offsets[match * state.Stride() + 1];
     // The replacement is scanned as bytes: "$", "&" and the digits are ASCII and never
     // the second byte of a double-byte character.
-    for (size_t i = 0; i < replacement.size(); ++i) {
+    for (size_t i = 0; i < replacement.size();) {
       const size_t dollar = std::min(replacement.find('$', i), replacement.size());
       out.append(replacement, i, dollar - i);
-      i = dollar;
-      if (i + 1 >= replacement.size()) {
-        if (i < replacement.size()) out += '$';
-        break;
-      }
-      const char next = replacement[i + 1];
-      if (next == '$') {
-        out += '$';
-        ++i;
-      } else if (next == '&') {
-        AppendCodePage(out, state.Group(match, 0));
-        ++i;
-      } else if (isDigit(next)) {
-        // "$nn" names group nn when the pattern has it, else "$n" names group n and the
-        // second digit is literal; a group the pattern lacks leaves the "$" literal.
-        const int one = next - '0';
-        const char after = i + 2 < replacement.size() ? replacement[i + 2] : '\0';
-        const int two = isDigit(after) ? one * 10 + (after - '0') : 0;
-        if (two >= 1 && two <= state.groupCount) {
-          AppendCodePage(out, state.Group(match, two));
-          i += 2;
-        } else if (one >= 1 && one <= state.groupCount) {
-          AppendCodePage(out, state.Group(match, one));
-          ++i;
-        } else {
-          out += '$';
-        }
-      } else {
-        out += '$';
-      }
+      if (dollar == replacement.size()) break;
+      const auto group = [&](int number) { return state.Group(match, number); };
+      i = dollar + 1 + AppendReference(out, replacement, dollar, state.groupCount, group);
     }
   }
   AppendCodePage(out, subject.substr(copied));

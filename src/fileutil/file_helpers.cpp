@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/code_page.h"
+#include "platform/posix_file.h"
 
 namespace itemsmith {
 namespace {
@@ -15,14 +16,6 @@ namespace {
 bool StatPath(std::string_view path, struct stat* info) {
   if (path.empty()) return false;
   return ::stat(CodePageToUtf8(path).c_str(), info) == 0;
-}
-
-// Closes a descriptor, retrying while a signal interrupts; false on a real failure.
-bool CloseFile(int fd) {
-  while (::close(fd) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -57,6 +50,12 @@ void CreateFolders(std::string_view folder) {
   ::mkdir(utf8.c_str(), 0777);  // a trailing "/" is accepted by the system
 }
 
+namespace {
+
+int NotReady(int error) { return error == kFileReady ? EACCES : error; }
+
+}  // namespace
+
 int EnsureFile(std::string_view path, long long size) {
   if (path.empty()) return ENOENT;
   if (size < 0) return EINVAL;
@@ -65,21 +64,31 @@ int EnsureFile(std::string_view path, long long size) {
   const std::string utf8 = CodePageToUtf8(path);
   // Exclusive creation: an entry that exists (or appeared since the caller looked)
   // is never opened, so nothing is ever truncated.
-  const int fd = ::open(utf8.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  UniqueFd fd = OpenFile(utf8, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (!fd.valid()) {
     const int error = errno;
-    if (error == EEXIST) return IsFolder(path) ? EISDIR : 1;
-    return error;
+    if (error == EEXIST) return IsFolder(path) ? EISDIR : kFileReady;
+    return NotReady(error);
   }
 
-  int result = 1;
-  if (size > 0 && ::ftruncate(fd, static_cast<off_t>(size)) != 0) result = errno;
-  if (!CloseFile(fd) && result == 1) result = errno;
-  if (result != 1) ::unlink(utf8.c_str());  // only this call created it
+  int result = kFileReady;
+  if (size > 0) {
+    if (const std::error_code error = TruncateFile(fd.get(), static_cast<off_t>(size))) {
+      result = NotReady(error.value());
+    }
+  }
+  if (const std::error_code error = fd.Close(); error && result == kFileReady) {
+    result = NotReady(error.value());
+  }
+  if (result != kFileReady) ::unlink(utf8.c_str());  // only this call created it
   return result;
 }
 
-std::string ErrorText(int errorNumber) {
+Status SystemFailure(int errorNumber) {
+  return Status::FromErrno(errorNumber, ErrorText(errorNumber));
+}
+
+CodePageText ErrorText(int errorNumber) {
   // The generic category's message is thread-safe, unlike strerror.
   return Utf8ToCodePage(std::generic_category().message(errorNumber));
 }

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+#include "platform/text_types.h"
+
 namespace itemsmith {
 
 // True when an entry with exactly this name exists and is not a folder.
@@ -22,13 +25,21 @@ std::string FolderOf(std::string_view path);
 // Creates every missing level of `folder`; failures are ignored.
 void CreateFolders(std::string_view folder);
 
-// Creates the folders of `path` and a new file of `size` bytes. Returns 1 on success,
-// else the system's error number. A file that already exists is left alone (the
-// result is then 1): nothing is ever truncated. A folder in its place gives EISDIR.
+// What EnsureFile answers when the file is there; callers compare against this
+// constant. The system's EPERM is also 1, so EnsureFile reports it as EACCES: a
+// refusal must never read as success.
+inline constexpr int kFileReady = 1;
+
+// Creates the folders of `path` and a new file of `size` bytes. Returns kFileReady on
+// success, else the system's error number. A file that already exists is left alone
+// (the result is then kFileReady): nothing is ever truncated. A folder in its place gives EISDIR.
 // When the file was created but could not be given its size, it is removed again.
 int EnsureFile(std::string_view path, long long size);
 
 // The system's text for an error number, in the tool's code page.
-std::string ErrorText(int errorNumber);
+CodePageText ErrorText(int errorNumber);
+
+// A failure with the system's error number and its text as the message.
+Status SystemFailure(int errorNumber);
 
 }  // namespace itemsmith

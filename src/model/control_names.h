@@ -1,9 +1,17 @@
 #pragma once
 
 // The controls of the main window, by their layout names (UTF-8, as the window's
-// object names). Core names a control only through these.
+// object names). Code names a control only through these; the names are spelt out
+// nowhere else.
 
 #include <string_view>
+
+namespace itemsmith {
+
+// A control's layout name, UTF-8: one of the constants below.
+using ControlName = std::string_view;
+
+}  // namespace itemsmith
 
 namespace itemsmith::controls {
 
@@ -55,5 +63,35 @@ inline constexpr std::string_view kInsertButton = "按钮2";
 inline constexpr std::string_view kLoadButton = "按钮3";
 inline constexpr std::string_view kSaveButton = "按钮4";
 inline constexpr std::string_view kExtractButton = "按钮5";
+
+// Captions and frames: only the window has them.
+inline constexpr std::string_view kMainWindow = "主窗口";
+inline constexpr std::string_view kServerFileLabel = "透明标签1";
+inline constexpr std::string_view kClientFileLabel = "透明标签2";
+inline constexpr std::string_view kScriptLabel = "透明标签3";
+inline constexpr std::string_view kDescriptionLabel = "透明标签4";
+inline constexpr std::string_view kItemIdLabel = "标签1";
+inline constexpr std::string_view kModelNameLabel = "标签2";
+inline constexpr std::string_view kViewLabel = "标签3";
+inline constexpr std::string_view kWeightLabel = "标签4";
+inline constexpr std::string_view kMainTypeLabel = "标签5";
+inline constexpr std::string_view kSubTypeLabel = "标签6";
+inline constexpr std::string_view kLocationLabel = "标签7";
+inline constexpr std::string_view kBuyPriceLabel = "标签8";
+inline constexpr std::string_view kWeaponLevelLabel = "标签9";
+inline constexpr std::string_view kArmorLevelLabel = "标签10";
+inline constexpr std::string_view kEquipLevelMinLabel = "标签11";
+inline constexpr std::string_view kEquipLevelMaxLabel = "标签12";
+inline constexpr std::string_view kSellPriceLabel = "标签13";
+inline constexpr std::string_view kSlotsLabel = "标签14";
+inline constexpr std::string_view kAttackRangeLabel = "标签15";
+inline constexpr std::string_view kUseDelayLabel = "标签16";
+inline constexpr std::string_view kItemNameLabel = "标签17";
+inline constexpr std::string_view kGenderLabel = "标签18";
+inline constexpr std::string_view kSampleLineLabel = "标签19";
+inline constexpr std::string_view kSamplePatternLabel = "标签20";
+inline constexpr std::string_view kFlagsGroup = "分组框1";
+inline constexpr std::string_view kTradeGroup = "分组框2";
+inline constexpr std::string_view kJobsGroup = "分组框3";
 
 }  // namespace itemsmith::controls

@@ -1,5 +1,7 @@
 #include "model/form_values.h"
 
+#include <initializer_list>
+
 #include "model/catalogs.h"
 #include "model/control_names.h"
 #include "model/memory_form.h"
@@ -24,42 +26,55 @@ std::vector<bool> ReadCheckList(ControlAccess& form, std::string_view control) {
   return checked;
 }
 
+// The edit boxes read as they are, each into its field.
+struct TextField {
+  std::string FormValues::*field;
+  ControlName control;
+};
+
+void ReadTexts(ControlAccess& form, FormValues& values, std::initializer_list<TextField> fields) {
+  for (const TextField& text : fields) values.*text.field = form.GetText(text.control);
+}
+
 }  // namespace
 
 FormValues ReadFormValues(ControlAccess& form) {
   namespace c = controls;
+  using V = FormValues;
   FormValues values;
-  values.serverFilePath = form.GetText(c::kServerFilePath);
-  values.clientFilePath = form.GetText(c::kClientFilePath);
-  values.itemId = form.GetText(c::kItemId);
-  values.modelName = form.GetText(c::kModelName);
-  values.view = form.GetText(c::kView);
-  values.weight = form.GetText(c::kWeight);
+  // In the order of the fields of FormValues.
+  ReadTexts(form, values,
+            {{&V::serverFilePath, c::kServerFilePath},
+             {&V::clientFilePath, c::kClientFilePath},
+             {&V::itemId, c::kItemId},
+             {&V::modelName, c::kModelName},
+             {&V::view, c::kView},
+             {&V::weight, c::kWeight}});
   values.mainType = ReadSelection(form, c::kMainType);
   values.subType = ReadSelection(form, c::kSubType);
   values.location = ReadSelection(form, c::kLocation);
-  values.weaponLevel = form.GetText(c::kWeaponLevel);
-  values.armorLevel = form.GetText(c::kArmorLevel);
-  values.buyPrice = form.GetText(c::kBuyPrice);
-  values.sellPrice = form.GetText(c::kSellPrice);
-  values.equipLevelMin = form.GetText(c::kEquipLevelMin);
-  values.equipLevelMax = form.GetText(c::kEquipLevelMax);
-  values.slots = form.GetText(c::kSlots);
-  values.attackRange = form.GetText(c::kAttackRange);
-  values.useDelay = form.GetText(c::kUseDelay);
-  values.itemName = form.GetText(c::kItemName);
+  ReadTexts(form, values,
+            {{&V::weaponLevel, c::kWeaponLevel},
+             {&V::armorLevel, c::kArmorLevel},
+             {&V::buyPrice, c::kBuyPrice},
+             {&V::sellPrice, c::kSellPrice},
+             {&V::equipLevelMin, c::kEquipLevelMin},
+             {&V::equipLevelMax, c::kEquipLevelMax},
+             {&V::slots, c::kSlots},
+             {&V::attackRange, c::kAttackRange},
+             {&V::useDelay, c::kUseDelay},
+             {&V::itemName, c::kItemName}});
   values.gender = form.ListGetSelection(c::kGender);
   values.refineable = form.GetChecked(c::kRefineable);
   values.flags = ReadCheckList(form, c::kFlags);
   values.trade = ReadCheckList(form, c::kTrade);
   values.jobs = ReadCheckList(form, c::kJobs);
-  values.script = form.GetText(c::kScript);
-  values.description = form.GetText(c::kDescription);
+  ReadTexts(form, values, {{&V::script, c::kScript}, {&V::description, c::kDescription}});
   values.autoIncrement = form.GetChecked(c::kAutoIncrement);
   values.idStep = form.GetText(c::kIdStep);
   values.alwaysOnTop = form.GetChecked(c::kAlwaysOnTop);
-  values.sampleLine = form.GetText(c::kSampleLine);
-  values.samplePattern = form.GetText(c::kSamplePattern);
+  ReadTexts(form, values,
+            {{&V::sampleLine, c::kSampleLine}, {&V::samplePattern, c::kSamplePattern}});
   return values;
 }
 

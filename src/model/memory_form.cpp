@@ -1,9 +1,10 @@
 #include "model/memory_form.h"
 
+#include <cassert>
 #include <cstdio>
 
-#include "model/catalogs.h"
 #include "model/control_names.h"
+#include "model/form_controls.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
@@ -11,75 +12,33 @@ namespace {
 
 template <typename Map>
 auto Find(Map& map, std::string_view control) {
+  // A misspelt name would answer empty and go unnoticed.
+  assert(FindFormControl(control) != nullptr && "not a control of the form");
   const auto found = map.find(control);
   return found == map.end() ? nullptr : &found->second;
-}
-
-template <typename Entry>
-std::vector<std::string> ListLabels(const std::vector<Entry>& entries) {
-  std::vector<std::string> labels;
-  for (const Entry& entry : entries) labels.push_back(entry.listLabel);
-  return labels;
 }
 
 }  // namespace
 
 MemoryForm::MemoryForm() {
-  namespace c = controls;
-  const auto text = [this](std::string_view control, std::string_view utf8) {
-    texts_.emplace(control, Utf8ToCodePage(utf8));
-  };
-  text(c::kServerFilePath, "");
-  text(c::kClientFilePath, "");
-  text(c::kIdStep, "1");
-  text(c::kItemId, "2000001");
-  // Stored as bytes: the same four bytes spell another word in another code page.
-  texts_.emplace(c::kModelName, "\xBB\xE7\xB0\xFA");
-  text(c::kView, "0");
-  text(c::kWeight, "0");
-  text(c::kEquipLevelMin, "0");
-  text(c::kEquipLevelMax, "0");
-  text(c::kAttackRange, "0");
-  text(c::kSlots, "1");
-  text(c::kUseDelay, "100");
-  text(c::kItemName, "测试道具");
-  text(c::kWeaponLevel, "1");
-  text(c::kArmorLevel, "1");
-  text(c::kBuyPrice, "10000");
-  text(c::kSellPrice, "0");
-  text(c::kSampleLine, "White_Rabbit--1656--[时装]小白兔");
-  text(c::kSamplePattern, "^(.*?)--(.*?)--(.*?)$");
-  text(c::kScript,
-       "    Script: |\r\n"
-       "      bonus bMaxHP,1000;\r\n"
-       "      bonus bMaxSP,1000;\r\n");
-  text(c::kDescription,
-       "简朴美丽的发冠.\r\n"
-       "MaxHP +1000\r\n"
-       "MaxSP +1000");
-
-  checks_.emplace(c::kAlwaysOnTop, false);
-  checks_.emplace(c::kAutoIncrement, false);
-  checks_.emplace(c::kRefineable, true);
-
-  // The design-time main-type list differs from the catalog in its fourth item; start-up
-  // replaces it.
-  lists_.emplace(
-      c::kMainType,
-      List{Utf8ToCodePage({"Armor|防具", "Weapon|武器", "Card|卡片", "Shadowgear|影子装备",
-                           "Healing|恢复", "Etc|其他", "Delayconsume|延迟消耗", "Usable|可用"}),
-           0});
-  lists_.emplace(c::kSubType, List{});
-  lists_.emplace(c::kLocation, List{});
-  lists_.emplace(c::kGender, List{GenderCatalog(), 0});
-
-  const auto checkList = [this](std::string_view control, std::vector<std::string> labels) {
-    const size_t count = labels.size();
-    checkLists_.emplace(control, CheckList{std::move(labels), std::vector<bool>(count, false)});
-  };
-  checkList(c::kJobs, ListLabels(JobCatalog()));
-  checkList(c::kFlags, ListLabels(FlagCatalog()));
-  checkList(c::kTrade, ListLabels(TradeCatalog()));
+  for (const FormControl& control : FormControls()) {
+    switch (control.kind) {
+      case FormControlKind::kEdit:
+      case FormControlKind::kMultiLineEdit:
+        texts_.emplace(control.name, control.text);
+        break;
+      case FormControlKind::kCheckBox:
+        checks_.emplace(control.name, control.checked);
+        break;
+      case FormControlKind::kDropDown:
+        lists_.emplace(control.name, List{control.items, control.items.empty() ? -1 : 0});
+        break;
+      case FormControlKind::kCheckList:
+        checkLists_.emplace(
+            control.name, CheckList{control.items, std::vector<bool>(control.items.size(), false)});
+        break;
+    }
+  }
 }
 
 std::string MemoryForm::GetText(std::string_view control) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// An in-memory form behind the control-access interface, holding the laid-out
-// defaults: for tests and tools that run core without a window.
+// An in-memory form behind the control-access interface, holding the defaults of the
+// form's table (model/form_controls.h): for tests and tools that run core without a
+// window. Debug builds assert on a name that is no control of the form.
 
 #include <map>
 #include <mutex>
@@ -14,31 +15,31 @@ namespace itemsmith {
 
 class MemoryForm : public ControlAccess {
  public:
-  // The window as laid out, before start-up: the design-time main-type list (with
+  // The form as the table holds it, before start-up: the design-time main-type list (with
   // "Shadowgear|影子装备" and the first item selected), empty subtype and location
   // lists, empty path boxes.
   MemoryForm();
 
-  std::string GetText(std::string_view control) override;
-  void SetText(std::string_view control, std::string_view text) override;
-  bool GetChecked(std::string_view control) override;
-  void ListClear(std::string_view control) override;
-  int ListAddItem(std::string_view control, std::string_view text) override;
-  int ListCount(std::string_view control) override;
-  std::string ListItemText(std::string_view control, int position) override;
-  int ListGetSelection(std::string_view control) override;
-  void ListSetSelection(std::string_view control, int position) override;
-  void ListReplaceItems(std::string_view control, const std::vector<std::string>& items) override;
-  int CheckListCount(std::string_view control) override;
-  bool CheckListIsChecked(std::string_view control, int position) override;
-  void CheckListSetChecked(std::string_view control, int position, bool checked) override;
+  CodePageText GetText(ControlName control) override;
+  void SetText(ControlName control, std::string_view text) override;
+  bool GetChecked(ControlName control) override;
+  void ListClear(ControlName control) override;
+  int ListAddItem(ControlName control, std::string_view text) override;
+  int ListCount(ControlName control) override;
+  CodePageText ListItemText(ControlName control, int position) override;
+  int ListGetSelection(ControlName control) override;
+  void ListSetSelection(ControlName control, int position) override;
+  void ListReplaceItems(ControlName control, const std::vector<CodePageText>& items) override;
+  int CheckListCount(ControlName control) override;
+  bool CheckListIsChecked(ControlName control, int position) override;
+  void CheckListSetChecked(ControlName control, int position, bool checked) override;
   void SetAlwaysOnTop(bool onTop) override;
-  void SetCurrentPage(std::string_view tabControl, int position) override;
+  void SetCurrentPage(ControlName tabControl, int position) override;
   bool IsOpen() override;
   void PostNotice(std::string_view text) override;
 
   // For tests: what only the user can do in the window, and what the window shows.
-  void SetChecked(std::string_view control, bool checked);
+  void SetChecked(ControlName control, bool checked);
   bool alwaysOnTop() const;
   int currentPage() const;
   std::vector<std::string> notices() const;

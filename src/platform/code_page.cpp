@@ -202,7 +202,7 @@ void AppendCodePage(std::string& out, char32_t cp) {
 
 }  // namespace
 
-std::string CodePageToUtf8(std::string_view text) {
+Utf8Text CodePageToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3 / 2);
   for (size_t i = 0, length = 0; i < text.size(); i += length) {
@@ -212,7 +212,7 @@ std::string CodePageToUtf8(std::string_view text) {
   return out;
 }
 
-std::string Utf8ToCodePage(std::string_view utf8) {
+CodePageText Utf8ToCodePage(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t i = 0, length = 0; i < utf8.size(); i += length) {
@@ -226,8 +226,8 @@ std::string Utf8ToCodePage(std::string_view utf8) {
   return out;
 }
 
-std::vector<std::string> Utf8ToCodePage(std::initializer_list<std::string_view> utf8) {
-  std::vector<std::string> out;
+std::vector<CodePageText> Utf8ToCodePage(std::initializer_list<std::string_view> utf8) {
+  std::vector<CodePageText> out;
   out.reserve(utf8.size());
   for (std::string_view text : utf8) out.push_back(Utf8ToCodePage(text));
   return out;
@@ -243,7 +243,7 @@ std::u32string CodePageToCodePoints(std::string_view text) {
   return out;
 }
 
-std::string CodePointsToCodePage(std::u32string_view codePoints) {
+CodePageText CodePointsToCodePage(std::u32string_view codePoints) {
   std::string out;
   out.reserve(codePoints.size() * 2);
   for (char32_t cp : codePoints) {

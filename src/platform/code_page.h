@@ -9,23 +9,25 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_types.h"
+
 namespace itemsmith {
 
 // GBK bytes to UTF-8. A byte that starts no valid character becomes U+FFFD.
-std::string CodePageToUtf8(std::string_view text);
+Utf8Text CodePageToUtf8(std::string_view text);
 
 // UTF-8 to GBK bytes. A character the code page cannot hold, and a byte of invalid
 // UTF-8, becomes "?".
-std::string Utf8ToCodePage(std::string_view utf8);
+CodePageText Utf8ToCodePage(std::string_view utf8);
 
 // Converts a list of UTF-8 source literals once, for constant tables.
-std::vector<std::string> Utf8ToCodePage(std::initializer_list<std::string_view> utf8);
+std::vector<CodePageText> Utf8ToCodePage(std::initializer_list<std::string_view> utf8);
 
 // Lossless round trip through code points: a byte that starts no valid character
 // maps to U+10FF00 + byte (a private-use point outside the code page's table), and
 // back. CodePointsToCodePage(CodePageToCodePoints(x)) == x for every byte string.
 std::u32string CodePageToCodePoints(std::string_view text);
-std::string CodePointsToCodePage(std::u32string_view codePoints);
+CodePageText CodePointsToCodePage(std::u32string_view codePoints);
 
 // The shape of a double-byte character: a lead byte 0x81-0xFE followed by a trail byte
 // 0x40-0xFE other than 0x7F. Searching, splitting and trimming step over such a pair as

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/code_page.h"
+#include "platform/posix_file.h"
 
 namespace itemsmith {
 namespace {
@@ -27,6 +28,9 @@ std::string_view TrimBlanksAndTabs(std::string_view text) {
   while (!text.empty() && IsBlankOrTab(text.back())) text.remove_suffix(1);
   return text;
 }
+
+// The caller names the file and words the reason (see profile_file.h).
+Status Failure(int errorNumber) { return Status::FromErrno(errorNumber, {}); }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
@@ -225,45 +229,23 @@ int ReadWholeFile(const std::string& nativePath, bool* found, std::string* conte
   content->clear();
   // O_NONBLOCK keeps a FIFO without a writer from hanging the open; only a regular
   // file is read.
-  int fd = open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? 0 : errno;
+  UniqueFd fd = OpenFile(nativePath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!fd.valid()) return errno == ENOENT ? 0 : errno;
   int error = 0;
-  if (fstat(fd, status) != 0) {
+  if (fstat(fd.get(), status) != 0) {
     error = errno;
   } else if (S_ISDIR(status->st_mode)) {
     error = EISDIR;
   } else if (!S_ISREG(status->st_mode)) {
     error = EINVAL;
   } else {
-    char buffer[65536];
-    for (;;) {
-      ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        error = errno;
-        break;
-      }
-      if (n == 0) break;
-      content->append(buffer, static_cast<size_t>(n));
-    }
+    error = ReadAll(fd.get(), *content).value();
   }
-  close(fd);
   if (error != 0) {
     content->clear();
     return error;
   }
   *found = true;
-  return 0;
-}
-
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
   return 0;
 }
 
@@ -273,10 +255,8 @@ void SyncFolderOf(const std::string& nativePath) {
   std::string folder = slash == std::string::npos ? "."
                        : slash == 0               ? "/"
                                                   : nativePath.substr(0, slash);
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+  const UniqueFd fd = OpenFile(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd.valid()) fsync(fd.get());
 }
 
 // Writes `bytes` to a new temporary file next to `target`, flushes it and renames it
@@ -284,25 +264,25 @@ void SyncFolderOf(const std::string& nativePath) {
 int ReplaceFile(const std::string& target, std::string_view bytes, const struct stat* old) {
   static unsigned counter = 0;  // guarded by ProfileMutex
   std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+  UniqueFd fd;
+  for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
     temp = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return errno;
+    fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (!fd.valid() && errno != EEXIST) return errno;
   }
-  if (fd < 0) return EEXIST;
+  if (!fd.valid()) return EEXIST;
 
   if (old != nullptr) {
     // Owner first: changing it may clear set-id bits that the mode then restores.
     // Both are best effort; the content matters more than its attributes.
-    if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+    if (fchown(fd.get(), old->st_uid, old->st_gid) != 0) {
     }
-    if (fchmod(fd, old->st_mode & 07777) != 0) {
+    if (fchmod(fd.get(), old->st_mode & 07777) != 0) {
     }
   }
-  int error = WriteAll(fd, bytes);
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
+  int error = WriteAll(fd.get(), bytes).value();
+  if (error == 0 && fsync(fd.get()) != 0) error = errno;
+  if (const std::error_code closed = fd.Close(); closed && error == 0) error = closed.value();
   if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     unlink(temp.c_str());
@@ -359,19 +339,20 @@ std::string WithProfileValues(std::string_view content, std::string_view section
   return out;
 }
 
-ProfileFileText ReadProfileFile(std::string_view path) {
+Result<ProfileFileText> ReadProfileFile(std::string_view path) {
   ProfileFileText text;
   struct stat status {};
   std::lock_guard<std::mutex> lock(ProfileMutex());
-  text.error = ReadWholeFile(CodePageToUtf8(path), &text.found, &text.content, &status);
+  const int error = ReadWholeFile(CodePageToUtf8(path), &text.found, &text.content, &status);
+  if (error != 0) return Failure(error);
   return text;
 }
 
-int WriteProfileValues(std::string_view path, std::string_view section,
-                       const std::vector<ProfileValue>& values) {
-  if (!IsProfileSectionName(section)) return EINVAL;
+Status WriteProfileValues(std::string_view path, std::string_view section,
+                          const std::vector<ProfileValue>& values) {
+  if (!IsProfileSectionName(section)) return Failure(EINVAL);
   for (const ProfileValue& entry : values) {
-    if (!IsProfileKeyName(entry.key) || HasLineBreak(entry.value)) return EINVAL;
+    if (!IsProfileKeyName(entry.key) || HasLineBreak(entry.value)) return Failure(EINVAL);
   }
   std::string target = CodePageToUtf8(path);
   std::lock_guard<std::mutex> lock(ProfileMutex());
@@ -388,9 +369,12 @@ int WriteProfileValues(std::string_view path, std::string_view section,
   std::string content;
   struct stat status {};
   // A file that exists but cannot be read is never replaced: its keys would be lost.
-  if (int error = ReadWholeFile(target, &found, &content, &status); error != 0) return error;
-  return ReplaceFile(target, WithProfileValues(content, section, values),
-                     found ? &status : nullptr);
+  if (int error = ReadWholeFile(target, &found, &content, &status); error != 0) {
+    return Failure(error);
+  }
+  const int error =
+      ReplaceFile(target, WithProfileValues(content, section, values), found ? &status : nullptr);
+  return error == 0 ? Status::Ok() : Failure(error);
 }
 
 }  // namespace itemsmith

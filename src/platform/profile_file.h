@@ -13,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/status.h"
+#include "platform/text_types.h"
+
 namespace itemsmith {
 
 struct ProfileValue {
@@ -49,20 +52,22 @@ std::string QuotedProfileValue(std::string_view value);
 std::string WithProfileValues(std::string_view content, std::string_view section,
                               const std::vector<ProfileValue>& values);
 
-// The whole content of a profile file. `path` is in the tool's code page.
+// The whole content of a profile file. `path` is in the tool's code page. A failure
+// carries the system's error number as its code and no message: the caller names the
+// file and words the reason.
 struct ProfileFileText {
   bool found = false;  // false when no file exists at the path (content is then empty)
-  int error = 0;       // the system's error number when the file exists but cannot be read
-  std::string content;
+  CodePageText content;
 };
-ProfileFileText ReadProfileFile(std::string_view path);
+// A file that exists but cannot be read fails (a folder in its place: EISDIR).
+Result<ProfileFileText> ReadProfileFile(std::string_view path);
 
 // Sets the values in `section` of the file at `path`, creating the file when missing.
 // The new content is written whole to a temporary file in the same folder (with the old
 // file's mode), flushed to disk and renamed over the old file, so the file is either
-// wholly old or wholly new. Returns 0, or the system's error number (EINVAL for a name
-// or value that cannot be written); on failure the old file is untouched.
-int WriteProfileValues(std::string_view path, std::string_view section,
-                       const std::vector<ProfileValue>& values);
+// wholly old or wholly new. On failure (EINVAL for a name or value that cannot be
+// written) the old file is untouched.
+Status WriteProfileValues(std::string_view path, std::string_view section,
+                          const std::vector<ProfileValue>& values);
 
 }  // namespace itemsmith

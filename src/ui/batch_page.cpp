@@ -12,8 +12,8 @@
 #include <exception>
 
 #include "batch/standard_checks.h"
-#include "entries/append_entries.h"
 #include "entries/client_entry.h"
+#include "entries/entry_writer.h"
 #include "entries/last_write.h"
 #include "entries/server_entry.h"
 #include "model/control_access.h"

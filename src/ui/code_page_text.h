@@ -8,14 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_types.h"
+
 namespace itemsmith {
 
 QString FromCodePage(std::string_view text);
-std::string ToCodePage(const QString& text);
+CodePageText ToCodePage(const QString& text);
 
 // Multi-line boxes: Qt breaks lines with LF, the tool with CR LF. A lone CR or LF
 // written into a box also becomes a line break.
 QString FromCodePageLines(std::string_view text);
-std::string ToCodePageLines(const QString& text);
+CodePageText ToCodePageLines(const QString& text);
 
 }  // namespace itemsmith

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include "ui/input_rules.h"
+#include "model/input_rules.h"
 
 namespace itemsmith {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <QObject>
 
-#include "ui/window_layout.h"
+#include "model/input_rules.h"
 
 class QLineEdit;
 

@@ -168,7 +168,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
-  setObjectName("主窗口");
+  setObjectName(Utf8(controls::kMainWindow));
   setWindowTitle(Utf8(kWindowTitle));
   // The client area is the tab control; the window manager adds the frame around it.
   setFixedSize(kTabControlWidth, kTabControlHeight);
@@ -206,6 +206,8 @@ void MainWindow::BuildControls() {
 
 QWidget* MainWindow::Control(std::string_view name) const {
   const auto found = controls_.find(name);
+  // A misspelt name would answer empty and go unnoticed.
+  Q_ASSERT_X(found != controls_.end(), "MainWindow::Control", "no control of that name");
   return found == controls_.end() ? nullptr : found->second;
 }
 

@@ -45,6 +45,13 @@ bool QtControlAccess::IsOpen() {
   return open_;
 }
 
+void QtControlAccess::Run(std::function<void(MainWindow&)> operation) {
+  Run<bool>(false, [operation = std::move(operation)](MainWindow& w) {
+    operation(w);
+    return true;  // only that it ran; the answer is not used
+  });
+}
+
 template <typename Result>
 Result QtControlAccess::Run(Result empty, std::function<Result(MainWindow&)> operation) {
   if (QThread::currentThread() == guiThread_) {
@@ -86,14 +93,13 @@ std::string QtControlAccess::GetText(std::string_view control) {
 }
 
 void QtControlAccess::SetText(std::string_view control, std::string_view text) {
-  Run<bool>(false, [name = std::string(control), text = std::string(text)](MainWindow& w) {
+  Run([name = std::string(control), text = std::string(text)](MainWindow& w) {
     if (auto* box = w.ControlAs<QLineEdit>(name)) {
       box->setText(FromCodePage(text));
       box->setCursorPosition(0);  // show the start of a long text, as typed boxes do
     } else if (auto* box = w.ControlAs<QPlainTextEdit>(name)) {
       box->setPlainText(FromCodePageLines(text));
     }
-    return true;
   });
 }
 
@@ -105,9 +111,8 @@ bool QtControlAccess::GetChecked(std::string_view control) {
 }
 
 void QtControlAccess::ListClear(std::string_view control) {
-  Run<bool>(false, [name = std::string(control)](MainWindow& w) {
+  Run([name = std::string(control)](MainWindow& w) {
     if (auto* list = w.ControlAs<QComboBox>(name)) list->clear();
-    return true;
   });
 }
 
@@ -146,23 +151,21 @@ int QtControlAccess::ListGetSelection(std::string_view control) {
 }
 
 void QtControlAccess::ListSetSelection(std::string_view control, int position) {
-  Run<bool>(false, [name = std::string(control), position](MainWindow& w) {
+  Run([name = std::string(control), position](MainWindow& w) {
     auto* list = w.ControlAs<QComboBox>(name);
-    if (!list) return true;
+    if (!list) return;
     list->setCurrentIndex(qBound(-1, position, list->count() - 1));
-    return true;
   });
 }
 
 void QtControlAccess::ListReplaceItems(std::string_view control,
                                        const std::vector<std::string>& items) {
-  Run<bool>(false, [name = std::string(control), items](MainWindow& w) {
+  Run([name = std::string(control), items](MainWindow& w) {
     auto* list = w.ControlAs<QComboBox>(name);
-    if (!list) return true;
+    if (!list) return;
     list->clear();
     for (const std::string& item : items) list->addItem(FromCodePage(item));
     list->setCurrentIndex(items.empty() ? -1 : 0);
-    return true;
   });
 }
 
@@ -182,17 +185,16 @@ bool QtControlAccess::CheckListIsChecked(std::string_view control, int position)
 }
 
 void QtControlAccess::CheckListSetChecked(std::string_view control, int position, bool checked) {
-  Run<bool>(false, [name = std::string(control), position, checked](MainWindow& w) {
+  Run([name = std::string(control), position, checked](MainWindow& w) {
     auto* list = w.ControlAs<QListWidget>(name);
     if (QListWidgetItem* item = list ? list->item(position) : nullptr) {
       item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }
-    return true;
   });
 }
 
 void QtControlAccess::SetAlwaysOnTop(bool onTop) {
-  Run<bool>(false, [onTop](MainWindow& w) {
+  Run([onTop](MainWindow& w) {
     // Changing the widget's flags would hide a shown window; the native window takes
     // the hint in place, and the widget's flags are kept in step for whoever reads them.
     Qt::WindowFlags flags = w.windowFlags();
@@ -203,14 +205,12 @@ void QtControlAccess::SetAlwaysOnTop(bool onTop) {
     } else {
       w.setWindowFlags(flags);  // not shown yet: nothing to hide
     }
-    return true;
   });
 }
 
 void QtControlAccess::SetCurrentPage(std::string_view tabControl, int position) {
-  Run<bool>(false, [name = std::string(tabControl), position](MainWindow& w) {
+  Run([name = std::string(tabControl), position](MainWindow& w) {
     if (auto* tabs = w.ControlAs<TabControl>(name)) tabs->SetCurrentPage(position);
-    return true;
   });
 }
 

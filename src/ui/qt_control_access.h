@@ -1,8 +1,10 @@
 #pragma once
 
-// Control access over the main window's widgets, callable from any thread. On the GUI
-// thread an operation runs at once; from another thread it is handed to the GUI thread
-// and the caller waits for that one operation only. Texts cross here between the
+// Control access over the main window's widgets, callable from any thread: the tool's
+// one thread idiom. A worker reads and writes controls only through ControlAccess, and
+// the GUI thread carries each operation out. On the GUI thread an operation runs at
+// once; from another thread it is handed to the GUI thread and the caller waits for
+// that one operation only. Texts cross here between the
 // tool's code page and Qt's Unicode.
 //
 // Once the window has begun to close, every operation answers empty at once, and a
@@ -29,21 +31,21 @@ class QtControlAccess : public ControlAccess {
   explicit QtControlAccess(MainWindow& window);
   ~QtControlAccess() override;
 
-  std::string GetText(std::string_view control) override;
-  void SetText(std::string_view control, std::string_view text) override;
-  bool GetChecked(std::string_view control) override;
-  void ListClear(std::string_view control) override;
-  int ListAddItem(std::string_view control, std::string_view text) override;
-  int ListCount(std::string_view control) override;
-  std::string ListItemText(std::string_view control, int position) override;
-  int ListGetSelection(std::string_view control) override;
-  void ListSetSelection(std::string_view control, int position) override;
-  void ListReplaceItems(std::string_view control, const std::vector<std::string>& items) override;
-  int CheckListCount(std::string_view control) override;
-  bool CheckListIsChecked(std::string_view control, int position) override;
-  void CheckListSetChecked(std::string_view control, int position, bool checked) override;
+  CodePageText GetText(ControlName control) override;
+  void SetText(ControlName control, std::string_view text) override;
+  bool GetChecked(ControlName control) override;
+  void ListClear(ControlName control) override;
+  int ListAddItem(ControlName control, std::string_view text) override;
+  int ListCount(ControlName control) override;
+  CodePageText ListItemText(ControlName control, int position) override;
+  int ListGetSelection(ControlName control) override;
+  void ListSetSelection(ControlName control, int position) override;
+  void ListReplaceItems(ControlName control, const std::vector<CodePageText>& items) override;
+  int CheckListCount(ControlName control) override;
+  bool CheckListIsChecked(ControlName control, int position) override;
+  void CheckListSetChecked(ControlName control, int position, bool checked) override;
   void SetAlwaysOnTop(bool onTop) override;
-  void SetCurrentPage(std::string_view tabControl, int position) override;
+  void SetCurrentPage(ControlName tabControl, int position) override;
   bool IsOpen() override;
   void PostNotice(std::string_view text) override;
 
@@ -55,6 +57,8 @@ class QtControlAccess : public ControlAccess {
   // window is closing or gone.
   template <typename Result>
   Result Run(Result empty, std::function<Result(MainWindow&)> operation);
+  // The same for an operation without an answer.
+  void Run(std::function<void(MainWindow&)> operation);
 
   QPointer<MainWindow> window_;
   QThread* guiThread_;

@@ -5,16 +5,16 @@
 #include <QPushButton>
 
 #include "config/configuration.h"
-#include "entries/append_entries.h"
+#include "entries/entry_writer.h"
 #include "entries/insert_entries.h"
 #include "entries/last_write.h"
 #include "extract/sample_extraction.h"
 #include "model/control_names.h"
+#include "tool/startup.h"
 #include "ui/batch_page.h"
 #include "ui/main_window.h"
 #include "ui/open_target_files.h"
 #include "ui/qt_control_access.h"
-#include "ui/startup.h"
 #include "ui/tab_control.h"
 
 namespace itemsmith {

@@ -37,9 +37,8 @@ class Tool {
   MainWindow& window() { return *window_; }
   QtControlAccess& access() { return *access_; }
   BatchPage& batchPage() { return *batchPage_; }
-  // For tests: wait for queued inserts; whether a save or load is still running.
+  // For tests: wait for queued inserts.
   void DrainWrites();
-  bool WorkersBusy() { return workers_.Busy(); }
 
  private:
   void Wire();

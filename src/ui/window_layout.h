@@ -1,11 +1,15 @@
 #pragma once
 
-// The main window's controls as one table: what each control is, where it sits and
-// what it shows at start. The window is built from this table alone.
+// The main window's controls as one table: what each control is, where it sits, its
+// caption and input rule. What a control holds at start comes from the form's table
+// (model/form_controls.h); the window is built from this table alone.
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/input_rules.h"
+#include "platform/text_types.h"
 
 namespace itemsmith {
 
@@ -27,26 +31,19 @@ enum class ControlKind {
   kButton,
 };
 
-// What an edit box lets the user type and how it tidies the text on losing the focus.
-enum class InputRule {
-  kText,     // anything
-  kInteger,  // digits and minus; signed 32-bit on focus loss
-  kByte,     // digits only; 0 to 255 on focus loss
-};
-
 struct ControlDescription {
   ControlKind kind = ControlKind::kLabel;
-  std::string name;    // object name, as in model/control_names.h
-  std::string parent;  // a group box's name; empty for the first page of the tab control
-  int left = 0;        // from the parent's top-left corner
+  Utf8Text name;    // object name, a constant of model/control_names.h
+  Utf8Text parent;  // a group box's name; empty for the first page of the tab control
+  int left = 0;     // from the parent's top-left corner
   int top = 0;
   int width = 0;
   int height = 0;
-  std::string text;  // caption or default text, UTF-8; multi-line text uses CR LF
+  Utf8Text text;  // caption or default text; multi-line text uses CR LF
   InputRule rule = InputRule::kText;
-  bool centred = false;            // edit boxes: centred text, else left-aligned
-  bool checked = false;            // check boxes
-  std::vector<std::string> items;  // drop-down lists (first one selected) and check lists
+  bool centred = false;         // edit boxes: centred text, else left-aligned
+  bool checked = false;         // check boxes
+  std::vector<Utf8Text> items;  // drop-down lists (first one selected) and check lists
 };
 
 // Every control of the window's first page, parents before their children.

@@ -8,12 +8,16 @@ namespace itemsmith {
 WorkerThreads::~WorkerThreads() { JoinAll(); }
 
 bool WorkerThreads::Start(std::function<void()> work) {
+  return Start([work = std::move(work)](std::stop_token) { work(); });
+}
+
+bool WorkerThreads::Start(std::function<void(std::stop_token)> work) {
   std::lock_guard lock(mutex_);
   JoinFinished();  // a long session must not pile up finished threads
   auto finished = std::make_shared<std::atomic<bool>>(false);
   try {
-    std::thread thread([work = std::move(work), finished] {
-      work();
+    std::jthread thread([work = std::move(work), finished](std::stop_token stop) {
+      work(std::move(stop));
       *finished = true;
     });
     workers_.push_back(Worker{std::move(thread), std::move(finished)});
@@ -24,20 +28,13 @@ bool WorkerThreads::Start(std::function<void()> work) {
   return true;
 }
 
-bool WorkerThreads::Busy() {
-  std::lock_guard lock(mutex_);
-  for (const Worker& worker : workers_) {
-    if (!*worker.finished) return true;
-  }
-  return false;
-}
-
 void WorkerThreads::JoinAll() {
   std::list<Worker> joining;
   {
     std::lock_guard lock(mutex_);
     joining.swap(workers_);
   }
+  for (Worker& worker : joining) worker.thread.request_stop();
   for (Worker& worker : joining) worker.thread.join();
 }
 

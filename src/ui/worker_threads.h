@@ -1,13 +1,16 @@
 #pragma once
 
 // Threads started per action (saving and loading the form) and tracked, so that the
-// tool can wait for them when it closes instead of leaving them running into the exit.
+// tool can stop and wait for them when it closes instead of leaving them running into
+// the exit. A worker reaches the form only through control access, which carries each
+// operation out on the GUI thread.
 
 #include <atomic>
 #include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 namespace itemsmith {
@@ -15,22 +18,21 @@ namespace itemsmith {
 class WorkerThreads {
  public:
   WorkerThreads() = default;
-  ~WorkerThreads();  // joins every worker
+  ~WorkerThreads();  // as JoinAll
   WorkerThreads(const WorkerThreads&) = delete;
   WorkerThreads& operator=(const WorkerThreads&) = delete;
 
   // Runs `work` on a new thread; false when no thread could be started (nothing runs).
+  // Long work checks the token and ends early once a stop is requested.
+  bool Start(std::function<void(std::stop_token)> work);
   bool Start(std::function<void()> work);
 
-  // True while a started worker has not finished.
-  bool Busy();
-
-  // Waits for every worker started so far.
+  // Asks every worker started so far to stop, then waits for each.
   void JoinAll();
 
  private:
   struct Worker {
-    std::thread thread;
+    std::jthread thread;
     std::shared_ptr<std::atomic<bool>> finished;
   };
   void JoinFinished();  // with mutex_ held

@@ -13,7 +13,9 @@
 #include <string>
 
 #include "entries/client_entry.h"
+#include "entries/entry_writer.h"
 #include "entries/server_entry.h"
+#include "fileutil/append_file.h"
 #include "model/form_values.h"
 #include "model/memory_form.h"
 #include "model/text_helpers.h"
@@ -42,11 +44,11 @@ TEST(AppendToFile, AddsExactlyTheBytesAtTheEnd) {
   TempFolder temp;
   const std::string path = temp.path + "/file";
   WriteFile(path, "before\r\n");
-  std::string error = "untouched";
-  EXPECT_TRUE(AppendToFile(path, std::string("a\0b\r\n", 5), &error));
-  EXPECT_TRUE(AppendToFile(path, "", nullptr));
+  const Status appended = AppendToFile(path, std::string("a\0b\r\n", 5));
+  EXPECT_TRUE(appended.ok());
+  EXPECT_TRUE(AppendToFile(path, "").ok());
   EXPECT_EQ(ReadFile(path), std::string("before\r\na\0b\r\n", 13));
-  EXPECT_EQ(error, "untouched");  // success sets no reason
+  EXPECT_EQ(appended.message(), "");  // success carries no reason
 }
 
 TEST(AppendToFile, RefusesWhatIsNotAnExistingFile) {
@@ -66,9 +68,9 @@ TEST(AppendToFile, RefusesWhatIsNotAnExistingFile) {
       {"", "No such file or directory"},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_FALSE(AppendToFile(c.path, "entry", &error)) << c.path;
-    EXPECT_EQ(error, c.reason) << c.path;
+    const Status appended = AppendToFile(c.path, "entry");
+    EXPECT_FALSE(appended.ok()) << c.path;
+    EXPECT_EQ(appended.message(), c.reason) << c.path;
   }
   EXPECT_FALSE(fs::exists(temp.path + "/missing"));  // never created
   EXPECT_FALSE(fs::exists(temp.path + "/no"));
@@ -131,8 +133,9 @@ TEST(AppendEntries, AShortWriteIsCutBackToThePreviousLength) {
     ::signal(SIGXFSZ, SIG_IGN);  // a refused write then fails with EFBIG
     const rlimit limit{8192 + 16, 8192 + 16};
     ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::string error;
-    const bool client = AppendToFile(f.values.clientFilePath, std::string(100, 'x'), &error);
+    const Status clientStatus = AppendToFile(f.values.clientFilePath, std::string(100, 'x'));
+    const bool client = clientStatus.ok();
+    const std::string error = clientStatus.message();
     MemoryForm notices;
     AppendEntries(f.values, notices);
     const bool noticed =

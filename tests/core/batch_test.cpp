@@ -12,7 +12,7 @@
 
 #include "batch/batch_plan.h"
 #include "batch/batch_write.h"
-#include "entries/append_entries.h"
+#include "entries/entry_writer.h"
 #include "entries/insert_entries.h"
 #include "entries/last_write.h"
 #include "extract/sample_extraction.h"

@@ -130,6 +130,7 @@ TEST(MemoryForm, WindowOperationsAndUnknownControls) {
   form.SetChecked(c::kAutoIncrement, true);
   EXPECT_TRUE(form.GetChecked(c::kAutoIncrement));
 
+#ifdef NDEBUG
   form.SetText("missing", "x");
   EXPECT_EQ(form.GetText("missing"), "");
   EXPECT_EQ(form.ListAddItem("missing", "x"), -1);
@@ -137,6 +138,10 @@ TEST(MemoryForm, WindowOperationsAndUnknownControls) {
   EXPECT_EQ(form.ListGetSelection("missing"), -1);
   EXPECT_FALSE(form.GetChecked("missing"));
   EXPECT_EQ(form.CheckListCount("missing"), 0);
+#else
+  // Debug builds stop at a misspelt name instead.
+  EXPECT_DEATH(form.GetText("missing"), "not a control of the form");
+#endif
   // A control of another kind answers empty too.
   EXPECT_EQ(form.GetText(c::kJobs), "");
   EXPECT_EQ(form.ListCount(c::kItemId), 0);

@@ -17,6 +17,9 @@
 namespace itemsmith {
 namespace {
 
+// The system's error number a file operation failed with; 0 for success.
+int ErrorNumber(const Status& status) { return status.code().value(); }
+
 // A fresh folder per test, removed afterwards.
 class ProfileFileOnDisk : public ::testing::Test {
  protected:
@@ -184,28 +187,28 @@ TEST(ProfileContent, ChecksNames) {
 }
 
 TEST_F(ProfileFileOnDisk, ReadsMissingFileAsEmptyAndAFolderAsAnError) {
-  ProfileFileText missing = ReadProfileFile(Path("none.ini"));
-  EXPECT_FALSE(missing.found);
-  EXPECT_EQ(missing.error, 0);
+  Result<ProfileFileText> missing = ReadProfileFile(Path("none.ini"));
+  EXPECT_FALSE(missing.value.found);
+  EXPECT_EQ(ErrorNumber(missing.status), 0);
 
-  ProfileFileText folder = ReadProfileFile(temp_.path);
-  EXPECT_EQ(folder.error, EISDIR);
-  EXPECT_TRUE(folder.content.empty());
+  Result<ProfileFileText> folder = ReadProfileFile(temp_.path);
+  EXPECT_EQ(ErrorNumber(folder.status), EISDIR);
+  EXPECT_TRUE(folder.value.content.empty());
 
   Put(Path("a.ini"), "[0]\r\n1=x\r\n");
-  ProfileFileText file = ReadProfileFile(Path("a.ini"));
-  EXPECT_TRUE(file.found);
-  EXPECT_EQ(file.error, 0);
-  EXPECT_EQ(file.content, "[0]\r\n1=x\r\n");
+  Result<ProfileFileText> file = ReadProfileFile(Path("a.ini"));
+  EXPECT_TRUE(file.value.found);
+  EXPECT_EQ(ErrorNumber(file.status), 0);
+  EXPECT_EQ(file.value.content, "[0]\r\n1=x\r\n");
 }
 
 TEST_F(ProfileFileOnDisk, WritesThroughATemporaryFileKeepingModeAndLeavingNoRest) {
   const std::string path = Path("a.ini");
-  ASSERT_EQ(WriteProfileValues(path, "0", {{"1", "x"}}), 0);
+  ASSERT_EQ(ErrorNumber(WriteProfileValues(path, "0", {{"1", "x"}})), 0);
   EXPECT_EQ(Slurp(path), "[0]\r\n1=x\r\n");
 
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-  ASSERT_EQ(WriteProfileValues(path, "0", {{"2", "y"}}), 0);
+  ASSERT_EQ(ErrorNumber(WriteProfileValues(path, "0", {{"2", "y"}})), 0);
   EXPECT_EQ(Slurp(path), "[0]\r\n1=x\r\n2=y\r\n");
   struct stat status {};
   ASSERT_EQ(stat(path.c_str(), &status), 0);
@@ -215,15 +218,15 @@ TEST_F(ProfileFileOnDisk, WritesThroughATemporaryFileKeepingModeAndLeavingNoRest
 
 TEST_F(ProfileFileOnDisk, GbkPathIsAFileSystemName) {
   const std::string gbkPath = Path(Utf8ToCodePage("配置.ini"));
-  ASSERT_EQ(WriteProfileValues(gbkPath, "0", {{"1", "x"}}), 0);
+  ASSERT_EQ(ErrorNumber(WriteProfileValues(gbkPath, "0", {{"1", "x"}})), 0);
   EXPECT_EQ(Slurp(Path("配置.ini")), "[0]\r\n1=x\r\n");
-  EXPECT_TRUE(ReadProfileFile(gbkPath).found);
+  EXPECT_TRUE(ReadProfileFile(gbkPath).value.found);
 }
 
 TEST_F(ProfileFileOnDisk, ReplacesTheFileBehindASymbolicLink) {
   Put(Path("real.ini"), "[0]\r\n1=a\r\n");
   ASSERT_EQ(symlink("real.ini", Path("link.ini").c_str()), 0);
-  ASSERT_EQ(WriteProfileValues(Path("link.ini"), "0", {{"1", "b"}}), 0);
+  ASSERT_EQ(ErrorNumber(WriteProfileValues(Path("link.ini"), "0", {{"1", "b"}})), 0);
   struct stat status {};
   ASSERT_EQ(lstat(Path("link.ini").c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode));
@@ -233,21 +236,21 @@ TEST_F(ProfileFileOnDisk, ReplacesTheFileBehindASymbolicLink) {
 TEST_F(ProfileFileOnDisk, FailedWritesChangeNothing) {
   // A folder where the file should be.
   ASSERT_EQ(mkdir(Path("a.ini").c_str(), 0755), 0);
-  EXPECT_EQ(WriteProfileValues(Path("a.ini"), "0", {{"1", "x"}}), EISDIR);
+  EXPECT_EQ(ErrorNumber(WriteProfileValues(Path("a.ini"), "0", {{"1", "x"}})), EISDIR);
   struct stat status {};
   ASSERT_EQ(stat(Path("a.ini").c_str(), &status), 0);
   EXPECT_TRUE(S_ISDIR(status.st_mode));
 
   // A missing folder is not created.
-  EXPECT_EQ(WriteProfileValues(Path("none/a.ini"), "0", {{"1", "x"}}), ENOENT);
+  EXPECT_EQ(ErrorNumber(WriteProfileValues(Path("none/a.ini"), "0", {{"1", "x"}})), ENOENT);
 
   // A line break or a bad name would damage the file's structure: refused.
   const std::string path = Path("b.ini");
   Put(path, "[0]\r\n1=a\r\n");
-  EXPECT_EQ(WriteProfileValues(path, "0", {{"1", "x\r\n[evil]"}}), EINVAL);
-  EXPECT_EQ(WriteProfileValues(path, "0", {{"1", "x\ry"}}), EINVAL);
-  EXPECT_EQ(WriteProfileValues(path, "0", {{"a=b", "x"}}), EINVAL);
-  EXPECT_EQ(WriteProfileValues(path, "0]", {{"1", "x"}}), EINVAL);
+  EXPECT_EQ(ErrorNumber(WriteProfileValues(path, "0", {{"1", "x\r\n[evil]"}})), EINVAL);
+  EXPECT_EQ(ErrorNumber(WriteProfileValues(path, "0", {{"1", "x\ry"}})), EINVAL);
+  EXPECT_EQ(ErrorNumber(WriteProfileValues(path, "0", {{"a=b", "x"}})), EINVAL);
+  EXPECT_EQ(ErrorNumber(WriteProfileValues(path, "0]", {{"1", "x"}})), EINVAL);
   EXPECT_EQ(Slurp(path), "[0]\r\n1=a\r\n");
   EXPECT_EQ(Entries().size(), 2u);
 }
@@ -261,8 +264,8 @@ TEST_F(ProfileFileOnDisk, ConcurrentWritersLoseNoKey) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < kRounds; ++round) {
         std::string key = "k" + std::to_string(t);
-        EXPECT_EQ(WriteProfileValues(path, "0", {{key, std::to_string(round)}}), 0);
-        EXPECT_TRUE(ReadProfileFile(path).found);
+        EXPECT_EQ(ErrorNumber(WriteProfileValues(path, "0", {{key, std::to_string(round)}})), 0);
+        EXPECT_TRUE(ReadProfileFile(path).value.found);
       }
     });
   }

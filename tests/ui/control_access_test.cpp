@@ -111,7 +111,9 @@ TEST_F(WindowTest, CheckListOperations) {
 
 TEST_F(WindowTest, WrongKindOrUnknownControlAnswersEmpty) {
   EXPECT_EQ(access->GetText(c::kMainType), "");
+#ifdef NDEBUG  // debug builds stop at a misspelt name instead
   EXPECT_EQ(access->GetText("no such control"), "");
+#endif
   EXPECT_FALSE(access->GetChecked(c::kItemId));
   EXPECT_EQ(access->ListCount(c::kItemId), 0);
   EXPECT_EQ(access->ListGetSelection(c::kJobs), -1);

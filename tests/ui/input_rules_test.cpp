@@ -1,7 +1,7 @@
 // The numeric boxes' input rules: what typing lets through, and what leaving the box
 // makes of the text. Code that writes a box and the Enter key must change nothing.
 
-#include "ui/input_rules.h"
+#include "model/input_rules.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -57,10 +57,10 @@ class ToolTest : public testing::Test {
     QTest::mouseClick(button, Qt::LeftButton);
   }
 
-  // Waits for save and load workers while serving their control operations.
-  void FinishWorkers() {
-    while (tool->WorkersBusy()) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QApplication::processEvents();
+  // Serves the save and load workers' control operations until `done` holds.
+  template <typename Condition>
+  static bool ServeUntil(Condition done) {
+    return QTest::qWaitFor(done, 10'000);
   }
 
   QStringList Notices() {
@@ -212,7 +212,10 @@ TEST_F(ToolTest, ClosingRightAfterABurstLosesNothing) {
     client += BuildClientEntry(values);
   }
   EXPECT_EQ(ReadFile(clientFile()), client);
-  EXPECT_FALSE(tool->WorkersBusy());
+  // The save worker has finished too: no half-written temporary file is left.
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(ToolTest, MainTypeChoiceRefillsTheDependentLists) {
@@ -242,12 +245,15 @@ TEST_F(ToolTest, SaveLoadAndExtractButtonsDoTheirWork) {
   const std::string name = Utf8ToCodePage("保存的名字");
   form().SetText(c::kItemName, name);
   Click(c::kSaveButton);
-  FinishWorkers();
-  EXPECT_TRUE(fs::is_regular_file(fs::path(folder) / "qv_configure.ini"));
+  // The file appears whole, by a rename, once every control has been read.
+  EXPECT_TRUE(
+      ServeUntil([&] { return fs::is_regular_file(fs::path(folder) / "qv_configure.ini"); }));
 
   form().SetText(c::kItemName, "changed");
+  const std::string pattern = form().GetText(c::kSamplePattern);
+  form().SetText(c::kSamplePattern, "changed");  // the last key loaded: then loading is done
   Click(c::kLoadButton);
-  FinishWorkers();
+  EXPECT_TRUE(ServeUntil([&] { return form().GetText(c::kSamplePattern) == pattern; }));
   EXPECT_EQ(form().GetText(c::kItemName), name);
 
   Click(c::kExtractButton);

@@ -18,9 +18,11 @@
 
 #include "model/catalogs.h"
 #include "model/control_names.h"
+#include "model/form_controls.h"
 #include "model/form_values.h"
 #include "model/memory_form.h"
 #include "platform/code_page.h"
+#include "ui/code_page_text.h"
 #include "ui/tab_control.h"
 #include "ui/window_layout.h"
 #include "window_fixture.h"
@@ -161,6 +163,42 @@ TEST_F(WindowTest, TabAndShiftTabCycleThroughTheFocusTakingControls) {
   std::vector<std::string> expected(forwards.rbegin() + 1, forwards.rend());
   expected.push_back(forwards.back());
   EXPECT_EQ(backwards, expected);
+}
+
+// The window shows exactly what the form's table holds, control by control.
+TEST_F(WindowTest, ShowsTheDefaultsOfTheFormTable) {
+  for (const FormControl& control : FormControls()) {
+    const std::string_view name = control.name;
+    switch (control.kind) {
+      case FormControlKind::kEdit:
+      case FormControlKind::kMultiLineEdit:
+        EXPECT_EQ(access->GetText(name), control.text) << name;
+        break;
+      case FormControlKind::kCheckBox:
+        EXPECT_EQ(access->GetChecked(name), control.checked) << name;
+        break;
+      case FormControlKind::kDropDown: {
+        std::vector<std::string> items;
+        for (int i = 0; i < access->ListCount(name); ++i) {
+          items.push_back(access->ListItemText(name, i));
+        }
+        EXPECT_EQ(items, control.items) << name;
+        EXPECT_EQ(access->ListGetSelection(name), control.items.empty() ? -1 : 0) << name;
+        break;
+      }
+      case FormControlKind::kCheckList: {
+        ASSERT_EQ(access->CheckListCount(name), static_cast<int>(control.items.size())) << name;
+        auto* list = window->ControlAs<QListWidget>(name);
+        ASSERT_NE(list, nullptr) << name;
+        for (int i = 0; i < list->count(); ++i) {
+          EXPECT_EQ(ToCodePage(list->item(i)->text()), control.items[static_cast<size_t>(i)])
+              << name << i;
+          EXPECT_FALSE(access->CheckListIsChecked(name, i)) << name << i;
+        }
+        break;
+      }
+    }
+  }
 }
 
 // The window and the in-memory form are two renderings of one layout: every control

@@ -1,4 +1,4 @@
-#include "ui/startup.h"
+#include "tool/startup.h"
 
 #include <string>
 
@@ -17,7 +17,7 @@ void PrepareDefaultFile(ControlAccess& form, std::string_view box, std::string_v
   form.SetText(box, path);
   if (FileExists(path)) return;
   const int result = EnsureFile(path, 0);
-  if (result != 1) form.PostNotice(path + ": " + ErrorText(result));
+  if (result != kFileReady) form.PostNotice(path + ": " + ErrorText(result));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
-#include "ui/input_rules.h"
+#include "model/input_rules.h"
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace itemsmith {
 namespace {
@@ -41,9 +42,9 @@ bool MayType(InputRule rule, char32_t character) {
   return true;
 }
 
-std::string NormalizedText(InputRule rule, std::string_view text) {
-  if (rule == InputRule::kText) return std::string(text);
-  int64_t value = LeadingNumber(text);
+Utf8Text NormalizedText(InputRule rule, std::string_view utf8) {
+  if (rule == InputRule::kText) return Utf8Text(utf8);
+  int64_t value = LeadingNumber(utf8);
   const int64_t low = rule == InputRule::kByte ? 0 : std::numeric_limits<int32_t>::min();
   const int64_t high = rule == InputRule::kByte ? 255 : std::numeric_limits<int32_t>::max();
   if (value < low) value = low;

@@ -1,4 +1,4 @@
-#include "ui/startup.h"
+#include "tool/startup.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

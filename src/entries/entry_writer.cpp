@@ -1,0 +1,109 @@
+#include "entries/entry_writer.h"
+
+#include <exception>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace itemsmith {
+namespace {
+
+// Nothing may escape into a thread's top or through the GUI's event handler: an
+// exception there would end the process. The user hears of it instead.
+template <typename Work>
+void ReportingFailures(NoticeSink& notices, Work work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    try {
+      notices.PostNotice(std::string("entries not written: ") + e.what());
+    } catch (...) {
+    }
+  }
+}
+
+}  // namespace
+
+EntryWriter::EntryWriter(NoticeSink& notices, LastWriteLog* log) : notices_(notices), log_(log) {
+  try {
+    worker_ = std::jthread([this](std::stop_token stop) { Run(std::move(stop)); });
+    running_ = true;
+  } catch (const std::system_error&) {
+    running_ = false;  // submissions then run at once on the caller's thread
+  }
+}
+
+EntryWriter::~EntryWriter() {
+  // The worker sees the stop only once the queue is empty.
+  worker_.request_stop();
+  if (worker_.joinable()) worker_.join();
+}
+
+bool EntryWriter::Submit(const FormValues& values) {
+  bool queued = false;
+  ReportingFailures(notices_, [&] { queued = Submit(BuildEntries(values)); });
+  return queued;
+}
+
+bool EntryWriter::Submit(BuiltEntries entries) {
+  return Enqueue([this, entries = std::move(entries)] { Write(entries); });
+}
+
+bool EntryWriter::SubmitJob(std::function<void()> job) { return Enqueue(std::move(job)); }
+
+bool EntryWriter::HasRoom() {
+  std::lock_guard lock(mutex_);
+  return queue_.size() < kMaxQueued;
+}
+
+bool EntryWriter::Enqueue(std::function<void()> job) {
+  if (!running_) {
+    job();
+    return true;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    if (queue_.size() >= kMaxQueued) return false;
+    queue_.push_back(std::move(job));
+    ++submitted_;
+  }
+  wake_.notify_one();
+  return true;
+}
+
+void EntryWriter::Drain() {
+  std::unique_lock lock(mutex_);
+  const std::uint64_t target = submitted_;
+  done_.wait(lock, [&] { return finished_ >= target; });
+}
+
+void EntryWriter::Run(std::stop_token stop) {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, stop, [&] { return !queue_.empty(); });
+      if (queue_.empty()) return;  // stop requested, and everything queued is done
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    job();
+    {
+      std::lock_guard lock(mutex_);
+      ++finished_;
+    }
+    done_.notify_all();
+  }
+}
+
+void EntryWriter::Write(const BuiltEntries& entries) {
+  ReportingFailures(notices_, [&] {
+    if (log_ != nullptr) {
+      AppendBuiltEntriesRecorded(entries, notices_, *log_);
+    } else {
+      AppendBuiltEntries(entries, notices_);
+    }
+  });
+}
+
+}  // namespace itemsmith

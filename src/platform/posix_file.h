@@ -1,0 +1,69 @@
+#pragma once
+
+// The system's file calls, each wrapped once: a descriptor that closes itself, and the
+// loops that retry a call a signal interrupted and finish a short read or write.
+// Failures are errno values in std::generic_category(). Paths
+// here are native (UTF-8); callers convert from the tool's code page.
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/text_types.h"
+
+namespace itemsmith {
+
+// Closes a descriptor, retrying while a signal interrupts.
+std::error_code CloseFile(int fd);
+
+// Owns one open descriptor; closes it when it goes.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() { Reset(); }
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = other.Release();
+    }
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  // Closes now and reports how that went: a write is only known to have reached the
+  // file once the close succeeded.
+  std::error_code Close() { return valid() ? CloseFile(Release()) : std::error_code(); }
+  void Reset() {
+    if (valid()) CloseFile(Release());
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// open(2), retried while a signal interrupts. Invalid on failure, with errno set.
+UniqueFd OpenFile(const Utf8Text& path, int flags, mode_t mode = 0);
+
+// Writes every byte, continuing after short writes (EIO for a write that moved
+// nothing). `written` counts what reached the file either way.
+std::error_code WriteAll(int fd, std::string_view bytes, size_t* written = nullptr);
+
+// Appends everything up to the end of the file to `out`.
+std::error_code ReadAll(int fd, std::string& out);
+
+// ftruncate(2), retried while a signal interrupts.
+std::error_code TruncateFile(int fd, off_t length);
+
+}  // namespace itemsmith

@@ -1,0 +1,75 @@
+// The wrapped file calls: whole reads and writes past one buffer, failures as error
+// codes, and a descriptor that is closed exactly once.
+
+#include "platform/posix_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "support/test_files.h"
+
+namespace itemsmith {
+namespace {
+
+bool IsOpenDescriptor(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+
+TEST(PosixFile, WritesAndReadsWholeContentsLargerThanOneBuffer) {
+  TempFolder temp;
+  const std::string path = temp.path + "/data";
+  std::string bytes(3 * 65536 + 7, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+
+  UniqueFd out = OpenFile(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_TRUE(out.valid());
+  size_t written = 0;
+  EXPECT_FALSE(WriteAll(out.get(), bytes, &written));
+  EXPECT_EQ(written, bytes.size());
+  EXPECT_FALSE(out.Close());
+
+  UniqueFd in = OpenFile(path, O_RDONLY | O_CLOEXEC);
+  ASSERT_TRUE(in.valid());
+  std::string read = "kept:";
+  EXPECT_FALSE(ReadAll(in.get(), read));
+  EXPECT_EQ(read, "kept:" + bytes);  // appended, never replaced
+}
+
+TEST(PosixFile, FailuresAreTheSystemsErrorCodes) {
+  UniqueFd full = OpenFile("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_TRUE(full.valid());
+  size_t written = 99;
+  EXPECT_EQ(WriteAll(full.get(), "entry", &written), std::errc::no_space_on_device);
+  EXPECT_EQ(written, 0u);
+
+  TempFolder temp;
+  UniqueFd missing = OpenFile(temp.path + "/none/file", O_RDONLY | O_CLOEXEC);
+  EXPECT_FALSE(missing.valid());
+  EXPECT_EQ(errno, ENOENT);
+
+  UniqueFd folder = OpenFile(temp.path, O_RDONLY | O_CLOEXEC);
+  ASSERT_TRUE(folder.valid());
+  std::string content;
+  EXPECT_EQ(ReadAll(folder.get(), content), std::errc::is_a_directory);
+  EXPECT_EQ(TruncateFile(folder.get(), 0), std::errc::invalid_argument);
+}
+
+TEST(PosixFile, ADescriptorIsClosedOnceByItsLastOwner) {
+  int fd = -1;
+  {
+    UniqueFd first = OpenFile("/dev/null", O_RDONLY | O_CLOEXEC);
+    fd = first.get();
+    ASSERT_TRUE(IsOpenDescriptor(fd));
+    UniqueFd second = std::move(first);
+    EXPECT_FALSE(first.valid());
+    EXPECT_FALSE(first.Close());  // nothing to close: no error
+    EXPECT_TRUE(IsOpenDescriptor(fd));
+  }
+  EXPECT_FALSE(IsOpenDescriptor(fd));
+  EXPECT_EQ(CloseFile(fd), std::errc::bad_file_descriptor);
+}
+
+}  // namespace
+}  // namespace itemsmith
