@@ -69,7 +69,9 @@ void BM_Batch(benchmark::State& state) {
   std::ofstream(form.clientFilePath).flush();
   std::ofstream(form.serverFilePath).flush();
   const std::string lines = Lines(static_cast<int>(state.range(0)));
-  const itemsmith::BatchChecks checks = itemsmith::StandardBatchChecks();
+  // As in the window: one index and notice memory for every batch of the run.
+  itemsmith::TargetChecks shared;
+  const itemsmith::BatchChecks checks = itemsmith::StandardBatchChecks(shared);
 
   long peakAbove = 0;
   const bool peakKnown = ResetPeak();

@@ -6,9 +6,11 @@
 // them from the same place, so both refuse the same batches.
 
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "batch/batch_row.h"
 #include "model/form_values.h"
 #include "platform/status.h"
 #include "platform/text_types.h"
@@ -17,16 +19,22 @@ namespace itemsmith {
 
 enum class TargetFile { kClient, kServer };
 
-// Says whether one round's identifier or name is already taken in one target file: an
-// empty answer when it is free, else what is taken and where.
-using TakenInFile = std::function<CodePageText(const FormValues& round)>;
+// A round whose identifier or server name a target file already holds.
+struct TakenRow {
+  size_t row = 0;     // its position among the rows that were asked about
+  CodePageText note;  // what is taken, in which file and on which line
+};
 
 struct BatchChecks {
-  // Whether appending to the file at `path` would damage it (its tail, its kind).
-  std::function<Status(std::string_view path, TargetFile file)> targetFile;
+  // Whether appending to the file at `path` would damage it (its tail, its kind). The
+  // value is a notice to show with the result, empty when there is none.
+  std::function<Result<CodePageText>(std::string_view path, TargetFile file)> targetFile;
 
-  // Reads one target file once and answers, per round, what it already holds.
-  std::function<Result<TakenInFile>(std::string_view path, TargetFile file)> indexFile;
+  // Every row whose identifier or name is already in either target file. One call for
+  // the whole batch, so each file is looked at once however many rows there are.
+  std::function<Result<std::vector<TakenRow>>(
+      std::string_view clientPath, std::string_view serverPath, std::span<const BatchRow> rows)>
+      findTaken;
 
   // Whether the built pair would load in the server and the client.
   std::function<Status(const FormValues& round, std::string_view clientRecord,

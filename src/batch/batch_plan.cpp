@@ -31,6 +31,21 @@ CodePageText ListLineNumbers(const std::vector<int>& numbers) {
   return text;
 }
 
+// "1-3、7": the numbers in rising order, a run of consecutive ones as its first and last.
+CodePageText ListLineRanges(const std::vector<int>& numbers) {
+  static const CodePageText kSeparator = Said("、");
+  CodePageText text;
+  for (size_t i = 0; i < numbers.size();) {
+    size_t last = i;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    if (i > 0) text += kSeparator;
+    text += std::to_string(numbers[i]);
+    if (last > i) text += '-' + std::to_string(numbers[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
 // A later, more serious finding replaces a lighter one; the first of equal weight stays.
 void Mark(BatchRow& row, BatchRowState state, CodePageText note) {
   if (state > row.state || (state == row.state && row.note.empty())) {
@@ -122,7 +137,7 @@ Status RegularFile(std::string_view path, std::string_view captionUtf8) {
 }
 
 // Step 4.
-void CheckTargetFiles(const BatchPlan& plan, const BatchChecks& checks,
+void CheckTargetFiles(BatchPlan& plan, const BatchChecks& checks,
                       std::vector<CodePageText>& refusals) {
   const struct {
     const CodePageText& path;
@@ -132,7 +147,11 @@ void CheckTargetFiles(const BatchPlan& plan, const BatchChecks& checks,
                  {plan.form.serverFilePath, TargetFile::kServer, "服务端文件"}};
   for (const auto& target : targets) {
     Status status = RegularFile(target.path, target.caption);
-    if (status.ok() && checks.targetFile) status = checks.targetFile(target.path, target.file);
+    if (status.ok() && checks.targetFile) {
+      Result<CodePageText> tail = checks.targetFile(target.path, target.file);
+      if (tail.ok() && !tail.value.empty()) plan.notices.push_back(std::move(tail.value));
+      status = std::move(tail.status);
+    }
     if (!status.ok()) refusals.push_back(status.message());
   }
 }
@@ -140,20 +159,16 @@ void CheckTargetFiles(const BatchPlan& plan, const BatchChecks& checks,
 // Step 5.
 void FindDuplicatesInFiles(BatchPlan& plan, const BatchChecks& checks,
                            std::vector<CodePageText>& refusals) {
-  if (!checks.indexFile) return;
-  FormValues round = plan.form;
-  for (const auto& [path, file] : {std::pair{plan.form.clientFilePath, TargetFile::kClient},
-                                   std::pair{plan.form.serverFilePath, TargetFile::kServer}}) {
-    Result<TakenInFile> index = checks.indexFile(path, file);
-    if (!index.ok()) {
-      refusals.push_back(index.status.message());
-      continue;
-    }
-    if (!index.value) continue;
-    for (BatchRow& row : plan.rows) {
-      ApplyRound(row, round);
-      CodePageText taken = index.value(round);
-      if (!taken.empty()) Mark(row, BatchRowState::kDuplicate, std::move(taken));
+  if (!checks.findTaken) return;
+  Result<std::vector<TakenRow>> taken =
+      checks.findTaken(plan.form.clientFilePath, plan.form.serverFilePath, plan.rows);
+  if (!taken.ok()) {
+    refusals.push_back(taken.status.message());
+    return;
+  }
+  for (TakenRow& hit : taken.value) {
+    if (hit.row < plan.rows.size()) {
+      Mark(plan.rows[hit.row], BatchRowState::kDuplicate, std::move(hit.note));
     }
   }
 }
@@ -178,9 +193,10 @@ void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& 
       }
     }
     if (checks.warnings) {
+      static const CodePageText kBetween = Said("；");
       CodePageText text;
       for (const CodePageText& warning : checks.warnings(round)) {
-        if (!text.empty()) text += "; ";
+        if (!text.empty()) text += kBetween;
         text += warning;
       }
       if (!text.empty()) Mark(row, BatchRowState::kWarning, std::move(text));
@@ -262,6 +278,8 @@ BatchPlan PlanBatch(const FormValues& form, std::string_view lines, const BatchC
       if (!message.empty()) message += '\n';
       message += refusal;
     }
+    // A one-time notice is counted as shown when it is found: it goes with the refusal.
+    for (const CodePageText& notice : plan.notices) message += '\n' + notice;
     plan.status = Status::Fail(RefusalKind(plan), std::move(message));
   }
   return plan;
@@ -300,6 +318,32 @@ CodePageText RowStateText(const BatchRow& row) {
   static const CodePageText kOk = Said("正常");
   if (row.state == BatchRowState::kOk) return kOk;
   return row.note;
+}
+
+CodePageText BatchNotices(const BatchPlan& plan) {
+  CodePageText text;
+  for (const CodePageText& notice : plan.notices) {
+    if (!text.empty()) text += '\n';
+    text += notice;
+  }
+  // Rounds from one form mostly share their warnings: one line per distinct text, in
+  // the order first met, with its lines as ranges so a large batch stays readable.
+  std::vector<std::pair<const CodePageText*, std::vector<int>>> groups;
+  std::unordered_map<std::string_view, size_t> groupOf;
+  for (const BatchRow& row : plan.rows) {
+    if (row.state != BatchRowState::kWarning) continue;
+    const auto [at, fresh] = groupOf.emplace(row.note, groups.size());
+    if (fresh) groups.push_back({&row.note, {}});
+    groups[at->second].second.push_back(row.lineNumber);
+  }
+  static const CodePageText kBefore = Said("注意：第 ");
+  static const CodePageText kAfter = Said(" 行的物品，服务器载入时会自行改动——");
+  static const CodePageText kEnd = Said("。");
+  for (const auto& [note, lines] : groups) {
+    if (!text.empty()) text += '\n';
+    text += kBefore + ListLineRanges(lines) + kAfter + *note + kEnd;
+  }
+  return text;
 }
 
 }  // namespace itemsmith

@@ -13,29 +13,12 @@
 
 #include "batch/batch_checks.h"
 #include "batch/batch_lines.h"
+#include "batch/batch_row.h"
 #include "model/form_values.h"
 #include "platform/status.h"
 #include "platform/text_types.h"
 
 namespace itemsmith {
-
-enum class BatchRowState {
-  kOk,
-  kWarning,    // written, but the server's rules have something to say
-  kInvalid,    // the built pair would not load
-  kDuplicate,  // identifier or name taken within the batch or in a target file
-  kNoMatch,    // the pattern does not match the line
-};
-
-struct BatchRow {
-  int lineNumber = 0;
-  CodePageText itemId;
-  CodePageText modelName;  // the round's values: the line's group, or the form's value
-  CodePageText view;
-  CodePageText itemName;
-  BatchRowState state = BatchRowState::kOk;
-  CodePageText note;  // why, when the state is not kOk
-};
 
 struct BatchPlan {
   FormValues form;             // the first page as it stood, paths included
@@ -43,6 +26,9 @@ struct BatchPlan {
   std::vector<BatchRow> rows;  // one per non-blank line, in order
   // Ok when the batch may be written; else every reason, one per line of the message.
   Status status;
+  // What the check pass has to tell that refuses nothing, such as a server file without
+  // "Header:" and "Body:"; shown with the result either way.
+  std::vector<CodePageText> notices;
 };
 
 // Progress of long work: `done` of `total` rounds of the current stage.
@@ -72,8 +58,9 @@ struct PlanOptions {
 //      give every line the same identifier and refuses the batch; an empty identifier
 //      refuses it as a press does;
 //   3. duplicates within the batch (identifier, and the server's name made from it);
-//   4. the target files: both must be existing regular files, then `checks.targetFile`;
-//   5. duplicates against both files, through `checks.indexFile`;
+//   4. the target files: both must be existing regular files, then `checks.targetFile`,
+//      whose notices go to the plan's `notices`;
+//   5. duplicates against both files, through `checks.findTaken`;
 //   6. each pair built and given to `checks.validatePair`;
 //   7. the server-rule warnings, through `checks.warnings` (shown, not refusing).
 BatchPlan PlanBatch(const FormValues& form, std::string_view lines, const BatchChecks& checks,
@@ -102,5 +89,9 @@ void ShowBatchEnd(const FormValues& form, const BatchEnd& end, ControlAccess& pa
 
 // The state column's text.
 CodePageText RowStateText(const BatchRow& row);
+
+// The plan's notices, then one line per distinct server-rule warning with the lines it
+// is about ("第 1-3、7 行…"), joined by line breaks; empty when there is nothing to tell.
+CodePageText BatchNotices(const BatchPlan& plan);
 
 }  // namespace itemsmith

@@ -65,6 +65,7 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
   summary.lastItemId = plan.rows.back().itemId;
   summary.clientBytes = client.value.end - client.value.start;
   summary.serverBytes = server.value.end - server.value.start;
+  summary.notices = BatchNotices(plan);
   if (log != nullptr) log->Record({client.value, server.value, true});
   return summary;
 }
@@ -77,6 +78,7 @@ CodePageText SummaryText(const BatchSummary& summary) {
   if (summary.lastItemId != summary.firstItemId) {
     text += Utf8ToCodePage(" 至 ") + summary.lastItemId;
   }
+  if (!summary.notices.empty()) text += '\n' + summary.notices;
   return text;
 }
 

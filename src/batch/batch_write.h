@@ -24,6 +24,8 @@ struct BatchSummary {
   CodePageText lastItemId;
   std::uint64_t clientBytes = 0;
   std::uint64_t serverBytes = 0;
+  // The check pass's notices and server-rule warnings (BatchNotices); empty when none.
+  CodePageText notices;
 };
 
 // Writes a plan whose check pass passed (a refused plan is answered with its refusal
@@ -34,7 +36,8 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
                                 const std::atomic<bool>* cancel = nullptr,
                                 LastWriteLog* log = nullptr);
 
-// "已写入 3 条：客户端 …，服务端 …，道具ID 2000002 至 2000004".
+// "已写入 3 条：客户端 …，服务端 …，道具ID 2000002 至 2000004", then the notices on
+// lines of their own.
 CodePageText SummaryText(const BatchSummary& summary);
 
 // Check pass and write pass in one: what the window's write button and the command line

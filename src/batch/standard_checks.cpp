@@ -1,11 +1,93 @@
 #include "batch/standard_checks.h"
 
-namespace itemsmith {
+#include <cstdint>
+#include <string>
+#include <utility>
 
-BatchChecks StandardBatchChecks() {
-  // The validators of the built texts, the target tails, the per-file identifier index
-  // and the server-rule warnings are connected here.
-  return BatchChecks{};
+#include "platform/code_page.h"
+#include "validate/entry_validation.h"
+#include "validate/server_rules.h"
+#include "validate/validation_message.h"
+
+namespace itemsmith {
+namespace {
+
+// The server entry's internal name is made from the identifier.
+constexpr std::string_view kAegisNamePrefix = "qv";
+
+Result<std::vector<TakenRow>> FindTakenRows(DuplicateIndex& index, std::string_view clientPath,
+                                            std::string_view serverPath,
+                                            std::span<const BatchRow> rows) {
+  std::vector<IdentifierCandidate> candidates;
+  std::vector<size_t> rowOf;
+  candidates.reserve(rows.size());
+  rowOf.reserve(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    unsigned long id = 0;
+    // An identifier that is no number is refused by the validation of its entry.
+    if (!ParseItemId(rows[i].itemId, id)) continue;
+    candidates.push_back(
+        {static_cast<std::uint32_t>(id), std::string(kAegisNamePrefix) + rows[i].itemId});
+    rowOf.push_back(i);
+  }
+  Result<std::vector<DuplicateHit>> hits = index.FindDuplicates(serverPath, clientPath, candidates);
+  if (!hits.ok()) return hits.status;
+
+  static const CodePageText kId = Utf8ToCodePage("道具ID ");
+  static const CodePageText kAegisName = Utf8ToCodePage("内部名 ");
+  static const CodePageText kIn = Utf8ToCodePage(" 已存在于 ");
+  static const CodePageText kLine = Utf8ToCodePage(" 第 ");
+  static const CodePageText kLineEnd = Utf8ToCodePage(" 行");
+  static const CodePageText kAnd = Utf8ToCodePage("；");
+  std::vector<TakenRow> taken;
+  for (const DuplicateHit& hit : hits.value) {
+    // Repeats within the batch are the check pass's own step, named by line there.
+    if (hit.path.empty()) continue;
+    const size_t row = rowOf[hit.candidate];
+    CodePageText text = hit.field == DuplicateField::kId
+                            ? kId + rows[row].itemId
+                            : kAegisName + candidates[hit.candidate].aegisName;
+    text += kIn + hit.path + kLine + std::to_string(hit.line) + kLineEnd;
+    if (!taken.empty() && taken.back().row == row) {
+      taken.back().note += kAnd + text;
+    } else {
+      taken.push_back({row, std::move(text)});
+    }
+  }
+  return taken;
 }
+
+BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
+  BatchChecks checks;
+  checks.targetFile = [&shared, countNoticesAsShown](std::string_view path,
+                                                     TargetFile file) -> Result<CodePageText> {
+    if (file == TargetFile::kClient) {
+      if (Status s = CheckClientFileTail(path); !s) return s;
+      return CodePageText();
+    }
+    if (countNoticesAsShown) return CheckServerFileTail(path, shared.headerNotices);
+    HeaderNoticeMemory forThisLook;
+    return CheckServerFileTail(path, forThisLook);
+  };
+  checks.findTaken = [&shared](std::string_view clientPath, std::string_view serverPath,
+                               std::span<const BatchRow> rows) {
+    return FindTakenRows(shared.duplicates, clientPath, serverPath, rows);
+  };
+  checks.validatePair = ValidateEntryPair;
+  checks.warnings = [](const FormValues& round) {
+    std::vector<CodePageText> texts;
+    for (ServerRuleWarning& warning : CheckServerRules(round).warnings) {
+      texts.push_back(std::move(warning.text));
+    }
+    return texts;
+  };
+  return checks;
+}
+
+}  // namespace
+
+BatchChecks StandardBatchChecks(TargetChecks& shared) { return ChecksWith(shared, true); }
+
+BatchChecks PreviewBatchChecks(TargetChecks& shared) { return ChecksWith(shared, false); }
 
 }  // namespace itemsmith

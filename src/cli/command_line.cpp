@@ -108,7 +108,9 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
   std::string lines;
   if (!ReadInputFile(linesPath, lines, err)) return kExitBadUsage;
 
-  const BatchChecks checks = StandardBatchChecks();
+  // One command-line run is one running tool: its own index and notice memory.
+  TargetChecks shared;
+  const BatchChecks checks = dryRun ? PreviewBatchChecks(shared) : StandardBatchChecks(shared);
   PlanOptions planOptions;
   planOptions.progress = TerminalProgress(err, toTerminal);
   const BatchPlan plan = PlanBatch(values, lines, checks, planOptions);
@@ -123,6 +125,9 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
   }
   if (dryRun) {
     err << "itemsmith: " << plan.rows.size() << " 行检查通过（--dry-run：未写入任何内容）\n";
+    if (const CodePageText notices = BatchNotices(plan); !notices.empty()) {
+      PrintMessage(err, notices);
+    }
     return kExitDone;
   }
   Result<BatchSummary> written = WriteBatch(plan, planOptions.progress);

@@ -124,7 +124,10 @@ BatchPage::BatchPage(QWidget* page, ControlAccess& form, EntryWriter& writer, La
   debounce_->setSingleShot(true);
   debounce_->setInterval(kDebounceMs);
   connect(debounce_, &QTimer::timeout, this, &BatchPage::StartPreview);
-  connect(lines_, &QPlainTextEdit::textChanged, this, &BatchPage::ScheduleRefresh);
+  connect(lines_, &QPlainTextEdit::textChanged, this, [this] {
+    keepSummary_ = false;
+    ScheduleRefresh();
+  });
   connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &BatchPage::ShowSelectedRow);
   connect(loadButton_, &QPushButton::clicked, this, &BatchPage::LoadLinesFile);
@@ -163,7 +166,7 @@ void BatchPage::StartPreview() {
           PlanOptions options;
           options.cancel = cancel.get();
           plan = std::make_shared<const BatchPlan>(
-              PlanBatch(form, lines, StandardBatchChecks(), options));
+              PlanBatch(form, lines, PreviewBatchChecks(targetChecks_), options));
         } catch (const std::exception&) {
           plan.reset();
         }
@@ -185,12 +188,16 @@ void BatchPage::ShowPlan(std::shared_ptr<const BatchPlan> plan, std::uint64_t ge
   rows_->SetPlan(plan);
   clientText_->clear();
   serverText_->clear();
-  if (!writing_) {
+  if (!writing_ && !keepSummary_) {
     if (plan->rows.empty()) {
       summary_->clear();
     } else if (plan->status.ok()) {
-      SetSummary(std::to_string(plan->rows.size()) + Utf8ToCodePage(" 行检查通过，可以写入"),
-                 false);
+      CodePageText text =
+          std::to_string(plan->rows.size()) + Utf8ToCodePage(" 行检查通过，可以写入");
+      if (const CodePageText notices = BatchNotices(*plan); !notices.empty()) {
+        text += '\n' + notices;
+      }
+      SetSummary(text, false);
     } else {
       SetSummary(plan->status.message(), true);
     }
@@ -258,7 +265,7 @@ void BatchPage::Write() {
     try {
       PlanOptions options;
       options.progress = report;
-      const BatchPlan plan = PlanBatch(form, *lines, StandardBatchChecks(), options);
+      const BatchPlan plan = PlanBatch(form, *lines, StandardBatchChecks(targetChecks_), options);
       // A refused check pass wrote nothing; a failed write says itself what remains.
       result = plan.status.ok()
                    ? WriteBatch(plan, report, nullptr, &log_)
@@ -296,6 +303,7 @@ void BatchPage::WriteFinished(Result<BatchSummary> result, BatchEnd) {
     progress_->setValue(0);
     SetSummary(result.status.message(), true);
   }
+  keepSummary_ = true;
   ScheduleRefresh();  // the files changed: duplicates may show now
 }
 
@@ -313,6 +321,7 @@ void BatchPage::Undo() {
           } else {
             SetSummary(Utf8ToCodePage("未撤销：") + status.message(), true);
           }
+          keepSummary_ = true;
           ScheduleRefresh();
         },
         Qt::QueuedConnection);

@@ -13,6 +13,7 @@
 
 #include "batch/batch_plan.h"
 #include "batch/batch_write.h"
+#include "validate/target_checks.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -58,6 +59,8 @@ class BatchPage : public QObject {
   bool WriteRunning() const { return writing_; }
   // Runs the debounced preview now.
   void RefreshPreviewNow();
+  // The target files' index and notice memory of this window, for its inserts too.
+  TargetChecks& targetChecks() { return targetChecks_; }
 
  private:
   void ScheduleRefresh();
@@ -74,6 +77,7 @@ class BatchPage : public QObject {
   EntryWriter& writer_;
   LastWriteLog& log_;
   WorkerThreads& workers_;
+  TargetChecks targetChecks_;  // shared by the preview worker and the writer thread
 
   QPlainTextEdit* lines_;
   QTableView* table_;
@@ -92,6 +96,9 @@ class BatchPage : public QObject {
   std::uint64_t shownGeneration_ = 0;
   std::shared_ptr<std::atomic<bool>> previewCancel_;
   bool writing_ = false;
+  // The last write's or undo's outcome stays in the summary until the lines are edited:
+  // the preview after a write finds its own entries in the files.
+  bool keepSummary_ = false;
 };
 
 }  // namespace itemsmith

@@ -181,17 +181,19 @@ TEST(BatchRefusal, TargetFilesAndTheirChecks) {
     std::string expectedText;
   };
   BatchChecks badTail;
-  badTail.targetFile = [](std::string_view, TargetFile file) {
-    return file == TargetFile::kServer
-               ? Status::Fail(ToolError::kBadTargetFile, Utf8ToCodePage("末尾不完整"))
-               : Status::Ok();
+  badTail.targetFile = [](std::string_view, TargetFile file) -> Result<CodePageText> {
+    if (file == TargetFile::kServer) {
+      return Status::Fail(ToolError::kBadTargetFile, Utf8ToCodePage("末尾不完整"));
+    }
+    return CodePageText();
   };
   BatchChecks takenInFile;
-  takenInFile.indexFile = [](std::string_view, TargetFile file) -> Result<TakenInFile> {
-    if (file == TargetFile::kClient) return TakenInFile{};
-    return TakenInFile([](const FormValues& round) {
-      return round.itemId == "2000003" ? Utf8ToCodePage("已在服务端文件中") : CodePageText();
-    });
+  takenInFile.findTaken = [](std::string_view, std::string_view, std::span<const BatchRow> rows) {
+    std::vector<TakenRow> taken;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].itemId == "2000003") taken.push_back({i, Utf8ToCodePage("已在服务端文件中")});
+    }
+    return Result<std::vector<TakenRow>>(std::move(taken));
   };
   BatchChecks invalid;
   invalid.validatePair = [](const FormValues& round, std::string_view, std::string_view) {

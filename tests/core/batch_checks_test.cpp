@@ -1,0 +1,227 @@
+// The batch with the standard checks: what the target files already hold, their
+// tails and the built texts refuse a batch; the server's rules and a file without
+// "Header:" are told with the result.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_write.h"
+#include "batch/standard_checks.h"
+#include "cli/command_line.h"
+#include "config/configuration.h"
+#include "model/catalogs.h"
+#include "model/control_names.h"
+#include "model/form_values.h"
+#include "model/memory_form.h"
+#include "platform/code_page.h"
+#include "support/test_files.h"
+
+namespace itemsmith {
+namespace {
+
+namespace c = controls;
+
+constexpr const char* kClientStart = "tbl = {\r\n";
+constexpr const char* kServerStart = "Body:\r\n";
+constexpr const char* kThreeLines = "A_Hat--11--a\r\nB_Hat--12--b\r\nC_Hat--13--c\r\n";
+
+// A laid-out form with the step on, naming two target files with the given content.
+struct BatchFolder {
+  BatchFolder(std::string_view clientText, std::string_view serverText) {
+    client = temp.path + "/itemInfo_Sak.lub";
+    server = temp.path + "/item_db.yml";
+    WriteFile(client, clientText);
+    WriteFile(server, serverText);
+    form.ListReplaceItems(c::kMainType, MainTypeCatalog());
+    form.ListReplaceItems(c::kSubType, SubtypeCatalogFor(0));
+    form.ListReplaceItems(c::kLocation, LocationCatalogFor(0));
+    form.SetText(c::kClientFilePath, client);
+    form.SetText(c::kServerFilePath, server);
+    form.SetChecked(c::kAutoIncrement, true);
+    form.SetText(c::kIdStep, "1");
+  }
+  Result<BatchSummary> Run(std::string_view lines) {
+    return RunBatch(ReadFormValues(form), lines, StandardBatchChecks(shared));
+  }
+
+  TempFolder temp;
+  std::string client, server;
+  MemoryForm form;
+  TargetChecks shared;
+};
+
+std::string Utf8(const CodePageText& text) { return CodePageToUtf8(text); }
+
+// Each refusal names what is wrong and where, and leaves both files byte-identical.
+TEST(BatchChecks, RefusalsLeaveBothFilesAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::string client;
+    std::string server;
+    const char* pattern;  // empty: the form's own
+    const char* view;     // the form's View, used when the pattern has no group for it
+    std::vector<std::string> expected;  // UTF-8 parts of the message
+    bool namesServerFile;
+  };
+  const Case cases[] = {
+      {"identifier in the server file",
+       kClientStart,
+       "Body:\r\n  - Id: 2000003\r\n    AegisName: Other\r\n",
+       "",
+       "",
+       {"第 2 行：道具ID 2000003 已存在于 ", " 第 2 行"},
+       true},
+      {"identifier in the client file",
+       "tbl = {\r\n[2000002] = {\r\n},\r\n",
+       kServerStart,
+       "",
+       "",
+       {"第 1 行：道具ID 2000002 已存在于 ", " 第 2 行"},
+       false},
+      // The server compares internal names without regard to case.
+      {"internal name taken",
+       kClientStart,
+       "Body:\r\n  - Id: 5\r\n    AegisName: QV2000004\r\n",
+       "",
+       "",
+       {"第 3 行：内部名 qv2000004 已存在于 ", " 第 3 行"},
+       true},
+      {"server file ends in Footer:",
+       kClientStart,
+       "Body:\r\n  - Id: 5\r\nFooter:\r\n  Imports:\r\n",
+       "",
+       "",
+       {"Footer:", "第 3 行"},
+       true},
+      {"client file after end",
+       "function main()\r\n  return 1\r\nend\r\n",
+       kServerStart,
+       "",
+       "",
+       {"end", "第 3 行"},
+       false},
+      // The pattern takes only the model, so every round carries the form's View.
+      {"View with a blank",
+       kClientStart,
+       kServerStart,
+       "^(.*?)--",
+       "16 56",
+       {"第 1 行：", "无法正确载入"},
+       false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    BatchFolder folder(test.client, test.server);
+    if (*test.pattern != '\0') folder.form.SetText(c::kSamplePattern, test.pattern);
+    if (*test.view != '\0') folder.form.SetText(c::kView, test.view);
+    const Result<BatchSummary> written = folder.Run(kThreeLines);
+    ASSERT_FALSE(written.ok());
+    const std::string message = Utf8(written.status.message());
+    for (const std::string& part : test.expected) {
+      EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+    }
+    if (test.namesServerFile) {
+      EXPECT_NE(message.find(folder.server), std::string::npos) << message;
+    }
+    EXPECT_EQ(ReadFile(folder.client), test.client);
+    EXPECT_EQ(ReadFile(folder.server), test.server);
+  }
+}
+
+// Entries another program appended between two batches are found by the shared index.
+TEST(BatchChecks, SharedIndexSeesWhatWasAppendedSince) {
+  BatchFolder folder(kClientStart, kServerStart);
+  const Result<BatchSummary> first = folder.Run("A--11--a\r\n");
+  ASSERT_TRUE(first.ok());
+  folder.form.SetText(c::kItemId, first.value.lastItemId);  // as the page shows it after
+  const std::string client = ReadFile(folder.client);
+  const std::string server = ReadFile(folder.server) + "  - Id: 2000004\r\n";
+  WriteFile(folder.server, server);
+  const Result<BatchSummary> again = folder.Run("B--12--b\r\nC--13--c\r\n");  // 2000003, 4
+  ASSERT_FALSE(again.ok());
+  EXPECT_NE(Utf8(again.status.message()).find("第 2 行：道具ID 2000004 已存在于"),
+            std::string::npos)
+      << Utf8(again.status.message());
+  EXPECT_EQ(ReadFile(folder.client), client);
+  EXPECT_EQ(ReadFile(folder.server), server);
+}
+
+// A round the server will correct is written as the form says and the summary tells
+// which lines and why; a file without "Header:" is told once per path, and a preview
+// does not use that once up.
+TEST(BatchChecks, WarningsAndTheHeaderNoticeGoWithTheResult) {
+  BatchFolder folder("", "");
+  const std::string longName(51, 'n');
+  const std::string lines = "A--11--" + longName + "\r\nB--12--b\r\n\r\nC--13--" + longName +
+                            "\r\nD--14--" + longName + "\r\n";
+
+  const BatchPlan preview =
+      PlanBatch(ReadFormValues(folder.form), lines, PreviewBatchChecks(folder.shared));
+  ASSERT_TRUE(preview.status.ok()) << Utf8(preview.status.message());
+  EXPECT_EQ(preview.rows[0].state, BatchRowState::kWarning);
+  EXPECT_EQ(preview.rows[1].state, BatchRowState::kOk);
+  EXPECT_NE(Utf8(BatchNotices(preview)).find("Header:"), std::string::npos);
+
+  const Result<BatchSummary> written = folder.Run(lines);
+  ASSERT_TRUE(written.ok()) << Utf8(written.status.message());
+  EXPECT_EQ(written.value.written, 4u);
+  const std::string summary = Utf8(SummaryText(written.value));
+  EXPECT_NE(summary.find("Header:\r\n  Type: ITEM_DB"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("注意：第 1、4-5 行的物品，服务器载入时会自行改动——名称（Name）截短"),
+            std::string::npos)
+      << summary;
+  EXPECT_NE(ReadFile(folder.server).find(longName), std::string::npos);
+
+  folder.form.SetText(c::kItemId, written.value.lastItemId);
+  const Result<BatchSummary> second = folder.Run("E--15--e\r\n");
+  ASSERT_TRUE(second.ok()) << Utf8(second.status.message());
+  EXPECT_TRUE(second.value.notices.empty()) << Utf8(second.value.notices);
+}
+
+// The command line refuses with exit status 1 and the reason on stderr, and shows the
+// warnings of a batch it wrote.
+TEST(BatchChecks, CommandLineRefusesAndWarns) {
+  TempFolder temp;
+  MemoryForm form;
+  const std::string client = temp.path + "/itemInfo_Sak.lub";
+  const std::string server = temp.path + "/item_db.yml";
+  const std::string linesPath = temp.path + "/lines.txt";
+  form.ListReplaceItems(c::kMainType, MainTypeCatalog());
+  form.ListReplaceItems(c::kSubType, SubtypeCatalogFor(0));
+  form.ListReplaceItems(c::kLocation, LocationCatalogFor(0));
+  form.SetText(c::kClientFilePath, client);
+  form.SetText(c::kServerFilePath, server);
+  SaveConfiguration(form, temp.path);
+  const auto call = [&](std::string& err) {
+    const std::string config = ConfigurationPath(temp.path);
+    const char* argv[] = {"itemsmith", "batch",           "--config",        config.c_str(),
+                          "--lines",   linesPath.c_str(), "--auto-increment"};
+    std::ostringstream out, errors;
+    const int status = RunCommandLine(7, argv, out, errors);
+    err = errors.str();
+    return status;
+  };
+
+  const std::string taken = "Body:\r\n  - Id: 2000003\r\n";
+  WriteFile(client, "");
+  WriteFile(server, taken);
+  WriteFile(linesPath, kThreeLines);
+  std::string err;
+  EXPECT_EQ(call(err), kExitRefused);
+  EXPECT_NE(err.find("道具ID 2000003 已存在于 " + server + " 第 2 行"), std::string::npos) << err;
+  EXPECT_NE(err.find("未写入任何内容"), std::string::npos) << err;
+  EXPECT_EQ(ReadFile(client), "");
+  EXPECT_EQ(ReadFile(server), taken);
+
+  WriteFile(server, kServerStart);
+  WriteFile(linesPath, "A--11--" + std::string(60, 'n') + "\r\n");
+  EXPECT_EQ(call(err), kExitDone) << err;
+  EXPECT_NE(err.find("已写入 1 条"), std::string::npos) << err;
+  EXPECT_NE(err.find("注意：第 1 行的物品"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace itemsmith
