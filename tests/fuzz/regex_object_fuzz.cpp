@@ -1,0 +1,66 @@
+// RegexObject with a fuzzed pattern, subject and replacement: every call returns, and
+// within 100 ms. Compiling a pattern is not bounded yet (nested counted repeats of a few
+// dozen bytes take seconds), so patterns are kept short here.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "extract/regex_object.h"
+
+namespace {
+
+constexpr size_t kLongestPattern = 64;
+constexpr auto kSlowestCall = std::chrono::milliseconds(100);
+
+// Runs `call` and aborts, naming it, when it takes longer than kSlowestCall.
+template <typename Call>
+auto Timed(const char* what, Call call) {
+  const auto start = std::chrono::steady_clock::now();
+  auto result = call();
+  const auto took = std::chrono::steady_clock::now() - start;
+  if (took > kSlowestCall) {
+    std::fprintf(stderr, "%s took %lld ms\n", what,
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    std::abort();
+  }
+  return result;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider input(data, size);
+  const bool caseSensitive = input.ConsumeBool();
+  const bool multiline = input.ConsumeBool();
+  const bool global = input.ConsumeBool();
+  const bool quoteToken = input.ConsumeBool();
+  const std::string pattern = input.ConsumeRandomLengthString(kLongestPattern);
+  const std::string replacement = input.ConsumeRandomLengthString(16);
+  const std::string subject = input.ConsumeRemainingBytesAsString();
+
+  itemsmith::RegexObject regex;
+  const bool compiled = Timed("Create", [&] {
+    return regex.Create(pattern, subject, caseSensitive, multiline, global, quoteToken);
+  });
+  (void)Timed("PatternText", [&] { return regex.PatternText(); });
+  const int matches = Timed("MatchCount", [&] { return regex.MatchCount(); });
+  const int groups = Timed("SubmatchCount", [&] { return regex.SubmatchCount(); });
+  if (!compiled && (matches != 0 || groups != 0)) std::abort();
+  if (matches < 0 || groups < 0) std::abort();
+  // A few matches and groups, and the numbers just outside them.
+  for (int m = 0; m <= matches + 1 && m <= 4; ++m) {
+    (void)Timed("MatchText", [&] { return regex.MatchText(m); });
+    for (int g = 0; g <= groups + 1 && g <= 4; ++g) {
+      (void)Timed("SubmatchText", [&] { return regex.SubmatchText(m, g); });
+    }
+  }
+  const std::string replaced =
+      Timed("ReplaceMatches", [&] { return regex.ReplaceMatches(replacement); });
+  if (matches == 0 && replaced != subject) std::abort();
+  return 0;
+}
