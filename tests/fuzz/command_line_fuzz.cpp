@@ -35,14 +35,20 @@ void WriteFile(const char* name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Enters a fresh folder under /tmp once, for the whole run.
+std::string folder;
+
+void RemoveFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// Enters a fresh folder under /tmp once, for the whole run, removed at the end.
 void EnterFolder() {
-  static const bool entered = [] {
-    char name[] = "/tmp/itemsmith_fuzz_XXXXXX";
-    if (::mkdtemp(name) == nullptr || ::chdir(name) != 0) std::abort();
-    return true;
-  }();
-  (void)entered;
+  if (!folder.empty()) return;
+  char name[] = "/tmp/itemsmith_fuzz_XXXXXX";
+  if (::mkdtemp(name) == nullptr || ::chdir(name) != 0) std::abort();
+  folder = name;
+  std::atexit(RemoveFolder);
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -159,12 +161,21 @@ void Append(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
 }
 
+std::string folder;
+
+void RemoveFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// A fresh folder under /tmp for the whole run, removed at the end.
 const std::string& Folder() {
-  static const std::string folder = [] {
+  if (folder.empty()) {
     char name[] = "/tmp/itemsmith_fuzz_XXXXXX";
     if (::mkdtemp(name) == nullptr) std::abort();
-    return std::string(name);
-  }();
+    folder = name;
+    std::atexit(RemoveFolder);
+  }
   return folder;
 }
 
