@@ -1,8 +1,10 @@
 // RegexObject with a fuzzed pattern, subject and replacement: every call returns, and
-// within 100 ms. Compiling a pattern is not bounded yet (nested counted repeats of a few
-// dozen bytes take seconds), so patterns are kept short here.
+// within 100 ms of processor time. Matching is bounded by the object's limits; compiling
+// is not yet, and nested counted repeats of a few dozen bytes compile for seconds, so
+// patterns are kept to 64 bytes, which keeps such finds rare in a short run.
 
 #include <fuzzer/FuzzedDataProvider.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,12 +18,20 @@ namespace {
 constexpr size_t kLongestPattern = 64;
 constexpr auto kSlowestCall = std::chrono::milliseconds(100);
 
+// The processor time of this thread: a busy machine that holds the fuzzer back does not
+// count against a call.
+std::chrono::nanoseconds ThreadTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // Runs `call` and aborts, naming it, when it takes longer than kSlowestCall.
 template <typename Call>
 auto Timed(const char* what, Call call) {
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = ThreadTime();
   auto result = call();
-  const auto took = std::chrono::steady_clock::now() - start;
+  const auto took = ThreadTime() - start;
   if (took > kSlowestCall) {
     std::fprintf(stderr, "%s took %lld ms\n", what,
                  static_cast<long long>(
@@ -32,6 +42,17 @@ auto Timed(const char* what, Call call) {
 }
 
 }  // namespace
+
+// The code-page table and the regex engine are set up once per process, on first use;
+// that is start-up work, not the time of a call.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  itemsmith::RegexObject warmUp;
+  warmUp.Create("(a)",
+                "\xB0\xA1"
+                "a");  // a double-byte character, then "a"
+  (void)warmUp.ReplaceMatches("$1");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider input(data, size);
