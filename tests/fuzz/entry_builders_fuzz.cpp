@@ -98,8 +98,17 @@ void LoadInItemDatabase(const FormValues& values, const std::string& entry) {
     if (!body.IsSequence() || body.size() != 1) Broken("yaml-cpp", "not one item", document);
     const YAML::Node item = body[0];
     if (!item.IsMap()) Broken("yaml-cpp", "item is not a mapping", document);
-    if (item["Id"].as<std::string>() != values.itemId) Broken("yaml-cpp", "Id", document);
-    (void)item["Id"].as<uint32_t>();
+    if (item["Id"].as<std::string>() != values.itemId ||
+        item["Id"].as<uint32_t>() != std::stoul(values.itemId)) {
+      Broken("yaml-cpp", "Id", document);
+    }
+    // Numbers load as the decimal values written.
+    for (const char* key : {"Buy", "Sell", "Weight", "View", "Range", "Slots", "EquipLevelMin",
+                            "EquipLevelMax", "WeaponLevel", "ArmorLevel"}) {
+      if (item[key] && item[key].as<uint32_t>() != std::stoul(item[key].as<std::string>())) {
+        Broken("yaml-cpp", key, document);
+      }
+    }
     if (item["AegisName"].as<std::string>().empty()) Broken("yaml-cpp", "AegisName", document);
     if (!item["Name"].IsScalar()) Broken("yaml-cpp", "Name", document);
   } catch (const YAML::Exception& e) {
