@@ -54,6 +54,22 @@ bool IsUnsignedWithin(const std::string& text, unsigned long max) {
   return value <= max;
 }
 
+// yaml-cpp reads an integer with a leading zero as octal: "0123" loads as 83 and
+// "0828" as no number at all. So a number is only what the form meant when yaml-cpp's
+// own conversion gives its decimal value.
+bool ReadsAsDecimal(const YAML::Node& node, unsigned long value) {
+  unsigned long read = 0;
+  return YAML::convert<unsigned long>::decode(node, read) && read == value;
+}
+
+unsigned long DecimalValue(const std::string& digits) {
+  unsigned long value = 0;
+  for (char c : digits) value = value * 10 + static_cast<unsigned long>(c - '0');
+  return value;
+}
+
+constexpr std::string_view kLeadingZero = "以 0 开头，服务器会按八进制读取，得到别的数或读不出：“";
+
 // Script lines as the reader compares them: split at LF, CR and surrounding blanks
 // removed, empty lines left out. Indentation belongs to the block, not to the script.
 std::vector<std::string> ScriptLines(std::string_view text) {
@@ -135,6 +151,10 @@ Status CheckEntryNode(const FormValues& values, const YAML::Node& root) {
                   "物品ID 必须是 0 到 4294967295 之间的十进制数字，表单为“", values.itemId + "”");
   }
   if (Status s = CheckScalar(item, "Id", values.itemId, "物品ID"); !s) return s;
+  if (!ReadsAsDecimal(idNode, id)) {
+    return Refuse(EntryLine(idNode.Mark()), std::string("物品ID ") + std::string(kLeadingZero),
+                  values.itemId + Utf8ToCodePage("”，请去掉开头的 0"));
+  }
   if (Status s = CheckScalar(item, "AegisName", "qv" + values.itemId, "内部名"); !s) return s;
   if (Status s = CheckScalar(item, "Name", TrimBlanks(values.itemName), "名称"); !s) return s;
 
@@ -148,6 +168,11 @@ Status CheckEntryNode(const FormValues& values, const YAML::Node& root) {
                         " 之间的整数，服务器会跳过整个物品：“",
                     text + "”");
     }
+    if (!ReadsAsDecimal(node, DecimalValue(text))) {
+      return Refuse(EntryLine(node.Mark()),
+                    std::string(number.key) + " 的值" + std::string(kLeadingZero),
+                    text + Utf8ToCodePage("”，请去掉开头的 0"));
+    }
   }
   if (const YAML::Node delay = item["Delay"]) {
     const YAML::Node duration = delay.IsMap() ? delay["Duration"] : YAML::Node();
@@ -155,6 +180,11 @@ Status CheckEntryNode(const FormValues& values, const YAML::Node& root) {
     if (!IsUnsignedWithin(text, 4294967295UL)) {
       return Refuse(EntryLine(delay.Mark()),
                     "Delay 的 Duration 不是非负整数，服务器会跳过整个物品：“", text + "”");
+    }
+    if (!ReadsAsDecimal(duration, DecimalValue(text))) {
+      return Refuse(EntryLine(duration.Mark()),
+                    std::string("Delay 的 Duration ") + std::string(kLeadingZero),
+                    text + Utf8ToCodePage("”，请去掉开头的 0"));
     }
   }
 

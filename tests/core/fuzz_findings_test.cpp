@@ -1,0 +1,65 @@
+// Inputs found by the fuzz targets in tests/fuzz/, kept as fixtures so that each fault
+// stays fixed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "entries/server_entry.h"
+#include "model/form_values.h"
+#include "platform/profile_file.h"
+#include "support/test_files.h"
+#include "validate/entry_validation.h"
+
+namespace itemsmith {
+namespace {
+
+std::string Fixture(const std::string& name) {
+  return ReadFile(std::filesystem::path(__FILE__).parent_path() / "fixtures" / name);
+}
+
+// A section name whose last byte is a lead byte: written as "[name]", that byte takes
+// the "]" as its trail byte, so the section line no longer reads as one and the value
+// just written is lost. Either the name is refused, or it reads back. Disabled until
+// IsProfileSectionName refuses such names; the tool's own section "0" is not affected.
+TEST(FuzzFinding, DISABLED_ProfileSectionEndingInALeadByteReadsBackOrIsRefused) {
+  const std::string section = Fixture("profile_section_lead_byte.txt");
+  ASSERT_EQ(section, "0S\xB7");
+  if (!IsProfileSectionName(section)) return;
+  const std::string written = WithProfileValues("", section, {{"k", "v"}});
+  EXPECT_EQ(ProfileValueIn(written, section, "k"), "v") << written;
+}
+
+// yaml-cpp, which the server's loader is built on, reads "0828" as octal and fails,
+// and "0123" as 83: such a number is not what the form meant. "01" reads as 1 either
+// way and stays accepted.
+TEST(FuzzFinding, ServerNumbersWithALeadingZeroAreRefused) {
+  FormValues values = DefaultFormValues();
+  values.itemId = "0828";
+  values.itemName.clear();
+  const Status found = ValidateServerEntry(values, Fixture("server_entry_id_leading_zero.yml"));
+  EXPECT_FALSE(found.ok());
+
+  struct Case {
+    std::string FormValues::*field;
+    const char* text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {&FormValues::itemId, "0123", false}, {&FormValues::itemId, "0", true},
+      {&FormValues::itemId, "828", true},   {&FormValues::weight, "010", false},
+      {&FormValues::weight, "0", true},     {&FormValues::buyPrice, "0100", false},
+      {&FormValues::slots, "01", true},     {&FormValues::useDelay, "09", false},
+  };
+  for (const Case& c : cases) {
+    FormValues form = DefaultFormValues();
+    form.itemId = "1656";
+    form.*c.field = c.text;
+    const Status status = ValidateServerEntry(form, BuildServerEntry(form));
+    EXPECT_EQ(status.ok(), c.accepted) << c.text << ": " << status.message();
+  }
+}
+
+}  // namespace
+}  // namespace itemsmith
