@@ -314,8 +314,18 @@ std::vector<std::string> ProfileValuesIn(std::string_view content, std::string_v
   return values;
 }
 
+// True when the last character is a lead byte standing alone: written before "]", it
+// would take the bracket as its trail byte and hide it.
+bool EndsInStrayLeadByte(std::string_view name) {
+  size_t last = 0;
+  for (size_t i = 0; i < name.size(); i += CharLengthAt(name, i)) last = i;
+  return !name.empty() && last == name.size() - 1 &&
+         IsLeadByte(static_cast<unsigned char>(name[last]));
+}
+
 bool IsProfileSectionName(std::string_view name) {
-  return IsPlainName(name) && FindSingleByte(name, ']', /*last=*/false) == std::string_view::npos;
+  return IsPlainName(name) && !EndsInStrayLeadByte(name) &&
+         FindSingleByte(name, ']', /*last=*/false) == std::string_view::npos;
 }
 
 bool IsProfileKeyName(std::string_view name) {

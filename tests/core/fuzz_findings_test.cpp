@@ -21,14 +21,16 @@ std::string Fixture(const std::string& name) {
 
 // A section name whose last byte is a lead byte: written as "[name]", that byte takes
 // the "]" as its trail byte, so the section line no longer reads as one and the value
-// just written is lost. Either the name is refused, or it reads back. Disabled until
-// IsProfileSectionName refuses such names; the tool's own section "0" is not affected.
-TEST(FuzzFinding, DISABLED_ProfileSectionEndingInALeadByteReadsBackOrIsRefused) {
+// just written is lost. Such a name is refused; a name ending in a whole double-byte
+// character is still accepted and reads back.
+TEST(FuzzFinding, ProfileSectionEndingInALeadByteReadsBackOrIsRefused) {
   const std::string section = Fixture("profile_section_lead_byte.txt");
   ASSERT_EQ(section, "0S\xB7");
-  if (!IsProfileSectionName(section)) return;
-  const std::string written = WithProfileValues("", section, {{"k", "v"}});
-  EXPECT_EQ(ProfileValueIn(written, section, "k"), "v") << written;
+  EXPECT_FALSE(IsProfileSectionName(section));
+  const std::string whole = "0S\xB7\xA1";
+  ASSERT_TRUE(IsProfileSectionName(whole));
+  const std::string written = WithProfileValues("", whole, {{"k", "v"}});
+  EXPECT_EQ(ProfileValueIn(written, whole, "k"), "v") << written;
 }
 
 // yaml-cpp, which the server's loader is built on, reads "0828" as octal and fails,

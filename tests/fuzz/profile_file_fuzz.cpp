@@ -35,18 +35,6 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// True when the last character of `name` is a lead byte with no trail byte after it.
-// Written as "[name]", that byte takes the "]" as its trail byte and the line no longer
-// reads as a section line. IsProfileSectionName accepts such names today (see
-// FuzzFinding in tests/core/fuzz_findings_test.cpp); the tool's own section "0" is not
-// one, so the round trip below leaves them out until the check refuses them.
-bool EndsInLoneLeadByte(std::string_view name) {
-  size_t last = 0;
-  for (size_t i = 0; i < name.size(); i += itemsmith::CharLengthAt(name, i)) last = i;
-  return !name.empty() && itemsmith::CharLengthAt(name, last) == 1 &&
-         itemsmith::IsLeadByte(static_cast<unsigned char>(name[last]));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -70,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (before[i] != itemsmith::ProfileValueIn(content, section, keys[i])) std::abort();
   }
 
-  bool writable = itemsmith::IsProfileSectionName(section) && !EndsInLoneLeadByte(section);
+  bool writable = itemsmith::IsProfileSectionName(section);
   for (const ProfileValue& value : values) {
     writable = writable && itemsmith::IsProfileKeyName(value.key) && !HasLineBreak(value.value);
   }
