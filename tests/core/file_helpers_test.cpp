@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Restores the process's current folder when a test has changed it.
-struct CurrentFolderGuard {
-  CurrentFolderGuard() : saved(fs::current_path()) {}
-  ~CurrentFolderGuard() { fs::current_path(saved); }
-  fs::path saved;
-};
-
 TEST(FileHelpers, TellsFilesFromFoldersExactly) {
   TempFolder temp;
   WriteFile(temp.path + "/x1", "");

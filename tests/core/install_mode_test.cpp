@@ -14,12 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CurrentFolderGuard {
-  CurrentFolderGuard() : saved(fs::current_path()) {}
-  ~CurrentFolderGuard() { fs::current_path(saved); }
-  fs::path saved;
-};
-
 // A stand-in installation: <temp>/usr/bin/itemsmith and a home folder beside it.
 struct Installation {
   Installation() {

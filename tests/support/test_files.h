@@ -30,6 +30,13 @@ struct TempFolder {
   std::string path;
 };
 
+// Restores the process's current folder when a test has changed it.
+struct CurrentFolderGuard {
+  CurrentFolderGuard() : saved(std::filesystem::current_path()) {}
+  ~CurrentFolderGuard() { std::filesystem::current_path(saved); }
+  std::filesystem::path saved;
+};
+
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
