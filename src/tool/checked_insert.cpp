@@ -32,9 +32,12 @@ bool AppendCheckedEntries(TargetChecks& checks, const FormValues& values,
                           const BuiltEntries& entries, NoticeSink& notices, LastWriteLog* log) {
   return ReportingFailures(notices, [&] {
     PairCheck check = CheckPairForTargets(checks, values, entries.clientEntry, entries.serverEntry);
-    if (!check.refusal.ok()) notices.PostNotice(check.refusal.message());
     for (const CodePageText& notice : check.notices) notices.PostNotice(notice);
-    if (!check.refusal.ok()) return false;
+    // Last, so that it is the newest notice: the one shown on top.
+    if (!check.refusal.ok()) {
+      notices.PostNotice(check.refusal.message());
+      return false;
+    }
     // The identifier index reads the appended bytes at its next look: the files only
     // grew, so only the new bytes are read then.
     if (log != nullptr) {
