@@ -44,7 +44,7 @@ PairCheck CheckPairForTargets(TargetChecks& checks, const FormValues& values,
   FormValues lookup = values;
 
   Result<CodePageText> serverTail =
-      CheckServerFileTail(values.serverFilePath, checks.headerNotices);
+      checks.serverTails.Check(values.serverFilePath, checks.headerNotices);
   if (!serverTail.ok()) {
     if (!IsAbsentTarget(values.serverFilePath, serverTail.status)) {
       result.refusal = NothingWritten(std::move(serverTail.status));

@@ -12,6 +12,7 @@
 #include "platform/status.h"
 #include "platform/text_types.h"
 #include "validate/duplicate_index.h"
+#include "validate/server_tail_memory.h"
 #include "validate/target_tail.h"
 
 namespace itemsmith {
@@ -20,6 +21,7 @@ namespace itemsmith {
 struct TargetChecks {
   DuplicateIndex identifiers;        // what each target file holds, read incrementally
   HeaderNoticeMemory headerNotices;  // server files already told they lack "Header:"
+  ServerTailMemory serverTails;      // server files' ends as last accepted
 };
 
 struct PairCheck {
