@@ -8,6 +8,7 @@ namespace {
 // Bytes kept from the end of an accepted file: growth is trusted only while they are
 // still the same, and they must hold the start of the old last line.
 constexpr std::uint64_t kTailCheck = 4096;
+constexpr std::uint64_t kLargestGrowth = 4u << 20;
 
 // A line that starts at column 0 with something other than a blank or a comment. Only
 // its first byte matters, so a line cut at the end of what was read is judged right.
@@ -45,7 +46,9 @@ Result<CodePageText> ServerTailMemory::Check(std::string_view path, HeaderNotice
   if (known != accepted_.end()) {
     const Accepted& was = known->second;
     const bool sameFile = now.device == was.identity.device && now.inode == was.identity.inode;
-    if (sameFile && now.size >= was.identity.size) {
+    // Much growth at once (another program's import) is read the plain way, in chunks.
+    if (sameFile && now.size >= was.identity.size &&
+        now.size - was.identity.size <= kLargestGrowth) {
       const std::uint64_t from = was.identity.size - was.tail.size();
       std::string bytes;
       if (Status s = file.ReadAt(from, now.size - from, bytes); !s) return s;
