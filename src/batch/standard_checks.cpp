@@ -71,7 +71,7 @@ BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
   };
   checks.findTaken = [&shared](std::string_view clientPath, std::string_view serverPath,
                                std::span<const BatchRow> rows) {
-    return FindTakenRows(shared.duplicates, clientPath, serverPath, rows);
+    return FindTakenRows(shared.identifiers, clientPath, serverPath, rows);
   };
   checks.validatePair = ValidateEntryPair;
   checks.warnings = [](const FormValues& round) {

@@ -3,6 +3,7 @@
 #include "entries/client_entry.h"
 #include "entries/server_entry.h"
 #include "fileutil/append_file.h"
+#include "platform/code_page.h"
 #include "platform/status.h"
 
 namespace itemsmith {
@@ -11,7 +12,7 @@ namespace {
 void AppendOne(const CodePageText& path, const CodePageText& bytes, NoticeSink& notices) {
   const Status status = AppendToFile(path, bytes);
   if (status.ok()) return;
-  static const CodePageText kEmptyPath = "(empty path)";
+  static const CodePageText kEmptyPath = Utf8ToCodePage("（路径为空）");
   notices.PostNotice((path.empty() ? kEmptyPath : path) + ": " + status.message());
 }
 

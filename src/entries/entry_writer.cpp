@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/code_page.h"
+
 namespace itemsmith {
 namespace {
 
@@ -16,7 +18,8 @@ void ReportingFailures(NoticeSink& notices, Work work) {
     work();
   } catch (const std::exception& e) {
     try {
-      notices.PostNotice(std::string("entries not written: ") + e.what());
+      static const CodePageText kNotWritten = Utf8ToCodePage("条目未写入：");
+      notices.PostNotice(kNotWritten + e.what());
     } catch (...) {
     }
   }

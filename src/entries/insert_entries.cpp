@@ -20,7 +20,7 @@ void StepItemId(ControlAccess& form) {
                NextItemId(form.GetText(controls::kItemId), form.GetText(controls::kIdStep)));
 }
 
-void InsertEntries(ControlAccess& form, EntryWriter& writer) {
+void InsertEntries(ControlAccess& form, EntryWriter& writer, const InsertHandOver& handOver) {
   // Refused before the step, so the identifier box never runs ahead of the files.
   if (!writer.HasRoom()) {
     static const std::string kFull =
@@ -37,7 +37,12 @@ void InsertEntries(ControlAccess& form, EntryWriter& writer) {
     form.PostNotice(kEmptyId);
     return;
   }
-  writer.Submit(values);
+  handOver(values);
+}
+
+void InsertEntries(ControlAccess& form, EntryWriter& writer) {
+  InsertEntries(form, writer,
+                [&writer](const FormValues& values) { return writer.Submit(values); });
 }
 
 }  // namespace itemsmith

@@ -34,7 +34,10 @@ Result<UniqueFd> OpenForAppend(std::string_view path, off_t* size) {
   if (!fd.valid()) return SystemFailure(errno);
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return SystemFailure(errno);
-  if (!S_ISREG(info.st_mode)) return Status::Fail(ToolError::kBadTargetFile, "not a regular file");
+  if (!S_ISREG(info.st_mode)) {
+    static const CodePageText kNotRegular = Utf8ToCodePage("不是普通文件，无法追加");
+    return Status::Fail(ToolError::kBadTargetFile, kNotRegular);
+  }
   ::fcntl(fd.get(), F_SETFL, O_APPEND);
   *size = info.st_size;
   return fd;
@@ -49,7 +52,8 @@ CodePageText UndoPartialAppend(int fd, off_t sizeBefore, size_t written, std::er
   const off_t length = static_cast<off_t>(written);
   const off_t reached = ::lseek(fd, 0, SEEK_CUR);
   const off_t end = reached >= 0 ? reached : sizeBefore + length;
-  if (!CutBack(fd, end - length, end)) reason += "; part of the entry remains";
+  static const CodePageText kPartRemains = Utf8ToCodePage("；条目的一部分留在了文件中");
+  if (!CutBack(fd, end - length, end)) reason += kPartRemains;
   return reason;
 }
 

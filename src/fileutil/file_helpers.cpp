@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/code_page.h"
+#include "platform/error_reason.h"
 #include "platform/posix_file.h"
 
 namespace itemsmith {
@@ -88,9 +89,6 @@ Status SystemFailure(int errorNumber) {
   return Status::FromErrno(errorNumber, ErrorText(errorNumber));
 }
 
-CodePageText ErrorText(int errorNumber) {
-  // The generic category's message is thread-safe, unlike strerror.
-  return Utf8ToCodePage(std::generic_category().message(errorNumber));
-}
+CodePageText ErrorText(int errorNumber) { return ErrorReasonText(errorNumber); }
 
 }  // namespace itemsmith

@@ -36,7 +36,8 @@ inline constexpr int kFileReady = 1;
 // When the file was created but could not be given its size, it is removed again.
 int EnsureFile(std::string_view path, long long size);
 
-// The system's text for an error number, in the tool's code page.
+// The reason for an error number as the tool shows it (`ErrorReasonText`): in Chinese
+// for the common reasons, the C library's text for the others; in the tool's code page.
 CodePageText ErrorText(int errorNumber);
 
 // A failure with the system's error number and its text as the message.

@@ -80,8 +80,13 @@ bool PageShows(ControlAccess& form, const FormValues& values, const BatchEnd& en
 }  // namespace
 
 BatchPage::BatchPage(QWidget* page, ControlAccess& form, EntryWriter& writer, LastWriteLog& log,
-                     WorkerThreads& workers)
-    : QObject(page), form_(form), writer_(writer), log_(log), workers_(workers) {
+                     TargetChecks& checks, WorkerThreads& workers)
+    : QObject(page),
+      form_(form),
+      writer_(writer),
+      log_(log),
+      workers_(workers),
+      targetChecks_(checks) {
   auto* hint = new QLabel(
       QString::fromUtf8(
           "每行一个道具，按第一页的正则表达式拆分（如 White_Rabbit--1656--[时装]小白兔）"),

@@ -51,7 +51,7 @@ class BatchPage : public QObject {
   // Builds the controls on `page`. GUI thread. Everything given must outlive the page;
   // the workers and the writer must be drained before it is destroyed.
   BatchPage(QWidget* page, ControlAccess& form, EntryWriter& writer, LastWriteLog& log,
-            WorkerThreads& workers);
+            TargetChecks& checks, WorkerThreads& workers);
   ~BatchPage() override;
 
   // For tests: whether a preview or a write is still under way.
@@ -59,8 +59,6 @@ class BatchPage : public QObject {
   bool WriteRunning() const { return writing_; }
   // Runs the debounced preview now.
   void RefreshPreviewNow();
-  // The target files' index and notice memory of this window, for its inserts too.
-  TargetChecks& targetChecks() { return targetChecks_; }
 
  private:
   void ScheduleRefresh();
@@ -77,7 +75,7 @@ class BatchPage : public QObject {
   EntryWriter& writer_;
   LastWriteLog& log_;
   WorkerThreads& workers_;
-  TargetChecks targetChecks_;  // shared by the preview worker and the writer thread
+  TargetChecks& targetChecks_;  // the tool's, shared with its inserts; thread-safe
 
   QPlainTextEdit* lines_;
   QTableView* table_;

@@ -1,7 +1,9 @@
 #pragma once
 
-// A small non-modal bubble under a control that shows the latest notices for a few
-// seconds, like a tooltip. It takes no focus and blocks nothing; a click hides it.
+// A small bubble under a control that shows the latest notices, newest first, like a
+// tooltip. It lies inside the window and lets every click and key through to the
+// controls under it, so it never swallows an action; it takes no focus. It hides after
+// a reading time that grows with its text, or when `Dismiss` is called.
 
 #include <QLabel>
 #include <QStringList>
@@ -13,20 +15,23 @@ class NoticeBubble : public QLabel {
   Q_OBJECT
 
  public:
-  // The bubble appears just below `anchor`.
+  // The bubble appears just below `anchor`, inside `anchor`'s window.
   explicit NoticeBubble(QWidget* anchor);
 
-  // Adds a line (the newest at the bottom; a few are kept) and shows the bubble.
-  void AddNotice(const QString& line);
+  // Adds a notice at the top (a few are kept) and shows the bubble.
+  void AddNotice(const QString& notice);
 
+  // The notices shown, newest first.
   QStringList lines() const { return lines_; }
+
+  // How long a bubble holding `text` stays: longer texts need longer to read.
+  static int ReadingMilliseconds(const QString& text);
 
   void Dismiss();
 
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-
  private:
+  void Place();
+
   QWidget* anchor_;
   QStringList lines_;
   QTimer hideTimer_;

@@ -10,9 +10,11 @@
 #include "entries/last_write.h"
 #include "extract/sample_extraction.h"
 #include "model/control_names.h"
+#include "tool/checked_insert.h"
 #include "tool/startup.h"
 #include "ui/batch_page.h"
 #include "ui/main_window.h"
+#include "ui/notice_bubble.h"
 #include "ui/open_target_files.h"
 #include "ui/qt_control_access.h"
 #include "ui/tab_control.h"
@@ -24,9 +26,10 @@ Tool::Tool(std::string programFolder)
       window_(std::make_unique<MainWindow>()),
       access_(std::make_unique<QtControlAccess>(*window_)),
       log_(std::make_unique<LastWriteLog>()),
+      checks_(std::make_unique<TargetChecks>()),
       writer_(std::make_unique<EntryWriter>(*access_, log_.get())) {
   batchPage_ = std::make_unique<BatchPage>(window_->tabControl()->page(1), *access_, *writer_,
-                                           *log_, workers_);
+                                           *log_, *checks_, workers_);
   Wire();
 }
 
@@ -60,7 +63,11 @@ void Tool::Wire() {
   };
   onClick(c::kAlwaysOnTop, [&form] { ApplyAlwaysOnTop(form); });
   onClick(c::kOpenFilesButton, [&form] { OpenTargetFiles(form); });
-  onClick(c::kInsertButton, [this] { InsertEntries(*access_, *writer_); });
+  onClick(c::kInsertButton, [this] {
+    // A press starts a new set of notices: the bubble then shows this press's only.
+    window_->noticeBubble()->Dismiss();
+    InsertCheckedEntries(*access_, *writer_, *checks_, log_.get());
+  });
   onClick(c::kLoadButton,
           [this] { workers_.Start([this] { LoadConfiguration(*access_, programFolder_); }); });
   onClick(c::kSaveButton,

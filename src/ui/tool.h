@@ -1,9 +1,9 @@
 #pragma once
 
 // The running tool: the window, its control access, the one writer queue for inserts
-// and batches, the record of the last write, the tracked workers for saving, loading
-// and the batch preview, with every control event wired to
-// its action. The program's folder is given, so the whole tool can run in any folder.
+// and batches, the record of the last write, the insert checks' memory, the tracked workers for
+// saving, loading and the batch preview, with every control event wired to its action. The
+// program's folder is given, so the whole tool can run in any folder.
 
 #include <memory>
 #include <string>
@@ -17,6 +17,7 @@ class EntryWriter;
 class LastWriteLog;
 class MainWindow;
 class QtControlAccess;
+struct TargetChecks;
 
 class Tool {
  public:
@@ -46,7 +47,8 @@ class Tool {
   std::string programFolder_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<QtControlAccess> access_;
-  std::unique_ptr<LastWriteLog> log_;  // the last press or batch, for its undo
+  std::unique_ptr<LastWriteLog> log_;     // the last press or batch, for its undo
+  std::unique_ptr<TargetChecks> checks_;  // what the insert checks remember between presses
   std::unique_ptr<EntryWriter> writer_;
   WorkerThreads workers_;
   std::unique_ptr<BatchPage> batchPage_;  // goes first: it hands work to the others

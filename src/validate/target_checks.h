@@ -1,19 +1,46 @@
 #pragma once
 
-// What the checks before an append remember from one append to the next: the
-// identifier index of the target files and the server files already told that they
-// lack "Header:" and "Body:". One per running tool (the window, or one command-line
-// run), shared by its inserts and batches, so each file is read in full once and each
-// notice is shown once. Both parts are thread-safe.
+// Every check one built item pair passes before it is appended: the ends of both
+// target files, the identifiers they already hold, the texts read back by the
+// consumers' parsers, and the corrections the server would make by itself. What the
+// checks remember between inserts lives in one `TargetChecks`, one per running tool.
 
+#include <string_view>
+#include <vector>
+
+#include "model/form_values.h"
+#include "platform/status.h"
+#include "platform/text_types.h"
 #include "validate/duplicate_index.h"
+#include "validate/server_tail_memory.h"
 #include "validate/target_tail.h"
 
 namespace itemsmith {
 
+// What the checks remember from one insert to the next. Safe to share between threads.
 struct TargetChecks {
-  DuplicateIndex duplicates;
-  HeaderNoticeMemory headerNotices;
+  DuplicateIndex identifiers;        // what each target file holds, read incrementally
+  HeaderNoticeMemory headerNotices;  // server files already told they lack "Header:"
+  ServerTailMemory serverTails;      // server files' ends as last accepted
 };
+
+struct PairCheck {
+  // Not ok: neither file may be written; the message names the file, the line and
+  // what to do.
+  Status refusal;
+  // To be shown whether or not the pair is refused: the one-time "no Header:/Body:"
+  // notice, the server's own corrections. Never fatal.
+  std::vector<CodePageText> notices;
+};
+
+// Checks the pair `BuildEntries(values)` gives, in this order, stopping at the first
+// refusal: the tail of the server file, the tail of the client file, the identifier
+// and internal name against both files, the client record and the server entry read
+// back, then the server's rules. Blocks on the files: call it off the GUI thread.
+//
+// A target that is missing or no regular file is not checked: its append fails on its
+// own and says so, and the other file is still written, as without the checks.
+PairCheck CheckPairForTargets(TargetChecks& checks, const FormValues& values,
+                              std::string_view clientRecord, std::string_view serverEntry);
 
 }  // namespace itemsmith

@@ -80,8 +80,11 @@ Result<std::optional<FileLine>> FindLineBackwards(const ReadOnlyFile& file, Stop
     while (true) {
       const size_t breakAt = lineEnd == 0 ? std::string::npos : text.rfind('\n', lineEnd - 1);
       if (breakAt == std::string::npos) break;
-      FileLine line{text.substr(breakAt + 1, lineEnd - breakAt - 1), start + breakAt + 1};
-      if (stop(line)) return std::optional<FileLine>(std::move(line));
+      // Looked at in place: a copy per line would cost more than the scan.
+      const std::string_view line =
+          std::string_view(text).substr(breakAt + 1, lineEnd - breakAt - 1);
+      const std::uint64_t offset = start + breakAt + 1;
+      if (stop(line, offset)) return std::optional<FileLine>(FileLine{std::string(line), offset});
       lineEnd = breakAt;
     }
     carry = text.substr(0, lineEnd);
@@ -90,7 +93,9 @@ Result<std::optional<FileLine>> FindLineBackwards(const ReadOnlyFile& file, Stop
       if (first.text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         first.text.erase(0, kByteOrderMark.size());
       }
-      if (stop(first)) return std::optional<FileLine>(std::move(first));
+      if (stop(std::string_view(first.text), first.offset)) {
+        return std::optional<FileLine>(std::move(first));
+      }
       return std::optional<FileLine>();
     }
     end = start;
@@ -193,9 +198,10 @@ Result<CodePageText> CheckServerFileTail(std::string_view path, HeaderNoticeMemo
   if (Status s = file.Open(path); !s) return s;
 
   std::optional<FileLine> commentedBody;  // a "#Body:" after the last top-level line
-  auto found = FindLineBackwards(file, [&](const FileLine& line) {
-    const std::string_view text = WithoutLineEnd(line.text);
-    if (!commentedBody && IsCommentedBodyLine(text)) commentedBody = line;
+  auto found = FindLineBackwards(file, [&](std::string_view line, std::uint64_t offset) {
+    const std::string_view text = WithoutLineEnd(line);
+    if (!commentedBody && IsCommentedBodyLine(text))
+      commentedBody = FileLine{std::string(line), offset};
     return IsTopLevel(text);
   });
   if (!found.ok()) return found.status;

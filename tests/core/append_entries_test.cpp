@@ -19,6 +19,7 @@
 #include "model/form_values.h"
 #include "model/memory_form.h"
 #include "model/text_helpers.h"
+#include "platform/code_page.h"
 #include "support/test_files.h"
 
 namespace itemsmith {
@@ -60,17 +61,17 @@ TEST(AppendToFile, RefusesWhatIsNotAnExistingFile) {
     std::string reason;
   };
   const Case cases[] = {
-      {temp.path + "/missing", "No such file or directory"},
-      {temp.path + "/no/parent", "No such file or directory"},
-      {temp.path + "/folder", "Is a directory"},
-      {temp.path + "/fifo", "No such device or address"},
-      {"/dev/null", "not a regular file"},  // could not be cut back after a failure
-      {"", "No such file or directory"},
+      {temp.path + "/missing", "文件或文件夹不存在"},
+      {temp.path + "/no/parent", "文件或文件夹不存在"},
+      {temp.path + "/folder", "这是一个文件夹，不是文件"},
+      {temp.path + "/fifo", "No such device or address"},  // the C library's text
+      {"/dev/null", "不是普通文件，无法追加"},             // could not be cut back after a failure
+      {"", "文件或文件夹不存在"},
   };
   for (const Case& c : cases) {
     const Status appended = AppendToFile(c.path, "entry");
     EXPECT_FALSE(appended.ok()) << c.path;
-    EXPECT_EQ(appended.message(), c.reason) << c.path;
+    EXPECT_EQ(appended.message(), Utf8ToCodePage(c.reason)) << c.path;
   }
   EXPECT_FALSE(fs::exists(temp.path + "/missing"));  // never created
   EXPECT_FALSE(fs::exists(temp.path + "/no"));
@@ -96,9 +97,9 @@ TEST(AppendEntries, AFileThatCannotBeWrittenGetsNothingAndANotice) {
     std::string reason;
   };
   const Case cases[] = {
-      {temp.path + "/missing.lub", "No such file or directory"},
-      {temp.path + "/folder.lub", "Is a directory"},
-      {"", "No such file or directory"},
+      {temp.path + "/missing.lub", "文件或文件夹不存在"},
+      {temp.path + "/folder.lub", "这是一个文件夹，不是文件"},
+      {"", "文件或文件夹不存在"},
   };
   std::string server = Fixture::kServerBefore;
   for (const Case& c : cases) {
@@ -109,8 +110,8 @@ TEST(AppendEntries, AFileThatCannotBeWrittenGetsNothingAndANotice) {
     // The other file is still handled.
     server += BuildServerEntry(values);
     EXPECT_EQ(ReadFile(values.serverFilePath), server);
-    const std::string name = c.clientPath.empty() ? "(empty path)" : c.clientPath;
-    EXPECT_EQ(notices.notices(), std::vector<std::string>{name + ": " + c.reason});
+    const std::string name = c.clientPath.empty() ? Utf8ToCodePage("（路径为空）") : c.clientPath;
+    EXPECT_EQ(notices.notices(), std::vector<std::string>{name + ": " + Utf8ToCodePage(c.reason)});
   }
   EXPECT_FALSE(fs::exists(temp.path + "/missing.lub"));
   EXPECT_EQ(ReadFile(f.values.clientFilePath), Fixture::kClientBefore);
@@ -205,8 +206,9 @@ TEST(EntryWriter, FailuresArriveAsNoticesAfterDrain) {
   writer.Submit(values);
   writer.Drain();
   EXPECT_EQ(notices.notices(),
-            (std::vector<std::string>{values.clientFilePath + ": No such file or directory",
-                                      values.serverFilePath + ": No such file or directory"}));
+            (std::vector<std::string>{
+                values.clientFilePath + ": " + Utf8ToCodePage("文件或文件夹不存在"),
+                values.serverFilePath + ": " + Utf8ToCodePage("文件或文件夹不存在")}));
 }
 
 TEST(EntryWriter, DrainWithNothingSubmittedReturns) {

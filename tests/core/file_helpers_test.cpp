@@ -128,9 +128,12 @@ TEST(FileHelpers, EnsureFileWithoutFolderUsesTheCurrentFolder) {
   EXPECT_TRUE(fs::is_regular_file(temp.path + "/plain.yml"));
 }
 
-TEST(FileHelpers, ErrorTextIsTheSystemsMessage) {
-  EXPECT_EQ(ErrorText(ENOENT), "No such file or directory");
-  EXPECT_EQ(ErrorText(EISDIR), "Is a directory");
+// The reasons the tool shows: Chinese for the common ones, the C library's otherwise.
+TEST(FileHelpers, ErrorTextIsTheToolsReason) {
+  EXPECT_EQ(ErrorText(ENOENT), Utf8ToCodePage("文件或文件夹不存在"));
+  EXPECT_EQ(ErrorText(EISDIR), Utf8ToCodePage("这是一个文件夹，不是文件"));
+  EXPECT_EQ(ErrorText(EFBIG), "File too large");
+  EXPECT_EQ(SystemFailure(ENOSPC).message(), Utf8ToCodePage("磁盘空间不足"));
 }
 
 TEST(ProgramFolder, IsTheExecutablesFolderAndCanBeEntered) {

@@ -140,7 +140,7 @@ TEST(InsertEntries, StepsEvenWhenAFileCannotBeWritten) {
   EXPECT_FALSE(fs::exists(f.clientPath));  // never created
   EXPECT_EQ(ReadFile(f.serverPath), f.Server("2000002"));
   EXPECT_EQ(f.form.notices(),
-            std::vector<std::string>{f.clientPath + ": No such file or directory"});
+            std::vector<std::string>{f.clientPath + ": " + Utf8ToCodePage("文件或文件夹不存在")});
 }
 
 // Presses take the form as it is at the press: a later edit does not reach an

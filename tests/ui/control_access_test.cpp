@@ -227,10 +227,11 @@ TEST_F(WindowTest, NoticesShowNearTheInsertButtonWithoutWaiting) {
   NoticeBubble* bubble = window->noticeBubble();
   EXPECT_TRUE(bubble->isVisible());
   EXPECT_EQ(bubble->lines(), QStringList{"无法写入 /x/item_db.yml: 没有那个文件或目录"});
-  EXPECT_FALSE(bubble->isActiveWindow());
+  EXPECT_FALSE(bubble->hasFocus());
   EXPECT_TRUE(window->isActiveWindow());
   const QWidget* insert = window->Control(c::kInsertButton);
-  EXPECT_LT((bubble->pos() - insert->mapToGlobal(QPoint(0, insert->height()))).manhattanLength(),
+  EXPECT_LT((bubble->mapToGlobal(QPoint(0, 0)) - insert->mapToGlobal(QPoint(0, insert->height())))
+                .manhattanLength(),
             10);
 
   window->close();

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -110,7 +111,10 @@ TEST_F(ToolTest, InsertAppendsExactlyTheBuiltEntries) {
   EXPECT_EQ(ReadFile(clientFile()), BuildClientEntry(DefaultFormValues()));
   EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(DefaultFormValues()));
   EXPECT_EQ(form().GetText(c::kItemId), "2000001");  // no step without "ID自增+"
-  EXPECT_TRUE(Notices().isEmpty());
+  // The empty default server file lacks the lines the server needs: said once.
+  const QStringList notices = Notices();
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices[0].contains("没有 Header: 和 Body:")) << notices[0].toStdString();
 }
 
 TEST_F(ToolTest, AutoIncrementStepsBeforeEachInsert) {
@@ -127,19 +131,25 @@ TEST_F(ToolTest, AutoIncrementStepsBeforeEachInsert) {
 }
 
 TEST_F(ToolTest, IdentifierThatIsNoNumber) {
-  // Without the step the text goes out as it is.
+  // The server cannot load such an identifier: nothing is written, and the refusal is
+  // the newest notice, above the empty file's header notice.
   form().SetText(c::kItemId, "abc");
   Click(c::kInsertButton);
   tool->DrainWrites();
-  EXPECT_EQ(ReadFile(clientFile()), BuildClientEntry(ValuesWithId("abc")));
+  EXPECT_EQ(ReadFile(clientFile()), "");
+  EXPECT_EQ(ReadFile(serverFile()), "");
+  const QStringList notices = Notices();
+  ASSERT_EQ(notices.size(), 2);
+  EXPECT_TRUE(notices[0].contains("“abc”")) << notices[0].toStdString();
+  EXPECT_TRUE(notices[1].contains("Header:")) << notices[1].toStdString();
 
   // The step reads it as 0.
   Click(c::kAutoIncrement);
   Click(c::kInsertButton);
   tool->DrainWrites();
   EXPECT_EQ(form().GetText(c::kItemId), "1");
-  EXPECT_EQ(ReadFile(serverFile()),
-            BuildServerEntry(ValuesWithId("abc")) + BuildServerEntry(ValuesWithId("1")));
+  EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(ValuesWithId("1")));
+  EXPECT_TRUE(Notices().isEmpty());  // the press put the earlier notices away
 
   // An empty identifier writes nothing and says so.
   const auto clientSize = fs::file_size(clientFile());
@@ -158,10 +168,12 @@ TEST_F(ToolTest, MissingClientFileGrowsOnlyTheServerFileWithANotice) {
   tool->DrainWrites();
   EXPECT_FALSE(fs::exists(clientFile()));  // never created by an insert
   EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(values));
+  // Newest first: the failed file above the empty server file's header notice.
   const QStringList notices = Notices();
-  ASSERT_EQ(notices.size(), 1);
+  ASSERT_EQ(notices.size(), 2);
   EXPECT_TRUE(notices[0].contains(QString::fromStdString(clientFile().string())))
       << notices[0].toStdString();
+  EXPECT_TRUE(notices[0].contains("文件或文件夹不存在")) << notices[0].toStdString();
 }
 
 TEST_F(ToolTest, PathNamingAFolderIsRefusedWithANotice) {
@@ -176,6 +188,43 @@ TEST_F(ToolTest, PathNamingAFolderIsRefusedWithANotice) {
   const QStringList notices = Notices();
   ASSERT_EQ(notices.size(), 1);
   EXPECT_TRUE(notices[0].contains(QString::fromStdString(subfolder))) << notices[0].toStdString();
+}
+
+// The notices of a press stay up while the user goes on: a click on a control under
+// the bubble reaches the control, as the system delivers it to the window on top at
+// that point, and the bubble stays.
+TEST_F(ToolTest, ClickUnderTheNoticeBubbleReachesTheControl) {
+  Click(c::kSaveButton);
+  ASSERT_TRUE(
+      ServeUntil([&] { return fs::is_regular_file(fs::path(folder) / "qv_configure.ini"); }));
+  const std::string pattern = form().GetText(c::kSamplePattern);
+  form().SetText(c::kSamplePattern, "changed");  // the last key loaded
+
+  fs::remove(clientFile());
+  Click(c::kInsertButton);  // two notices: the missing client file, the header notice
+  tool->DrainWrites();
+  ASSERT_EQ(Notices().size(), 2);
+  NoticeBubble* bubble = tool->window().noticeBubble();
+  ASSERT_TRUE(bubble->isVisible());
+
+  const QWidget* load = tool->window().Control(c::kLoadButton);
+  const QPoint centre = load->mapToGlobal(load->rect().center());
+  ASSERT_TRUE(QRect(bubble->mapToGlobal(QPoint(0, 0)), bubble->size()).contains(centre))
+      << "the bubble must lie over the button for this test to mean anything";
+  QWindow* onTop = QGuiApplication::topLevelAt(centre);
+  ASSERT_NE(onTop, nullptr);
+  QTest::mouseClick(onTop, Qt::LeftButton, {}, onTop->mapFromGlobal(centre));
+  EXPECT_TRUE(ServeUntil([&] { return form().GetText(c::kSamplePattern) == pattern; }));
+  EXPECT_TRUE(bubble->isVisible());
+  EXPECT_EQ(Notices().size(), 2);
+}
+
+TEST(NoticeBubble, ReadingTimeGrowsWithTheText) {
+  const int one = NoticeBubble::ReadingMilliseconds("没有权限");
+  const int longer = NoticeBubble::ReadingMilliseconds(QString(200, QChar(0x6587)));
+  EXPECT_GE(one, 3000);  // enough to look up and read a few words
+  EXPECT_GT(longer, one);
+  EXPECT_LE(NoticeBubble::ReadingMilliseconds(QString(100000, 'x')), 60000);  // bounded
 }
 
 TEST_F(ToolTest, RapidPressesGiveWholeEntriesInOrder) {

@@ -1,0 +1,133 @@
+// The checks of one insert against a 50 MB server file and its client file: the first
+// press of a running tool (every file is read once), and a press after this tool
+// appended the previous pair (the identifier index reads only the new bytes; the tail
+// checks read the ends of the files).
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "entries/append_entries.h"
+#include "entries/client_entry.h"
+#include "entries/server_entry.h"
+#include "model/form_values.h"
+#include "model/notice_sink.h"
+#include "validate/target_checks.h"
+
+namespace {
+
+using itemsmith::FormValues;
+using itemsmith::TargetChecks;
+
+constexpr std::uint64_t kServerBytes = 50u << 20;
+
+struct BenchFiles {
+  std::string folder;
+  std::string server;
+  std::string client;
+};
+
+// Real entries from the builders under "Body:", one identifier each, until the server
+// file holds 50 MB; the client file gets the matching records in a table.
+const BenchFiles& Files() {
+  static BenchFiles files = [] {
+    BenchFiles f;
+    char name[] = "/tmp/itemsmith_checks_bench_XXXXXX";
+    if (::mkdtemp(name) == nullptr) {
+      std::perror("mkdtemp");
+      std::exit(1);
+    }
+    f.folder = name;
+    f.server = f.folder + "/item_db.yml";
+    f.client = f.folder + "/itemInfo_Sak.lub";
+    std::ofstream server(f.server, std::ios::binary);
+    std::ofstream client(f.client, std::ios::binary);
+    server << "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:";
+    client << "tbl = {";
+    FormValues values = itemsmith::DefaultFormValues();
+    std::uint64_t written = 0;
+    for (std::uint32_t id = 1000000; written < kServerBytes; ++id) {
+      values.itemId = std::to_string(id);
+      const std::string entry = itemsmith::BuildServerEntry(values);
+      server << entry;
+      client << itemsmith::BuildClientEntry(values);
+      written += entry.size();
+    }
+    return f;
+  }();
+  return files;
+}
+
+struct QuietNotices : itemsmith::NoticeSink {
+  void PostNotice(std::string_view) override {}
+};
+
+FormValues PressValues(std::uint32_t id) {
+  FormValues values = itemsmith::DefaultFormValues();
+  values.serverFilePath = Files().server;
+  values.clientFilePath = Files().client;
+  values.itemId = std::to_string(id);
+  return values;
+}
+
+bool Check(TargetChecks& checks, const FormValues& values) {
+  const std::string client = itemsmith::BuildClientEntry(values);
+  const std::string server = itemsmith::BuildServerEntry(values);
+  return itemsmith::CheckPairForTargets(checks, values, client, server).refusal.ok();
+}
+
+void BM_FirstCheckOf50MBFiles(benchmark::State& state) {
+  const FormValues values = PressValues(4000000000u);
+  for (auto _ : state) {
+    auto checks = std::make_unique<TargetChecks>();
+    if (!Check(*checks, values)) state.SkipWithError("refused");
+    state.PauseTiming();
+    checks.reset();  // the memory lives on in the tool; freeing it is no part of a press
+    state.ResumeTiming();
+  }
+}
+
+// Appends one pair as a press does (untimed), then times the checks of the next press.
+void BM_CheckAfterOwnAppend(benchmark::State& state) {
+  TargetChecks checks;
+  static std::uint32_t id = 3000000000u;  // new identifiers across the repeated runs
+  if (!Check(checks, PressValues(id))) {
+    state.SkipWithError("first check refused");
+    return;
+  }
+  QuietNotices notices;
+  for (auto _ : state) {
+    itemsmith::AppendEntries(PressValues(id), notices);
+    const FormValues next = PressValues(id + 1);
+    const auto start = std::chrono::steady_clock::now();
+    const bool passed = Check(checks, next);
+    const auto stop = std::chrono::steady_clock::now();
+    if (!passed) {
+      state.SkipWithError("refused");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+    ++id;
+  }
+}
+
+BENCHMARK(BM_FirstCheckOf50MBFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAfterOwnAppend)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(Files().folder, ignored);
+  return 0;
+}

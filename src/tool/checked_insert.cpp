@@ -1,0 +1,63 @@
+#include "tool/checked_insert.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "entries/insert_entries.h"
+#include "platform/code_page.h"
+
+namespace itemsmith {
+namespace {
+
+// Work on the writer thread or in the GUI's event handler must not let an exception
+// escape: it would end the process. The user hears of it instead.
+template <typename Work>
+bool ReportingFailures(NoticeSink& notices, Work work) {
+  try {
+    return work();
+  } catch (const std::exception& e) {
+    try {
+      static const CodePageText kNotWritten = Utf8ToCodePage("条目未写入：");
+      notices.PostNotice(kNotWritten + e.what());
+    } catch (...) {
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool AppendCheckedEntries(TargetChecks& checks, const FormValues& values,
+                          const BuiltEntries& entries, NoticeSink& notices, LastWriteLog* log) {
+  return ReportingFailures(notices, [&] {
+    PairCheck check = CheckPairForTargets(checks, values, entries.clientEntry, entries.serverEntry);
+    for (const CodePageText& notice : check.notices) notices.PostNotice(notice);
+    // Last, so that it is the newest notice: the one shown on top.
+    if (!check.refusal.ok()) {
+      notices.PostNotice(check.refusal.message());
+      return false;
+    }
+    // The identifier index reads the appended bytes at its next look: the files only
+    // grew, so only the new bytes are read then.
+    if (log != nullptr) {
+      AppendBuiltEntriesRecorded(entries, notices, *log);
+    } else {
+      AppendBuiltEntries(entries, notices);
+    }
+    return true;
+  });
+}
+
+void InsertCheckedEntries(ControlAccess& form, EntryWriter& writer, TargetChecks& checks,
+                          LastWriteLog* log) {
+  InsertEntries(form, writer, [&](const FormValues& values) {
+    return ReportingFailures(form, [&] {
+      return writer.SubmitJob([&checks, &form, log, values, entries = BuildEntries(values)] {
+        AppendCheckedEntries(checks, values, entries, form, log);
+      });
+    });
+  });
+}
+
+}  // namespace itemsmith
