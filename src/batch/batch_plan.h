@@ -43,6 +43,11 @@ struct BatchPlan {
   std::vector<BatchRow> rows;  // one per non-blank line, in order
   // Ok when the batch may be written; else every reason, one per line of the message.
   Status status;
+  // What the write pass will append to each file, counted when the check pass built
+  // every pair (the write's journal needs it before the first byte).
+  bool entryBytesCounted = false;
+  std::uint64_t clientBytes = 0;
+  std::uint64_t serverBytes = 0;
 };
 
 // Progress of long work: `done` of `total` rounds of the current stage.

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <thread>
 
 #include "entries/append_entries.h"
@@ -28,8 +29,11 @@ class EntryWriter {
   static constexpr size_t kMaxQueued = 256;
 
   // Notices go to `notices`, which must outlive the writer. With a `log`, each press's
-  // write is recorded there, so that it can be undone.
-  explicit EntryWriter(NoticeSink& notices, LastWriteLog* log = nullptr);
+  // write is recorded there, so that it can be undone. With a `journalFolder` (code
+  // page: the configuration file's folder) each press's append is journalled there, so
+  // a kill part-way through is taken back at the next start.
+  explicit EntryWriter(NoticeSink& notices, LastWriteLog* log = nullptr,
+                       std::string journalFolder = {});
   ~EntryWriter();  // finishes every queued append, then stops
   EntryWriter(const EntryWriter&) = delete;
   EntryWriter& operator=(const EntryWriter&) = delete;
@@ -53,6 +57,7 @@ class EntryWriter {
 
   NoticeSink& notices_;
   LastWriteLog* log_;
+  const std::string journalFolder_;
   std::mutex mutex_;
   std::condition_variable_any wake_;  // the worker: work queued or stop requested
   std::condition_variable done_;      // Drain: a job finished

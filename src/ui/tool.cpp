@@ -24,9 +24,9 @@ Tool::Tool(std::string programFolder)
       window_(std::make_unique<MainWindow>()),
       access_(std::make_unique<QtControlAccess>(*window_)),
       log_(std::make_unique<LastWriteLog>()),
-      writer_(std::make_unique<EntryWriter>(*access_, log_.get())) {
+      writer_(std::make_unique<EntryWriter>(*access_, log_.get(), programFolder_)) {
   batchPage_ = std::make_unique<BatchPage>(window_->tabControl()->page(1), *access_, *writer_,
-                                           *log_, workers_);
+                                           *log_, workers_, programFolder_);
   Wire();
 }
 
