@@ -5,7 +5,6 @@
 // refused as too large to compile.
 
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 #include <string>
