@@ -11,6 +11,7 @@
 #include "platform/code_page.h"
 #include "platform/posix_file.h"
 #include "platform/replace_file.h"
+#include "platform/running_process.h"
 
 namespace itemsmith {
 namespace {
@@ -97,9 +98,10 @@ CodePageText AppendJournalPath(std::string_view folder) {
   return std::string(folder) + "/" + std::string(kAppendJournalName);
 }
 
-Result<std::string> JournalText(const std::vector<JournalFile>& files) {
+Result<std::string> JournalText(const Journal& journal) {
   std::string text(kFirstLine);
-  for (const JournalFile& file : files) {
+  text += "pid " + std::to_string(journal.pid) + "\n";
+  for (const JournalFile& file : journal.files) {
     if (file.path.empty() || file.path.find_first_of("\r\n") != std::string::npos) {
       return Status::Fail(ToolError::kInvalidInput,
                           file.path + Said(": 路径含有换行，无法记入批量日志"));
@@ -111,11 +113,18 @@ Result<std::string> JournalText(const std::vector<JournalFile>& files) {
   return text;
 }
 
-Result<std::vector<JournalFile>> ParseJournal(std::string_view text) {
+Result<Journal> ParseJournal(std::string_view text) {
   const Status broken = Status::Fail(ToolError::kInvalidInput, Said("批量日志不完整或格式不对"));
   if (text.substr(0, kFirstLine.size()) != kFirstLine) return broken;
   text.remove_prefix(kFirstLine.size());
-  std::vector<JournalFile> files;
+  Journal journal;
+  std::uint64_t pid = 0;
+  if (text.substr(0, 4) != "pid ") return broken;
+  text.remove_prefix(4);
+  if (!TakeNumber(text, pid) || pid > 0x7fffffffu || text.substr(0, 1) != "\n") return broken;
+  text.remove_prefix(1);
+  journal.pid = static_cast<long>(pid);
+  std::vector<JournalFile>& files = journal.files;
   while (text != kLastLine) {
     const size_t lineEnd = text.find('\n');
     if (lineEnd == std::string_view::npos) return broken;
@@ -130,12 +139,12 @@ Result<std::vector<JournalFile>> ParseJournal(std::string_view text) {
     file.path = std::string(line);
     files.push_back(std::move(file));
   }
-  return files;
+  return journal;
 }
 
 Status WriteAppendJournal(std::string_view folder, const std::vector<JournalFile>& files) {
   const CodePageText path = AppendJournalPath(folder);
-  Result<std::string> text = JournalText(files);
+  Result<std::string> text = JournalText({CurrentProcessId(), files});
   if (!text.ok()) return text.status;
   if (const std::error_code error = ReplaceFileWhole(CodePageToUtf8(path), text.value)) {
     return Status(error,
@@ -178,11 +187,17 @@ CodePageText RecoverAppendJournal(std::string_view folder) {
     notice += '\n';
     notice += line;
   };
-  Result<std::vector<JournalFile>> files = ParseJournal(text);
-  if (!files.ok()) {
-    addLine(path + ": " + files.status.message() + Said("，目标文件未改动；请检查文件末尾"));
+  Result<Journal> journal = ParseJournal(text);
+  if (journal.ok() && journal.value.pid != CurrentProcessId() &&
+      IsRunningProcess(journal.value.pid)) {
+    // Another copy of the program is writing right now: its journal is not ours to act on.
+    return path + Said(": 另一个正在运行的程序（进程 ") + std::to_string(journal.value.pid) +
+           Said("）正在批量写入，未处理");
+  }
+  if (!journal.ok()) {
+    addLine(path + ": " + journal.status.message() + Said("，目标文件未改动；请检查文件末尾"));
   } else {
-    for (const JournalFile& file : files.value) addLine(RecoverFile(file));
+    for (const JournalFile& file : journal.value.files) addLine(RecoverFile(file));
   }
   // Acted on once: left in place it would cut the files again at every start.
   if (Status removed = RemoveAppendJournal(folder); !removed.ok()) addLine(removed.message());

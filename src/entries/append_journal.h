@@ -42,10 +42,17 @@ std::vector<JournalFile> JournalFor(const std::vector<PlannedAppend>& appends);
 // `folder` (code page, no trailing "/") + "/" + kAppendJournalName.
 CodePageText AppendJournalPath(std::string_view folder);
 
+// What a journal holds: the files, and the process that wrote it, so that another
+// running copy of the program is never taken for a crashed one.
+struct Journal {
+  long pid = 0;
+  std::vector<JournalFile> files;
+};
+
 // The journal's text and back; a text that is not a whole journal fails to parse. A
 // path holding a line break cannot be recorded and is refused.
-Result<std::string> JournalText(const std::vector<JournalFile>& files);
-Result<std::vector<JournalFile>> ParseJournal(std::string_view text);
+Result<std::string> JournalText(const Journal& journal);
+Result<Journal> ParseJournal(std::string_view text);
 
 // Writes the journal in `folder` as a whole (temporary file, flush, rename). A failure
 // names the journal and the reason; the batch must then not be written.
@@ -64,7 +71,8 @@ Status AppendWithJournal(std::string_view folder, const std::vector<PlannedAppen
 
 // At start: acts on a journal left in `folder` and removes it, along with temporaries
 // of a journal write that was killed. Answers the notice to show (code page): what was
-// cut back, what was left alone and why; empty when there was no journal.
+// cut back, what was left alone and why; empty when there was no journal. A journal
+// whose process still runs (another copy of the program, writing now) is left alone.
 CodePageText RecoverAppendJournal(std::string_view folder);
 
 }  // namespace itemsmith

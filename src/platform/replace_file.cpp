@@ -2,13 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 
 #include "platform/posix_file.h"
+#include "platform/running_process.h"
 
 namespace itemsmith {
 namespace {
@@ -44,12 +44,6 @@ bool TakeNumber(std::string_view& text, long* value) {
   text.remove_prefix(digits);
   if (value != nullptr) *value = number;
   return true;
-}
-
-// A process that exists, whether or not we may signal it.
-bool IsRunningProcess(long pid) {
-  if (pid <= 0 || pid > 0x7fffffffL) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace

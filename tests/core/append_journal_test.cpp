@@ -30,32 +30,35 @@ std::string Utf8(const std::string& codePage) { return CodePageToUtf8(codePage);
 TEST(AppendJournal, TextReadsBackAndBrokenTextIsRefused) {
   const std::vector<JournalFile> files = {{Utf8ToCodePage("/srv/道具/itemInfo_Sak.lub"), 10, 20},
                                           {"/srv/a b/item_db.yml", 0, 18446744073709551615ull}};
-  Result<std::string> text = JournalText(files);
+  Result<std::string> text = JournalText({4242, files});
   ASSERT_TRUE(text.ok());
-  Result<std::vector<JournalFile>> back = ParseJournal(text.value);
+  Result<Journal> back = ParseJournal(text.value);
   ASSERT_TRUE(back.ok());
-  ASSERT_EQ(back.value.size(), 2u);
+  EXPECT_EQ(back.value.pid, 4242);
+  ASSERT_EQ(back.value.files.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(back.value[i].path, files[i].path);
-    EXPECT_EQ(back.value[i].sizeBefore, files[i].sizeBefore);
-    EXPECT_EQ(back.value[i].byteCount, files[i].byteCount);
+    EXPECT_EQ(back.value.files[i].path, files[i].path);
+    EXPECT_EQ(back.value.files[i].sizeBefore, files[i].sizeBefore);
+    EXPECT_EQ(back.value.files[i].byteCount, files[i].byteCount);
   }
   const std::string whole = text.value;
   const std::string broken[] = {
       "",
       whole.substr(0, whole.size() - 4),  // no end line
       whole.substr(0, whole.size() - 1),
-      "itemsmith batch journal 2\nend\n",
-      "itemsmith batch journal 1\n10 20\nend\n",
-      "itemsmith batch journal 1\nx 20 /a\nend\n",
-      "itemsmith batch journal 1\n10 -1 /a\nend\n",
-      "itemsmith batch journal 1\n10 20 \nend\n",
-      "itemsmith batch journal 1\n99999999999999999999 1 /a\nend\n",
+      "itemsmith batch journal 2\npid 1\nend\n",
+      "itemsmith batch journal 1\nend\n",  // no process
+      "itemsmith batch journal 1\npid x\nend\n",
+      "itemsmith batch journal 1\npid 1\n10 20\nend\n",
+      "itemsmith batch journal 1\npid 1\nx 20 /a\nend\n",
+      "itemsmith batch journal 1\npid 1\n10 -1 /a\nend\n",
+      "itemsmith batch journal 1\npid 1\n10 20 \nend\n",
+      "itemsmith batch journal 1\npid 1\n99999999999999999999 1 /a\nend\n",
       whole + "junk",
   };
   for (const std::string& text : broken) EXPECT_FALSE(ParseJournal(text).ok()) << text;
-  EXPECT_FALSE(JournalText({{"/a\nb", 0, 1}}).ok());
-  EXPECT_TRUE(ParseJournal("itemsmith batch journal 1\nend\n").ok());
+  EXPECT_FALSE(JournalText({1, {{"/a\nb", 0, 1}}}).ok());
+  EXPECT_TRUE(ParseJournal("itemsmith batch journal 1\npid 1\nend\n").ok());
 }
 
 // One recorded file as a crash may have left it, and what the start makes of it.
@@ -109,12 +112,21 @@ TEST(AppendJournal, FilesThatCannotBeCutAreLeftAloneAndNamed) {
   EXPECT_TRUE(fs::is_directory(directory));
 
   // A journal that is not whole names itself and touches nothing.
-  WriteFile(Utf8(AppendJournalPath(folder.path)), "itemsmith batch journal 1\n3 10 " + good);
+  WriteFile(Utf8(AppendJournalPath(folder.path)), "itemsmith batch journal 1\npid 1\n3 10 " + good);
   WriteFile(good, "old+part");
   const std::string broken = Utf8(RecoverAppendJournal(folder.path));
   EXPECT_NE(broken.find("格式不对"), std::string::npos) << broken;
   EXPECT_EQ(ReadFile(good), "old+part");
   EXPECT_FALSE(fs::exists(Utf8(AppendJournalPath(folder.path))));
+
+  // The journal of another copy of the program that is still running (init stands in
+  // for it) is its own business: nothing is cut and the journal stays.
+  WriteFile(good, "old+part");
+  const std::string running = "itemsmith batch journal 1\npid 1\n3 10 " + good + "\nend\n";
+  WriteFile(Utf8(AppendJournalPath(folder.path)), running);
+  EXPECT_NE(Utf8(RecoverAppendJournal(folder.path)).find("正在批量写入"), std::string::npos);
+  EXPECT_EQ(ReadFile(good), "old+part");
+  EXPECT_EQ(ReadFile(Utf8(AppendJournalPath(folder.path))), running);
 }
 
 // Two target files and a form naming them, with three lines for a batch.
