@@ -1,9 +1,11 @@
 // The server entry builder fills about ten one-placeholder templates per entry with
 // Create + ReplaceMatches, so one pair on a short ASCII template must cost well under
 // half a microsecond. Also times a template with a Chinese value, a subject that needs
-// the code-page table, and the sample-line extraction's default pattern.
+// the code-page table, the sample-line extraction's default pattern, and a pattern
+// refused as too large to compile.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <string>
 
@@ -56,6 +58,29 @@ void BM_SampleLineGroups(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SampleLineGroups);
+
+// A pattern whose compiling would take half a gigabyte is refused by the compiler's
+// memory cap: each "提取" of it answers at once, and the process's peak memory stays
+// where it was (reported as a counter, in kilobytes).
+long PeakRssKb() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void BM_RefusedNestedRepeat(benchmark::State& state) {
+  const long before = PeakRssKb();
+  const std::string pattern = "((?:a|b){1,3000}){1,3000}";
+  int variant = 0;
+  for (auto _ : state) {
+    RegexObject regex;
+    // A new variant each time, so no cache could answer for the compiler.
+    benchmark::DoNotOptimize(regex.Create(pattern + std::string(variant++ % 4, 'a'), "abab"));
+  }
+  state.counters["peak_rss_growth_kb"] = static_cast<double>(PeakRssKb() - before);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RefusedNestedRepeat);
 
 }  // namespace
 

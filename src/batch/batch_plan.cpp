@@ -186,6 +186,8 @@ void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& 
     if (build) {
       const std::string client = BuildClientEntry(round);
       const std::string server = BuildServerEntry(round);
+      plan.clientBytes += client.size();
+      plan.serverBytes += server.size();
       if (checks.validatePair) {
         if (Status valid = checks.validatePair(round, client, server); !valid.ok()) {
           Mark(row, BatchRowState::kInvalid, valid.message());
@@ -206,6 +208,7 @@ void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& 
       options.progress(BatchStage::kChecking, done, total);
     }
   }
+  plan.entryBytesCounted = build;
 }
 
 void CollectRowRefusals(const BatchPlan& plan, std::vector<CodePageText>& refusals) {

@@ -29,6 +29,11 @@ struct BatchPlan {
   // What the check pass has to tell that refuses nothing, such as a server file without
   // "Header:" and "Body:"; shown with the result either way.
   std::vector<CodePageText> notices;
+  // What the write pass will append to each file, counted when the check pass built
+  // every pair (the write's journal needs it before the first byte).
+  bool entryBytesCounted = false;
+  std::uint64_t clientBytes = 0;
+  std::uint64_t serverBytes = 0;
 };
 
 // Progress of long work: `done` of `total` rounds of the current stage.

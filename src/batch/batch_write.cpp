@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "entries/append_journal.h"
 #include "entries/client_entry.h"
 #include "entries/server_entry.h"
 #include "platform/code_page.h"
@@ -34,14 +36,61 @@ ChunkSource EntryChunks(const BatchPlan& plan, TargetFile file, const BatchProgr
   };
 }
 
+// What the write pass will append to each file: from the check pass when it counted,
+// else from building every pair once more.
+void CountEntryBytes(const BatchPlan& plan, std::uint64_t& client, std::uint64_t& server) {
+  if (plan.entryBytesCounted) {
+    client = plan.clientBytes;
+    server = plan.serverBytes;
+    return;
+  }
+  client = server = 0;
+  FormValues round = plan.form;
+  for (const BatchRow& row : plan.rows) {
+    ApplyRound(row, round);
+    client += BuildClientEntry(round).size();
+    server += BuildServerEntry(round).size();
+  }
+}
+
+Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& progress,
+                                const std::atomic<bool>* cancel, LastWriteLog* log);
+
 }  // namespace
 
 Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& progress,
-                                const std::atomic<bool>* cancel, LastWriteLog* log) {
+                                const std::atomic<bool>* cancel, LastWriteLog* log,
+                                std::string_view journalFolder) {
   if (!plan.status.ok()) return plan.status;
   if (plan.rows.empty()) {
     return Status::Fail(ToolError::kNotFound, Utf8ToCodePage("没有要生成的行"));
   }
+  if (journalFolder.empty()) return AppendBoth(plan, progress, cancel, log);
+
+  std::uint64_t clientBytes = 0;
+  std::uint64_t serverBytes = 0;
+  CountEntryBytes(plan, clientBytes, serverBytes);
+  // A file that cannot be looked at is left out; its append then fails and writes nothing.
+  const std::vector<JournalFile> files = JournalFor(
+      {{plan.form.clientFilePath, clientBytes}, {plan.form.serverFilePath, serverBytes}});
+  if (Status journal = WriteAppendJournal(journalFolder, files); !journal.ok()) return journal;
+  Result<BatchSummary> written = AppendBoth(plan, progress, cancel, log);
+  // Both appends are over, whole or taken back: the journal has done its work. Left
+  // behind, it would take a finished batch back at the next start.
+  if (Status removed = RemoveAppendJournal(journalFolder); !removed.ok()) {
+    CodePageText message = written.ok() ? SummaryText(written.value) : written.status.message();
+    message += '\n';
+    message += removed.message() +
+               Utf8ToCodePage("。请在下次启动前删除它，否则这次写入会被当作中断而撤回");
+    return Status(removed.code(), std::move(message));
+  }
+  return written;
+}
+
+namespace {
+
+Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& progress,
+                                const std::atomic<bool>* cancel, LastWriteLog* log) {
   Result<AppendRecord> client = AppendChunks(
       plan.form.clientFilePath, EntryChunks(plan, TargetFile::kClient, progress), cancel);
   if (!client.ok()) return client.status;
@@ -70,6 +119,8 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
   return summary;
 }
 
+}  // namespace
+
 CodePageText SummaryText(const BatchSummary& summary) {
   CodePageText text = Utf8ToCodePage("已写入 ") + std::to_string(summary.written) +
                       Utf8ToCodePage(" 条：客户端 ") + summary.clientFilePath +
@@ -84,12 +135,13 @@ CodePageText SummaryText(const BatchSummary& summary) {
 
 Result<BatchSummary> RunBatch(const FormValues& form, std::string_view lines,
                               const BatchChecks& checks, const BatchProgress& progress,
-                              const std::atomic<bool>* cancel, LastWriteLog* log) {
+                              const std::atomic<bool>* cancel, LastWriteLog* log,
+                              std::string_view journalFolder) {
   PlanOptions options;
   options.progress = progress;
   options.cancel = cancel;
   const BatchPlan plan = PlanBatch(form, lines, checks, options);
-  return WriteBatch(plan, progress, cancel, log);
+  return WriteBatch(plan, progress, cancel, log, journalFolder);
 }
 
 }  // namespace itemsmith

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string_view>
 
 #include "batch/batch_plan.h"
 #include "entries/last_write.h"
@@ -32,9 +33,13 @@ struct BatchSummary {
 // and writes nothing). When the server append fails, the client append is cut back
 // too, so the batch leaves both files as they were. `cancel` stops between chunks with
 // the same cut-back. On success the write is recorded in `log` when given.
+// With a `journalFolder` (code page: the configuration file's folder) the batch first
+// records its intent there (entries/append_journal.h) and removes the record when done,
+// so a batch cut short by a crash is taken back at the next start; a journal that
+// cannot be written refuses the batch before any byte.
 Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& progress = {},
                                 const std::atomic<bool>* cancel = nullptr,
-                                LastWriteLog* log = nullptr);
+                                LastWriteLog* log = nullptr, std::string_view journalFolder = {});
 
 // "已写入 3 条：客户端 …，服务端 …，道具ID 2000002 至 2000004", then the notices on
 // lines of their own.
@@ -45,6 +50,6 @@ CodePageText SummaryText(const BatchSummary& summary);
 Result<BatchSummary> RunBatch(const FormValues& form, std::string_view lines,
                               const BatchChecks& checks, const BatchProgress& progress = {},
                               const std::atomic<bool>* cancel = nullptr,
-                              LastWriteLog* log = nullptr);
+                              LastWriteLog* log = nullptr, std::string_view journalFolder = {});
 
 }  // namespace itemsmith

@@ -15,6 +15,8 @@
 #include "batch/standard_checks.h"
 #include "cli/form_options.h"
 #include "cli/preview_table.h"
+#include "config/configuration.h"
+#include "entries/append_journal.h"
 #include "entries/client_entry.h"
 #include "entries/insert_entries.h"
 #include "entries/server_entry.h"
@@ -103,6 +105,11 @@ BatchProgress TerminalProgress(std::ostream& err, bool toTerminal) {
 
 int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bool dryRun,
                     std::ostream& out, std::ostream& err, bool toTerminal) {
+  // A batch cut short is taken back before this one looks at the files.
+  const CodePageText journalFolder = ConfigurationFolder(Utf8ToCodePage(options.configPath));
+  if (const CodePageText notice = RecoverAppendJournal(journalFolder); !notice.empty()) {
+    PrintMessage(err, notice);
+  }
   FormValues values;
   if (int code = LoadForm(options, values, err); code != kExitDone) return code;
   std::string lines;
@@ -130,7 +137,8 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
     }
     return kExitDone;
   }
-  Result<BatchSummary> written = WriteBatch(plan, planOptions.progress);
+  Result<BatchSummary> written =
+      WriteBatch(plan, planOptions.progress, nullptr, nullptr, journalFolder);
   if (!written.ok()) {
     PrintMessage(err, written.status.message());
     return kExitRefused;

@@ -122,6 +122,12 @@ std::string ConfigurationPath(std::string_view programFolder) {
   return std::string(programFolder) + "/qv_configure.ini";
 }
 
+std::string ConfigurationFolder(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return slash == 0 ? "/" : std::string(path.substr(0, slash));
+}
+
 void SaveConfiguration(ControlAccess& form, std::string_view programFolder) {
   std::vector<ProfileValue> values;
   values.reserve(std::size(kKeys));

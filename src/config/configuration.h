@@ -19,6 +19,10 @@ namespace itemsmith {
 // `programFolder` + "/qv_configure.ini"; the folder has no trailing "/".
 std::string ConfigurationPath(std::string_view programFolder);
 
+// The folder of a configuration file's `path`, without a trailing "/" ("." for a bare
+// file name): where the batch keeps its journal.
+std::string ConfigurationFolder(std::string_view path);
+
 // Reads the 24 controls in key order and writes them to the file in one update. Writes
 // nothing when the window began to close meanwhile (the reads came back empty). A
 // failure leaves the old file as it was and posts a notice naming the file and the

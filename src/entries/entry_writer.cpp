@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "entries/append_journal.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
@@ -27,7 +28,8 @@ void ReportingFailures(NoticeSink& notices, Work work) {
 
 }  // namespace
 
-EntryWriter::EntryWriter(NoticeSink& notices, LastWriteLog* log) : notices_(notices), log_(log) {
+EntryWriter::EntryWriter(NoticeSink& notices, LastWriteLog* log, std::string journalFolder)
+    : notices_(notices), log_(log), journalFolder_(std::move(journalFolder)) {
   try {
     worker_ = std::jthread([this](std::stop_token stop) { Run(std::move(stop)); });
     running_ = true;
@@ -50,6 +52,14 @@ bool EntryWriter::Submit(const FormValues& values) {
 
 bool EntryWriter::Submit(BuiltEntries entries) {
   return Enqueue([this, entries = std::move(entries)] { Write(entries); });
+}
+
+bool EntryWriter::Submit(BuiltEntries entries, std::function<bool(const BuiltEntries&)> check) {
+  return Enqueue([this, entries = std::move(entries), check = std::move(check)] {
+    bool passed = false;
+    ReportingFailures(notices_, [&] { passed = check(entries); });
+    if (passed) Write(entries);
+  });
 }
 
 bool EntryWriter::SubmitJob(std::function<void()> job) { return Enqueue(std::move(job)); }
@@ -101,11 +111,23 @@ void EntryWriter::Run(std::stop_token stop) {
 
 void EntryWriter::Write(const BuiltEntries& entries) {
   ReportingFailures(notices_, [&] {
-    if (log_ != nullptr) {
-      AppendBuiltEntriesRecorded(entries, notices_, *log_);
-    } else {
-      AppendBuiltEntries(entries, notices_);
+    const auto append = [&] {
+      if (log_ != nullptr) {
+        AppendBuiltEntriesRecorded(entries, notices_, *log_);
+      } else {
+        AppendBuiltEntries(entries, notices_);
+      }
+    };
+    if (journalFolder_.empty()) {
+      append();
+      return;
     }
+    const Status journal = AppendWithJournal(journalFolder_,
+                                             {{entries.clientPath, entries.clientEntry.size()},
+                                              {entries.serverPath, entries.serverEntry.size()}},
+                                             append);
+    // Left behind, the journal would take this press back at the next start.
+    if (!journal.ok()) notices_.PostNotice(journal.message());
   });
 }
 

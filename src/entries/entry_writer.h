@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <thread>
 
 #include "entries/append_entries.h"
@@ -28,8 +29,11 @@ class EntryWriter {
   static constexpr size_t kMaxQueued = 256;
 
   // Notices go to `notices`, which must outlive the writer. With a `log`, each press's
-  // write is recorded there, so that it can be undone.
-  explicit EntryWriter(NoticeSink& notices, LastWriteLog* log = nullptr);
+  // write is recorded there, so that it can be undone. With a `journalFolder` (code
+  // page: the configuration file's folder) each press's append is journalled there, so
+  // a kill part-way through is taken back at the next start.
+  explicit EntryWriter(NoticeSink& notices, LastWriteLog* log = nullptr,
+                       std::string journalFolder = {});
   ~EntryWriter();  // finishes every queued append, then stops
   EntryWriter(const EntryWriter&) = delete;
   EntryWriter& operator=(const EntryWriter&) = delete;
@@ -38,6 +42,10 @@ class EntryWriter {
   // and returns without waiting for the files. False (nothing queued) when full.
   bool Submit(const FormValues& values);
   bool Submit(BuiltEntries entries);
+  // The same, appended only when `check`, run on the writer thread in turn right before
+  // the append, answers true; so a check sees every earlier submission's write. The
+  // check reports its own refusal. False (nothing queued) when full.
+  bool Submit(BuiltEntries entries, std::function<bool(const BuiltEntries&)> check);
   // Queues a job that runs on the writer thread in turn; false when the queue is full.
   // The job must not throw.
   bool SubmitJob(std::function<void()> job);
@@ -53,6 +61,7 @@ class EntryWriter {
 
   NoticeSink& notices_;
   LastWriteLog* log_;
+  const std::string journalFolder_;
   std::mutex mutex_;
   std::condition_variable_any wake_;  // the worker: work queued or stop requested
   std::condition_variable done_;      // Drain: a job finished

@@ -3,9 +3,12 @@
 #define PCRE2_CODE_UNIT_WIDTH 32
 #include <pcre2.h>
 
-#include <array>
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -41,6 +44,17 @@ constexpr uint32_t kBaseOptions = PCRE2_UTF | PCRE2_NO_UTF_CHECK | PCRE2_USE_OFF
                                   PCRE2_ALT_BSUX | PCRE2_ALLOW_EMPTY_CLASS |
                                   PCRE2_MATCH_UNSET_BACKREF | PCRE2_ALT_CIRCUMFLEX;
 
+// Compiling is bounded too: a short pattern with nested counted repeats, such as
+// "((?:a|b){1,3000}){1,3000}", would otherwise take half a gigabyte and seconds to
+// compile. PCRE2 works out the compiled size before it allocates, so a capped
+// allocator refuses such a pattern at once, and pcre2_compile fails as for an invalid
+// one. No pattern a user writes for a sample line comes near the cap.
+constexpr size_t kCompileMemoryBytes = 4 * 1024 * 1024;
+// The compiled patterns a thread keeps, counted by their compiled and matcher sizes.
+constexpr size_t kCacheBytes = 8 * 1024 * 1024;
+// What an entry costs besides its compiled code: the key and the bookkeeping.
+constexpr size_t kEntryOverheadBytes = 256;
+
 struct CompiledPattern {
   std::string pattern;  // code-page bytes, the cache key together with `options`
   uint32_t options = 0;
@@ -48,14 +62,50 @@ struct CompiledPattern {
   pcre2_match_data* matchData = nullptr;
   uint32_t groupCount = 0;
   uint64_t lastUse = 0;
+  size_t bytes = 0;  // what it counts against kCacheBytes
 };
 
-// A few compiled patterns per thread: the server entry builder compiles the same
-// placeholder pattern for every line of every entry.
+// PCRE2's allocations for one thread's patterns, with a ceiling that is lowered while
+// a pattern compiles. Each block carries its size in front, since free is not told it.
+struct CappedAllocator {
+  size_t inUse = 0;
+  size_t ceiling = SIZE_MAX;
+  bool refused = false;  // an allocation was refused since the last reset
+
+  static constexpr size_t kHeader = alignof(std::max_align_t);
+
+  static void* Allocate(PCRE2_SIZE size, void* data) {
+    auto& self = *static_cast<CappedAllocator*>(data);
+    if (size > self.ceiling - std::min(self.ceiling, self.inUse) || size > SIZE_MAX - kHeader) {
+      self.refused = true;
+      return nullptr;
+    }
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    if (block == nullptr) return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    self.inUse += size;
+    return block + kHeader;
+  }
+  static void Free(void* pointer, void* data) {
+    if (pointer == nullptr) return;
+    auto& self = *static_cast<CappedAllocator*>(data);
+    unsigned char* block = static_cast<unsigned char*>(pointer) - kHeader;
+    size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    self.inUse -= size;
+    std::free(block);
+  }
+};
+
+// The compiled patterns of one thread: the server entry builder compiles the same
+// placeholder pattern for every line of every entry. Bounded by bytes, the least
+// recently used going first.
 class PatternCache {
  public:
   PatternCache() {
-    compileContext_ = pcre2_compile_context_create(nullptr);
+    generalContext_ = pcre2_general_context_create(&CappedAllocator::Allocate,
+                                                   &CappedAllocator::Free, &allocator_);
+    compileContext_ = pcre2_compile_context_create(generalContext_);
     matchContext_ = pcre2_match_context_create(nullptr);
     if (compileContext_ != nullptr) pcre2_set_newline(compileContext_, PCRE2_NEWLINE_ANYCRLF);
     jitStack_ = pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr);
@@ -70,62 +120,98 @@ class PatternCache {
     pcre2_match_context_free(matchContext_);
     pcre2_jit_stack_free(jitStack_);
     pcre2_compile_context_free(compileContext_);
+    pcre2_general_context_free(generalContext_);
   }
   PatternCache(const PatternCache&) = delete;
   PatternCache& operator=(const PatternCache&) = delete;
 
   pcre2_match_context* matchContext() { return matchContext_; }
+  size_t bytes() const { return bytes_; }
 
-  // The compiled pattern, or nullptr when it does not compile.
-  CompiledPattern* Find(std::string_view pattern, uint32_t options) {
+  // The compiled pattern, or nullptr when it does not compile; `tooLarge` then tells
+  // whether it was refused for its size rather than its syntax.
+  CompiledPattern* Find(std::string_view pattern, uint32_t options, bool& tooLarge) {
+    tooLarge = false;
     ++useCounter_;
-    CompiledPattern* oldest = &entries_[0];
     for (CompiledPattern& entry : entries_) {
-      if (entry.code != nullptr && entry.options == options && entry.pattern == pattern) {
+      if (entry.options == options && entry.pattern == pattern) {
         entry.lastUse = useCounter_;
         return &entry;
       }
-      if (entry.lastUse < oldest->lastUse) oldest = &entry;
     }
     if (compileContext_ == nullptr || matchContext_ == nullptr) return nullptr;
 
+    CompiledPattern compiled = Compile(pattern, options, tooLarge);
+    if (compiled.code == nullptr) return nullptr;
+    while (!entries_.empty() && bytes_ + compiled.bytes > kCacheBytes) EvictOldest();
+    bytes_ += compiled.bytes;
+    compiled.lastUse = useCounter_;
+    entries_.push_back(std::move(compiled));
+    return &entries_.back();
+  }
+
+ private:
+  CompiledPattern Compile(std::string_view pattern, uint32_t options, bool& tooLarge) {
+    CompiledPattern compiled;
     const std::u32string codePoints = CodePageToCodePoints(pattern);
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
+    allocator_.refused = false;
+    allocator_.ceiling = allocator_.inUse + kCompileMemoryBytes;
     pcre2_code* code =
         pcre2_compile(reinterpret_cast<PCRE2_SPTR>(codePoints.data()), codePoints.size(), options,
                       &errorCode, &errorOffset, compileContext_);
-    if (code == nullptr) return nullptr;
+    allocator_.ceiling = SIZE_MAX;
+    if (code == nullptr) {
+      tooLarge = allocator_.refused;
+      return compiled;
+    }
     // The compiled matcher is many times faster; where it is not available the
     // interpreter serves.
     pcre2_jit_compile(code, PCRE2_JIT_COMPLETE);
     pcre2_match_data* matchData = pcre2_match_data_create_from_pattern(code, nullptr);
     uint32_t groupCount = 0;
+    size_t codeSize = 0;
+    size_t jitSize = 0;
     if (matchData == nullptr ||
-        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groupCount) != 0) {
+        pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groupCount) != 0 ||
+        pcre2_pattern_info(code, PCRE2_INFO_SIZE, &codeSize) != 0) {
       pcre2_match_data_free(matchData);
       pcre2_code_free(code);
-      return nullptr;
+      return compiled;
     }
-    Release(*oldest);
-    oldest->pattern.assign(pattern);
-    oldest->options = options;
-    oldest->code = code;
-    oldest->matchData = matchData;
-    oldest->groupCount = groupCount;
-    oldest->lastUse = useCounter_;
-    return oldest;
+    if (pcre2_pattern_info(code, PCRE2_INFO_JITSIZE, &jitSize) != 0) jitSize = 0;
+    compiled.pattern.assign(pattern);
+    compiled.options = options;
+    compiled.code = code;
+    compiled.matchData = matchData;
+    compiled.groupCount = groupCount;
+    compiled.bytes = codeSize + jitSize + pattern.size() + kEntryOverheadBytes +
+                     2 * sizeof(PCRE2_SIZE) * (static_cast<size_t>(groupCount) + 1);
+    return compiled;
   }
 
- private:
+  void EvictOldest() {
+    auto oldest = entries_.begin();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->lastUse < oldest->lastUse) oldest = it;
+    }
+    bytes_ -= oldest->bytes;
+    Release(*oldest);
+    entries_.erase(oldest);
+  }
+
   static void Release(CompiledPattern& entry) {
     pcre2_match_data_free(entry.matchData);
     pcre2_code_free(entry.code);
     entry = CompiledPattern{};
   }
 
-  std::array<CompiledPattern, 8> entries_{};
+  std::vector<CompiledPattern> entries_;  // a pointer into it lasts until the next Find
+  size_t bytes_ = 0;
   uint64_t useCounter_ = 0;
+  CappedAllocator allocator_;  // outlives every context and code that uses it
+  pcre2_general_context* generalContext_ = nullptr;
   pcre2_compile_context* compileContext_ = nullptr;
   pcre2_match_context* matchContext_ = nullptr;
   pcre2_jit_stack* jitStack_ = nullptr;
@@ -230,7 +316,10 @@ struct RegexObject::State {
     return std::u32string_view(subject).substr(offsets[at], offsets[at + 1] - offsets[at]);
   }
 
+  RegexFailure failure = RegexFailure::kNone;
+
   void ClearMatches() {
+    failure = RegexFailure::kNone;
     groupCount = 0;
     matchCount = 0;
     offsets.clear();
@@ -346,11 +435,17 @@ bool RegexObject::Create(std::string_view pattern, std::string_view subject, boo
   ToCodePoints(subject, state.subject);
 
   PatternCache& cache = ThreadPatternCache();
-  CompiledPattern* compiled = cache.Find(state.pattern, CompileOptions(caseSensitive, multiline));
-  if (compiled == nullptr) return false;
+  bool tooLarge = false;
+  CompiledPattern* compiled =
+      cache.Find(state.pattern, CompileOptions(caseSensitive, multiline), tooLarge);
+  if (compiled == nullptr) {
+    state.failure = tooLarge ? RegexFailure::kPatternTooLarge : RegexFailure::kInvalidPattern;
+    return false;
+  }
   if (!CollectMatches(*compiled, state.subject, global, cache.matchContext(), state.offsets,
                       state.matchCount)) {
     state.ClearMatches();
+    state.failure = RegexFailure::kMatchLimit;
     return false;
   }
   state.groupCount = static_cast<int>(compiled->groupCount);
@@ -358,6 +453,26 @@ bool RegexObject::Create(std::string_view pattern, std::string_view subject, boo
 }
 
 std::string RegexObject::PatternText() const { return state_->pattern; }
+
+RegexFailure RegexObject::Failure() const { return state_->failure; }
+
+size_t ThreadPatternCacheBytes() { return ThreadPatternCache().bytes(); }
+
+std::string RegexFailureText(RegexFailure failure) {
+  switch (failure) {
+    case RegexFailure::kNone:
+      return {};
+    case RegexFailure::kInvalidPattern:
+      return Utf8ToCodePage("正则表达式无效");
+    case RegexFailure::kPatternTooLarge:
+      return Utf8ToCodePage("正则表达式过于复杂：编译需要超过 ") +
+             std::to_string(kCompileMemoryBytes / (1024 * 1024)) +
+             Utf8ToCodePage(" MB 内存，已拒绝。请减少嵌套的重复次数（如 {1,3000}）");
+    case RegexFailure::kMatchLimit:
+      return Utf8ToCodePage("正则表达式匹配超出时间或内存限制，未匹配");
+  }
+  return {};
+}
 
 std::string RegexObject::ReplaceMatches(std::string_view replacement) const {
   const State& state = *state_;

@@ -4,11 +4,20 @@
 // not bytes: subject, pattern and replacement are taken from the tool's code page to
 // code points and the results back, losslessly.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace itemsmith {
+
+// Why the last Create answered false.
+enum class RegexFailure {
+  kNone,
+  kInvalidPattern,
+  kPatternTooLarge,  // compiling would need more than a few megabytes
+  kMatchLimit,       // the search ran into the matching limits or the time budget
+};
 
 class RegexObject {
  public:
@@ -22,10 +31,13 @@ class RegexObject {
   // backtracks catastrophically ends within about 100 ms): then nothing matches. With
   // `quoteToken`, every "#引号" in the pattern stands for a double quote. "." matches
   // neither CR nor LF; in multi-line mode "^" and "$" match at CR, LF and CR LF.
+  // A pattern whose compiling would need more than a few megabytes is refused as an
+  // invalid one is (Failure() tells them apart).
   bool Create(std::string_view pattern, std::string_view subject, bool caseSensitive = false,
               bool multiline = true, bool global = true, bool quoteToken = false);
 
   std::string PatternText() const;  // as compiled, after the quote token
+  RegexFailure Failure() const;     // of the last Create
 
   // The subject with every match replaced: "$n" is group n's text (empty when it took
   // no part), "$nn" group nn when the pattern has that many groups, "$&" the whole
@@ -42,5 +54,11 @@ class RegexObject {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// What to tell the user about a failure, in the code page; empty for kNone.
+std::string RegexFailureText(RegexFailure failure);
+
+// The bytes the calling thread's cache of compiled patterns holds (bounded, a few MB).
+size_t ThreadPatternCacheBytes();
 
 }  // namespace itemsmith

@@ -10,6 +10,7 @@
 
 #include "platform/code_page.h"
 #include "platform/posix_file.h"
+#include "platform/replace_file.h"
 
 namespace itemsmith {
 namespace {
@@ -249,49 +250,6 @@ int ReadWholeFile(const std::string& nativePath, bool* found, std::string* conte
   return 0;
 }
 
-// Flushes the folder's entry list so the rename itself survives a crash. Best effort.
-void SyncFolderOf(const std::string& nativePath) {
-  size_t slash = nativePath.rfind('/');
-  std::string folder = slash == std::string::npos ? "."
-                       : slash == 0               ? "/"
-                                                  : nativePath.substr(0, slash);
-  const UniqueFd fd = OpenFile(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd.valid()) fsync(fd.get());
-}
-
-// Writes `bytes` to a new temporary file next to `target`, flushes it and renames it
-// over `target`. The temporary file never outlives a failure.
-int ReplaceFile(const std::string& target, std::string_view bytes, const struct stat* old) {
-  static unsigned counter = 0;  // guarded by ProfileMutex
-  std::string temp;
-  UniqueFd fd;
-  for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
-    temp = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (!fd.valid() && errno != EEXIST) return errno;
-  }
-  if (!fd.valid()) return EEXIST;
-
-  if (old != nullptr) {
-    // Owner first: changing it may clear set-id bits that the mode then restores.
-    // Both are best effort; the content matters more than its attributes.
-    if (fchown(fd.get(), old->st_uid, old->st_gid) != 0) {
-    }
-    if (fchmod(fd.get(), old->st_mode & 07777) != 0) {
-    }
-  }
-  int error = WriteAll(fd.get(), bytes).value();
-  if (error == 0 && fsync(fd.get()) != 0) error = errno;
-  if (const std::error_code closed = fd.Close(); closed && error == 0) error = closed.value();
-  if (error == 0 && rename(temp.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    unlink(temp.c_str());
-    return error;
-  }
-  SyncFolderOf(target);
-  return 0;
-}
-
 }  // namespace
 
 std::string ProfileValueIn(std::string_view content, std::string_view section,
@@ -382,9 +340,21 @@ Status WriteProfileValues(std::string_view path, std::string_view section,
   if (int error = ReadWholeFile(target, &found, &content, &status); error != 0) {
     return Failure(error);
   }
-  const int error =
-      ReplaceFile(target, WithProfileValues(content, section, values), found ? &status : nullptr);
-  return error == 0 ? Status::Ok() : Failure(error);
+  // Under the lock no save of ours is under way, so any temporary of this file that
+  // no running process owns is left over from a killed one.
+  RemoveStrayTemporaries(target);
+  const std::error_code error = ReplaceFileWhole(
+      target, WithProfileValues(content, section, values), found ? &status : nullptr);
+  return error ? Failure(error.value()) : Status::Ok();
+}
+
+}  // namespace itemsmith
+
+namespace itemsmith {
+
+size_t RemoveStrayProfileTemporaries(std::string_view path) {
+  std::lock_guard<std::mutex> lock(ProfileMutex());
+  return RemoveStrayTemporaries(CodePageToUtf8(path));
 }
 
 }  // namespace itemsmith

@@ -9,6 +9,7 @@
 // The content functions are pure; the file functions serialise every access to
 // profile files within the process and replace a file only as a whole.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,8 +67,13 @@ Result<ProfileFileText> ReadProfileFile(std::string_view path);
 // The new content is written whole to a temporary file in the same folder (with the old
 // file's mode), flushed to disk and renamed over the old file, so the file is either
 // wholly old or wholly new. On failure (EINVAL for a name or value that cannot be
-// written) the old file is untouched.
+// written) the old file is untouched. Temporaries of this file left by a killed save
+// are removed first (see RemoveStrayTemporaries).
 Status WriteProfileValues(std::string_view path, std::string_view section,
                           const std::vector<ProfileValue>& values);
+
+// Removes the temporaries of the profile file at `path` (code page) that a killed save
+// left behind; answers how many. Safe while other threads of the process save.
+size_t RemoveStrayProfileTemporaries(std::string_view path);
 
 }  // namespace itemsmith

@@ -28,8 +28,8 @@ bool ReportingFailures(NoticeSink& notices, Work work) {
 
 }  // namespace
 
-bool AppendCheckedEntries(TargetChecks& checks, const FormValues& values,
-                          const BuiltEntries& entries, NoticeSink& notices, LastWriteLog* log) {
+bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, const BuiltEntries& entries,
+                       NoticeSink& notices) {
   return ReportingFailures(notices, [&] {
     PairCheck check = CheckPairForTargets(checks, values, entries.clientEntry, entries.serverEntry);
     for (const CodePageText& notice : check.notices) notices.PostNotice(notice);
@@ -40,22 +40,17 @@ bool AppendCheckedEntries(TargetChecks& checks, const FormValues& values,
     }
     // The identifier index reads the appended bytes at its next look: the files only
     // grew, so only the new bytes are read then.
-    if (log != nullptr) {
-      AppendBuiltEntriesRecorded(entries, notices, *log);
-    } else {
-      AppendBuiltEntries(entries, notices);
-    }
     return true;
   });
 }
 
-void InsertCheckedEntries(ControlAccess& form, EntryWriter& writer, TargetChecks& checks,
-                          LastWriteLog* log) {
+void InsertCheckedEntries(ControlAccess& form, EntryWriter& writer, TargetChecks& checks) {
   InsertEntries(form, writer, [&](const FormValues& values) {
     return ReportingFailures(form, [&] {
-      return writer.SubmitJob([&checks, &form, log, values, entries = BuildEntries(values)] {
-        AppendCheckedEntries(checks, values, entries, form, log);
-      });
+      return writer.Submit(BuildEntries(values),
+                           [&checks, &form, values](const BuiltEntries& entries) {
+                             return CheckBeforeAppend(checks, values, entries, form);
+                           });
     });
   });
 }

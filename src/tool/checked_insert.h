@@ -6,7 +6,6 @@
 
 #include "entries/append_entries.h"
 #include "entries/entry_writer.h"
-#include "entries/last_write.h"
 #include "model/control_access.h"
 #include "model/form_values.h"
 #include "model/notice_sink.h"
@@ -14,19 +13,18 @@
 
 namespace itemsmith {
 
-// Checks `entries` (built from `values`) and appends them when nothing refuses, each
-// file on its own as the plain append does, recorded in `log` when given. A refusal
-// writes neither file. The refusal, the checks' notices and any append failure go to
-// `notices`, one notice each. True when the entries were handed to the append. Blocks
-// on the files; never throws.
-bool AppendCheckedEntries(TargetChecks& checks, const FormValues& values,
-                          const BuiltEntries& entries, NoticeSink& notices, LastWriteLog* log);
+// Checks `entries` (built from `values`) against the target files and the consumers'
+// rules. The checks' notices and a refusal go to `notices`, one notice each, the
+// refusal last. True when the entries may be appended; a refusal means neither file
+// may be written. Blocks on the files; never throws.
+bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, const BuiltEntries& entries,
+                       NoticeSink& notices);
 
 // The insert button's handler (GUI thread): steps and reads the form as
 // `InsertEntries` does, builds the entries from the values of this moment and queues
-// their checked append on `writer`. `checks`, `form` (for the notices) and `log` must
-// outlive everything queued.
-void InsertCheckedEntries(ControlAccess& form, EntryWriter& writer, TargetChecks& checks,
-                          LastWriteLog* log = nullptr);
+// them on `writer`, to be appended (with the writer's record and journal) once they
+// pass `CheckBeforeAppend` there. `checks` and `form` (for the notices) must outlive
+// everything queued.
+void InsertCheckedEntries(ControlAccess& form, EntryWriter& writer, TargetChecks& checks);
 
 }  // namespace itemsmith

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include "config/configuration.h"
+#include "entries/append_journal.h"
 #include "fileutil/file_helpers.h"
 #include "model/control_names.h"
+#include "platform/profile_file.h"
 
 namespace itemsmith {
 namespace {
@@ -35,7 +38,15 @@ void FillLocations(ControlAccess& form) {
            LocationCatalogFor(form.ListGetSelection(controls::kMainType)));
 }
 
+void RecoverInterruptedWrites(ControlAccess& form, std::string_view programFolder) {
+  RemoveStrayProfileTemporaries(ConfigurationPath(programFolder));
+  if (const CodePageText notice = RecoverAppendJournal(programFolder); !notice.empty()) {
+    form.PostNotice(notice);
+  }
+}
+
 void InitializeForm(ControlAccess& form, std::string_view programFolder) {
+  RecoverInterruptedWrites(form, programFolder);
   form.SetCurrentPage(controls::kTabs, 0);
   PrepareDefaultFile(form, controls::kClientFilePath, programFolder, "itemInfo_Sak.lub");
   PrepareDefaultFile(form, controls::kServerFilePath, programFolder, "item_db.yml");

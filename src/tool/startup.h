@@ -17,10 +17,15 @@ void FillList(ControlAccess& form, std::string_view control, const Catalog& item
 void FillSubtypes(ControlAccess& form);
 void FillLocations(ControlAccess& form);
 
-// Shows the first page, puts default paths (program folder + "/" + file name) into
-// empty path boxes and creates those files empty when missing (a notice when that
-// fails), fills the main-type list and the two lists that follow it.
-// `programFolder` has no trailing "/".
+// Clears what a killed process left in the program folder: temporaries of a save
+// ("qv_configure.ini.tmp-…") and the journal of a batch cut short, whose appends are
+// taken back where that is safe. Posts a notice saying what was done.
+void RecoverInterruptedWrites(ControlAccess& form, std::string_view programFolder);
+
+// Recovers interrupted writes (above), shows the first page, puts default paths (program folder +
+// "/" + file name) into empty path boxes and creates those files empty when missing (a notice when
+// that fails), fills the main-type list and the two lists that follow it. `programFolder` has no
+// trailing "/".
 void InitializeForm(ControlAccess& form, std::string_view programFolder);
 
 // The user chose a main type: refill both dependent lists.

@@ -80,13 +80,14 @@ bool PageShows(ControlAccess& form, const FormValues& values, const BatchEnd& en
 }  // namespace
 
 BatchPage::BatchPage(QWidget* page, ControlAccess& form, EntryWriter& writer, LastWriteLog& log,
-                     TargetChecks& checks, WorkerThreads& workers)
+                     TargetChecks& checks, WorkerThreads& workers, std::string journalFolder)
     : QObject(page),
       form_(form),
       writer_(writer),
       log_(log),
       workers_(workers),
-      targetChecks_(checks) {
+      targetChecks_(checks),
+      journalFolder_(std::move(journalFolder)) {
   auto* hint = new QLabel(
       QString::fromUtf8(
           "每行一个道具，按第一页的正则表达式拆分（如 White_Rabbit--1656--[时装]小白兔）"),
@@ -273,7 +274,7 @@ void BatchPage::Write() {
       const BatchPlan plan = PlanBatch(form, *lines, StandardBatchChecks(targetChecks_), options);
       // A refused check pass wrote nothing; a failed write says itself what remains.
       result = plan.status.ok()
-                   ? WriteBatch(plan, report, nullptr, &log_)
+                   ? WriteBatch(plan, report, nullptr, &log_, journalFolder_)
                    : Status(plan.status.code(),
                             plan.status.message() + Utf8ToCodePage("\n未写入任何内容"));
     } catch (const std::exception&) {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "batch/batch_plan.h"
 #include "batch/batch_write.h"
@@ -49,9 +50,10 @@ class BatchPage : public QObject {
 
  public:
   // Builds the controls on `page`. GUI thread. Everything given must outlive the page;
-  // the workers and the writer must be drained before it is destroyed.
+  // the workers and the writer must be drained before it is destroyed. A write keeps
+  // its journal in `journalFolder` (code page; none when empty).
   BatchPage(QWidget* page, ControlAccess& form, EntryWriter& writer, LastWriteLog& log,
-            TargetChecks& checks, WorkerThreads& workers);
+            TargetChecks& checks, WorkerThreads& workers, std::string journalFolder = {});
   ~BatchPage() override;
 
   // For tests: whether a preview or a write is still under way.
@@ -76,6 +78,7 @@ class BatchPage : public QObject {
   LastWriteLog& log_;
   WorkerThreads& workers_;
   TargetChecks& targetChecks_;  // the tool's, shared with its inserts; thread-safe
+  const std::string journalFolder_;
 
   QPlainTextEdit* lines_;
   QTableView* table_;

@@ -10,11 +10,14 @@ QString FromCodePage(std::string_view text) {
 
 std::string ToCodePage(const QString& text) { return CodePointsToCodePage(text.toStdU32String()); }
 
+QString CodePageLineBreaksToQt(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return text;
+}
+
 QString FromCodePageLines(std::string_view text) {
-  QString qt = FromCodePage(text);
-  qt.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  qt.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return qt;
+  return CodePageLineBreaksToQt(FromCodePage(text));
 }
 
 std::string ToCodePageLines(const QString& text) {

@@ -18,6 +18,8 @@ CodePageText ToCodePage(const QString& text);
 // Multi-line boxes: Qt breaks lines with LF, the tool with CR LF. A lone CR or LF
 // written into a box also becomes a line break.
 QString FromCodePageLines(std::string_view text);
+// The same line-break step on text already converted.
+QString CodePageLineBreaksToQt(QString text);
 CodePageText ToCodePageLines(const QString& text);
 
 }  // namespace itemsmith

@@ -93,12 +93,15 @@ std::string QtControlAccess::GetText(std::string_view control) {
 }
 
 void QtControlAccess::SetText(std::string_view control, std::string_view text) {
-  Run([name = std::string(control), text = std::string(text)](MainWindow& w) {
+  // Converted here, on the calling thread (a loading worker), so that a long value costs
+  // the GUI thread only the widget's own work.
+  QString converted = FromCodePage(text);
+  Run([name = std::string(control), converted = std::move(converted)](MainWindow& w) {
     if (auto* box = w.ControlAs<QLineEdit>(name)) {
-      box->setText(FromCodePage(text));
+      box->setText(converted);
       box->setCursorPosition(0);  // show the start of a long text, as typed boxes do
     } else if (auto* box = w.ControlAs<QPlainTextEdit>(name)) {
-      box->setPlainText(FromCodePageLines(text));
+      box->setPlainText(CodePageLineBreaksToQt(converted));
     }
   });
 }

@@ -27,9 +27,9 @@ Tool::Tool(std::string programFolder)
       access_(std::make_unique<QtControlAccess>(*window_)),
       log_(std::make_unique<LastWriteLog>()),
       checks_(std::make_unique<TargetChecks>()),
-      writer_(std::make_unique<EntryWriter>(*access_, log_.get())) {
+      writer_(std::make_unique<EntryWriter>(*access_, log_.get(), programFolder_)) {
   batchPage_ = std::make_unique<BatchPage>(window_->tabControl()->page(1), *access_, *writer_,
-                                           *log_, *checks_, workers_);
+                                           *log_, *checks_, workers_, programFolder_);
   Wire();
 }
 
@@ -66,7 +66,7 @@ void Tool::Wire() {
   onClick(c::kInsertButton, [this] {
     // A press starts a new set of notices: the bubble then shows this press's only.
     window_->noticeBubble()->Dismiss();
-    InsertCheckedEntries(*access_, *writer_, *checks_, log_.get());
+    InsertCheckedEntries(*access_, *writer_, *checks_);
   });
   onClick(c::kLoadButton,
           [this] { workers_.Start([this] { LoadConfiguration(*access_, programFolder_); }); });

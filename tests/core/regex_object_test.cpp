@@ -303,5 +303,46 @@ TEST(RegexObject, UsualEscapesOfTheDialect) {
   EXPECT_EQ(regex.MatchCount(), 1);
 }
 
+TEST(RegexObject, PatternTooLargeToCompileIsRefusedLikeAnInvalidOne) {
+  // Nested counted repeats compile to hundreds of megabytes; the compiler's memory is
+  // capped, so the pattern is refused before any of it is taken.
+  const struct {
+    const char* pattern;
+    RegexFailure failure;
+  } cases[] = {
+      {"((?:a|b){1,3000}){1,3000}", RegexFailure::kPatternTooLarge},
+      {"(?:(?:ab|cd){1,2000}){1,2000}", RegexFailure::kPatternTooLarge},
+      {"((?:a|b){1,30}){1,30}", RegexFailure::kNone},  // the same shape, small
+      {"(unclosed", RegexFailure::kInvalidPattern},
+  };
+  RegexObject regex;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(regex.Create(c.pattern, "abab"), c.failure == RegexFailure::kNone);
+    EXPECT_EQ(regex.Failure(), c.failure);
+    EXPECT_EQ(regex.MatchCount(), c.failure == RegexFailure::kNone ? 1 : 0);
+  }
+  EXPECT_FALSE(RegexFailureText(RegexFailure::kPatternTooLarge).empty());
+  EXPECT_TRUE(RegexFailureText(RegexFailure::kNone).empty());
+  // A refusal does not stick: the next pattern compiles as usual.
+  EXPECT_TRUE(regex.Create("(b)", "abab"));
+  EXPECT_EQ(regex.Failure(), RegexFailure::kNone);
+}
+
+TEST(RegexObject, CacheOfCompiledPatternsIsBoundedByBytes) {
+  // Many distinct large patterns, each well below the compile cap but together far
+  // above what the cache may keep.
+  RegexObject regex;
+  for (int i = 0; i < 200; ++i) {
+    const std::string pattern = "(?:x" + std::to_string(i) + "){1,20000}";
+    ASSERT_TRUE(regex.Create(pattern, "x1")) << pattern;
+    EXPECT_LE(ThreadPatternCacheBytes(), 8u * 1024 * 1024);
+  }
+  EXPECT_GT(ThreadPatternCacheBytes(), 0u);
+  // An evicted pattern compiles again and still answers correctly.
+  ASSERT_TRUE(regex.Create("(?:x0){1,20000}", "x0x0"));
+  EXPECT_EQ(regex.MatchText(1), "x0x0");
+}
+
 }  // namespace
 }  // namespace itemsmith

@@ -80,5 +80,21 @@ TEST(SampleExtraction, CatastrophicPatternReturnsPromptlyAndChangesNothing) {
   EXPECT_EQ(form.GetText(c::kItemName), name);
 }
 
+TEST(SampleExtraction, PatternTooLargeToCompileChangesNothingAndSaysWhy) {
+  MemoryForm form;
+  form.SetText(c::kSamplePattern, "((?:a|b){1,3000}){1,3000}");
+  form.SetText(c::kSampleLine, "abab");
+  const std::string model = form.GetText(c::kModelName);
+  ExtractFromSample(form);
+  EXPECT_EQ(form.GetText(c::kModelName), model);
+  ASSERT_EQ(form.notices().size(), 1u);
+  EXPECT_NE(CodePageToUtf8(form.notices()[0]).find("过于复杂"), std::string::npos);
+
+  // An ordinary invalid pattern stays silent, as before.
+  form.SetText(c::kSamplePattern, "(unclosed");
+  ExtractFromSample(form);
+  EXPECT_EQ(form.notices().size(), 1u);
+}
+
 }  // namespace
 }  // namespace itemsmith

@@ -10,12 +10,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -337,6 +341,44 @@ TEST_F(ToolTest, OpenFilesHandsExistingFilesToTheDesktop) {
   Click(c::kOpenFilesButton);
   EXPECT_TRUE(recorder.opened.isEmpty());
   QDesktopServices::unsetUrlHandler("file");
+}
+
+// Loading runs on a worker; only the control writes reach the GUI thread. A
+// configuration with 1 MB values must still load whole, and the longest time the GUI
+// thread spent away from its event loop is printed (a figure, not a check).
+TEST_F(ToolTest, LoadOfMegabyteValuesArrivesWholeAndReportsTheLongestBlock) {
+  const struct {
+    std::string_view control;
+    std::string value;
+  } big[] = {{c::kItemName, std::string(1 << 20, 'n')},
+             {c::kDescription, std::string(1 << 20, 'd')},
+             {c::kScript, std::string(1 << 20, 's')}};
+  for (const auto& field : big) form().SetText(field.control, field.value);
+  Click(c::kSaveButton);
+  ASSERT_TRUE(
+      ServeUntil([&] { return fs::is_regular_file(fs::path(folder) / "qv_configure.ini"); }));
+  tool->DrainWrites();
+  for (const auto& field : big) form().SetText(field.control, "");
+  const std::string pattern = form().GetText(c::kSamplePattern);
+  form().SetText(c::kSamplePattern, "changed");  // the last key loaded
+
+  QElapsedTimer clock;
+  qint64 last = 0;
+  qint64 longest = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+  });
+  clock.start();
+  tick.start(1);
+  Click(c::kLoadButton);
+  EXPECT_TRUE(ServeUntil([&] { return form().GetText(c::kSamplePattern) == pattern; }));
+  tick.stop();
+  for (const auto& field : big) EXPECT_EQ(form().GetText(field.control), field.value);
+  std::printf("longest GUI-thread block while loading three 1 MB values: %lld ms\n",
+              static_cast<long long>(longest));
 }
 
 }  // namespace

@@ -1,0 +1,239 @@
+// The batch's journal: its text, taking back a batch cut short at the next start, and
+// the write pass that keeps it.
+
+#include "entries/append_journal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/batch_write.h"
+#include "cli/command_line.h"
+#include "config/configuration.h"
+#include "model/control_names.h"
+#include "model/memory_form.h"
+#include "platform/code_page.h"
+#include "support/test_files.h"
+#include "tool/startup.h"
+
+namespace itemsmith {
+namespace {
+
+namespace fs = std::filesystem;
+namespace c = controls;
+
+std::string Utf8(const std::string& codePage) { return CodePageToUtf8(codePage); }
+
+TEST(AppendJournal, TextReadsBackAndBrokenTextIsRefused) {
+  const std::vector<JournalFile> files = {{Utf8ToCodePage("/srv/道具/itemInfo_Sak.lub"), 10, 20},
+                                          {"/srv/a b/item_db.yml", 0, 18446744073709551615ull}};
+  Result<std::string> text = JournalText({4242, files});
+  ASSERT_TRUE(text.ok());
+  Result<Journal> back = ParseJournal(text.value);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back.value.pid, 4242);
+  ASSERT_EQ(back.value.files.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(back.value.files[i].path, files[i].path);
+    EXPECT_EQ(back.value.files[i].sizeBefore, files[i].sizeBefore);
+    EXPECT_EQ(back.value.files[i].byteCount, files[i].byteCount);
+  }
+  const std::string whole = text.value;
+  const std::string broken[] = {
+      "",
+      whole.substr(0, whole.size() - 4),  // no end line
+      whole.substr(0, whole.size() - 1),
+      "itemsmith batch journal 2\npid 1\nend\n",
+      "itemsmith batch journal 1\nend\n",  // no process
+      "itemsmith batch journal 1\npid x\nend\n",
+      "itemsmith batch journal 1\npid 1\n10 20\nend\n",
+      "itemsmith batch journal 1\npid 1\nx 20 /a\nend\n",
+      "itemsmith batch journal 1\npid 1\n10 -1 /a\nend\n",
+      "itemsmith batch journal 1\npid 1\n10 20 \nend\n",
+      "itemsmith batch journal 1\npid 1\n99999999999999999999 1 /a\nend\n",
+      whole + "junk",
+  };
+  for (const std::string& text : broken) EXPECT_FALSE(ParseJournal(text).ok()) << text;
+  EXPECT_FALSE(JournalText({1, {{"/a\nb", 0, 1}}}).ok());
+  EXPECT_TRUE(ParseJournal("itemsmith batch journal 1\npid 1\nend\n").ok());
+}
+
+// One recorded file as a crash may have left it, and what the start makes of it.
+struct RecoveryCase {
+  const char* name;
+  size_t after;          // the file's size at the start (bytes of "old" + batch)
+  bool cut;              // cut back to the old content
+  const char* saysUtf8;  // a piece of the notice
+};
+
+TEST(AppendJournal, StartCutsBackOnlyWhatTheBatchCanHaveWritten) {
+  const std::string old = "tbl = {\r\n";  // 9 bytes before the batch
+  const std::string batch = std::string(40, 'e');
+  const RecoveryCase cases[] = {
+      {"nothing written", 9, false, "没有写入任何内容"},
+      {"part of an entry", 10, true, "已去掉"},
+      {"most of the batch", 30, true, "已去掉中断的写入留下的 21 字节"},
+      {"whole batch, journal not yet removed", 49, true, "恢复为写入前的 9 字节"},
+      {"more than the batch: someone appended", 50, false, "未改动"},
+      {"shorter than before: someone edited", 5, false, "未改动"},
+  };
+  for (const RecoveryCase& rc : cases) {
+    SCOPED_TRACE(rc.name);
+    TempFolder folder;
+    const std::string file = folder.path + "/item_db.yml";
+    const std::string content = (old + batch + "ZZ").substr(0, rc.after);
+    WriteFile(file, content);
+    ASSERT_TRUE(WriteAppendJournal(folder.path, {{file, old.size(), batch.size()}}).ok());
+    const std::string notice = Utf8(RecoverAppendJournal(folder.path));
+    EXPECT_NE(notice.find(rc.saysUtf8), std::string::npos) << notice;
+    EXPECT_NE(notice.find(file), std::string::npos) << notice;  // says where
+    EXPECT_EQ(ReadFile(file), rc.cut ? old : content);
+    EXPECT_FALSE(fs::exists(Utf8(AppendJournalPath(folder.path))));
+    EXPECT_TRUE(RecoverAppendJournal(folder.path).empty());  // acted on once
+  }
+}
+
+TEST(AppendJournal, FilesThatCannotBeCutAreLeftAloneAndNamed) {
+  TempFolder folder;
+  const std::string missing = folder.path + "/gone.lub";
+  const std::string directory = folder.path + "/dir.yml";
+  const std::string good = folder.path + "/item_db.yml";
+  fs::create_directory(directory);
+  WriteFile(good, "old+part");
+  ASSERT_TRUE(
+      WriteAppendJournal(folder.path, {{missing, 0, 5}, {directory, 0, 5}, {good, 3, 10}}).ok());
+  const std::string notice = Utf8(RecoverAppendJournal(folder.path));
+  EXPECT_NE(notice.find(missing + ": 无法打开"), std::string::npos) << notice;
+  EXPECT_NE(notice.find(directory), std::string::npos) << notice;
+  EXPECT_EQ(ReadFile(good), "old");  // the others do not stop it
+  EXPECT_TRUE(fs::is_directory(directory));
+
+  // A journal that is not whole names itself and touches nothing.
+  WriteFile(Utf8(AppendJournalPath(folder.path)), "itemsmith batch journal 1\npid 1\n3 10 " + good);
+  WriteFile(good, "old+part");
+  const std::string broken = Utf8(RecoverAppendJournal(folder.path));
+  EXPECT_NE(broken.find("格式不对"), std::string::npos) << broken;
+  EXPECT_EQ(ReadFile(good), "old+part");
+  EXPECT_FALSE(fs::exists(Utf8(AppendJournalPath(folder.path))));
+
+  // The journal of another copy of the program that is still running (init stands in
+  // for it) is its own business: nothing is cut and the journal stays.
+  WriteFile(good, "old+part");
+  const std::string running = "itemsmith batch journal 1\npid 1\n3 10 " + good + "\nend\n";
+  WriteFile(Utf8(AppendJournalPath(folder.path)), running);
+  EXPECT_NE(Utf8(RecoverAppendJournal(folder.path)).find("正在批量写入"), std::string::npos);
+  EXPECT_EQ(ReadFile(good), "old+part");
+  EXPECT_EQ(ReadFile(Utf8(AppendJournalPath(folder.path))), running);
+}
+
+// Two target files and a form naming them, with three lines for a batch.
+struct BatchFolder {
+  BatchFolder() {
+    client = temp.path + "/itemInfo_Sak.lub";
+    server = temp.path + "/item_db.yml";
+    WriteFile(client, "tbl = {\r\n");
+    WriteFile(server, "Body:\r\n");
+    form.SetText(c::kClientFilePath, client);
+    form.SetText(c::kServerFilePath, server);
+    form.SetChecked(c::kAutoIncrement, true);
+  }
+  std::string journal() const { return Utf8(AppendJournalPath(temp.path)); }
+
+  TempFolder temp;
+  std::string client, server;
+  MemoryForm form;
+  const std::string lines = "A--1--a\r\nB--2--b\r\nC--3--c\r\n";
+};
+
+TEST(AppendJournal, BatchRemovesItsJournalAndRefusesWithoutOne) {
+  BatchFolder done;
+  const FormValues form = ReadFormValues(done.form);
+  Result<BatchSummary> written =
+      RunBatch(form, done.lines, {}, {}, nullptr, nullptr, done.temp.path);
+  ASSERT_TRUE(written.ok()) << Utf8(written.status.message());
+  EXPECT_FALSE(fs::exists(done.journal()));
+  // The journal's byte counts are those of the write: the plan counted what was written.
+  BatchFolder plain;
+  ASSERT_TRUE(RunBatch(ReadFormValues(plain.form), plain.lines, {}).ok());
+  EXPECT_EQ(ReadFile(done.client), ReadFile(plain.client));
+  EXPECT_EQ(ReadFile(done.server), ReadFile(plain.server));
+
+  // Where the journal cannot be written the batch writes nothing and says where.
+  BatchFolder blocked;
+  fs::create_directories(blocked.journal() + "/inside");
+  written = RunBatch(ReadFormValues(blocked.form), blocked.lines, {}, {}, nullptr, nullptr,
+                     blocked.temp.path);
+  ASSERT_FALSE(written.ok());
+  EXPECT_NE(Utf8(written.status.message()).find("qv_batch.journal"), std::string::npos);
+  EXPECT_EQ(ReadFile(blocked.client), "tbl = {\r\n");
+  EXPECT_EQ(ReadFile(blocked.server), "Body:\r\n");
+}
+
+TEST(AppendJournal, CountsMatchTheWriteWhenThePlanDidNotBuild) {
+  BatchFolder folder;
+  PlanOptions options;
+  options.buildEntries = false;  // the write pass must count for itself
+  const BatchPlan plan = PlanBatch(ReadFormValues(folder.form), folder.lines, {}, options);
+  ASSERT_TRUE(plan.status.ok());
+  ASSERT_FALSE(plan.entryBytesCounted);
+  Result<BatchSummary> written = WriteBatch(plan, {}, nullptr, nullptr, folder.temp.path);
+  ASSERT_TRUE(written.ok());
+  const BatchSummary& summary = written.value;
+  // Write it again, then pretend the second one was cut short: the start takes back
+  // exactly the second batch.
+  const std::string clientOnce = ReadFile(folder.client);
+  const std::string serverOnce = ReadFile(folder.server);
+  ASSERT_TRUE(WriteAppendJournal(folder.temp.path,
+                                 {{folder.client, clientOnce.size(), summary.clientBytes},
+                                  {folder.server, serverOnce.size(), summary.serverBytes}})
+                  .ok());
+  ASSERT_TRUE(WriteBatch(plan).ok());
+  MemoryForm window;
+  RecoverInterruptedWrites(window, folder.temp.path);
+  ASSERT_EQ(window.notices().size(), 1u);
+  EXPECT_EQ(ReadFile(folder.client), clientOnce);
+  EXPECT_EQ(ReadFile(folder.server), serverOnce);
+}
+
+TEST(AppendJournal, WindowStartAndCommandLineBatchActOnAJournal) {
+  // The window's start: journal acted on, stray temporaries of a save removed, the
+  // user told once.
+  BatchFolder folder;
+  WriteFile(folder.client, "tbl = {\r\nhalf an ent");
+  ASSERT_TRUE(WriteAppendJournal(folder.temp.path, {{folder.client, 9, 100}}).ok());
+  const std::string stray = ConfigurationPath(folder.temp.path) + ".tmp-" +
+                            std::to_string(0x7ffffffe) + "-0";  // no such process
+  WriteFile(stray, std::string(1000, 'x'));
+  MemoryForm window;
+  InitializeForm(window, folder.temp.path);
+  EXPECT_EQ(ReadFile(folder.client), "tbl = {\r\n");
+  EXPECT_FALSE(fs::exists(stray));
+  ASSERT_FALSE(window.notices().empty());
+  EXPECT_NE(Utf8(window.notices()[0]).find("批量写入没有完成"), std::string::npos);
+
+  // The command line's batch, with the journal next to --config.
+  MemoryForm saved;
+  saved.SetText(c::kClientFilePath, folder.client);
+  saved.SetText(c::kServerFilePath, folder.server);
+  SaveConfiguration(saved, folder.temp.path);
+  WriteFile(folder.client, "");
+  WriteFile(folder.server, "  - Id: 5");
+  ASSERT_TRUE(WriteAppendJournal(folder.temp.path, {{folder.server, 0, 50}}).ok());
+  const std::string linesPath = folder.temp.path + "/lines.txt";
+  WriteFile(linesPath, "A--1--a\r\n");
+  const std::string config = ConfigurationPath(folder.temp.path);
+  const char* argv[] = {"itemsmith",    "batch",   "--config",
+                        config.c_str(), "--lines", linesPath.c_str()};
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCommandLine(6, argv, out, err), kExitDone) << err.str();
+  EXPECT_NE(err.str().find("批量写入没有完成"), std::string::npos) << err.str();
+  EXPECT_FALSE(ReadFile(folder.server).empty());
+  EXPECT_EQ(ReadFile(folder.server).find("Id: 5"), std::string::npos);  // the cut happened
+  EXPECT_FALSE(fs::exists(folder.journal()));
+}
+
+}  // namespace
+}  // namespace itemsmith
