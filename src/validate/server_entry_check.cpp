@@ -204,29 +204,37 @@ bool ReadsAsDecimal(const std::string& scalar, unsigned long value) {
   return YAML::convert<unsigned long>::decode(YAML::Node(scalar), read) && read == value;
 }
 
+enum class Visit : unsigned char { kNotYet, kOpen, kDone };
+
 // A key written twice in one mapping: the loader would see only one of them. An alias
-// repeats a node already checked, so each node is checked once; that also ends a node
-// that holds an alias of itself.
-Status CheckUniqueKeys(const YamlDocument& document, size_t index, std::vector<bool>& checked) {
-  if (checked[index]) return Status::Ok();
-  checked[index] = true;
+// repeats a node already checked, so each node is checked once. A node that holds an
+// alias of itself nests without end: whoever walks it never finishes, so it is refused.
+Status CheckUniqueKeys(const YamlDocument& document, size_t index, std::vector<Visit>& visits) {
+  if (visits[index] == Visit::kOpen) {
+    return Refuse(EntryLine(document[index].mark),
+                  "节点通过别名（*）包含了它自身，读取时会无穷嵌套");
+  }
+  if (visits[index] == Visit::kDone) return Status::Ok();
+  visits[index] = Visit::kOpen;
   const YamlValue& node = document[index];
   if (node.kind == YamlValue::Kind::kSequence) {
     for (size_t item : node.children) {
-      if (Status s = CheckUniqueKeys(document, item, checked); !s) return s;
+      if (Status s = CheckUniqueKeys(document, item, visits); !s) return s;
     }
   }
-  if (node.kind != YamlValue::Kind::kMap) return Status::Ok();
-  std::set<std::string> seen;
-  for (size_t i = 0; i + 1 < node.children.size(); i += 2) {
-    const YamlValue& keyNode = document[node.children[i]];
-    const std::string key =
-        keyNode.kind == YamlValue::Kind::kScalar ? keyNode.scalar : std::string();
-    if (!seen.insert(key).second) {
-      return Refuse(EntryLine(keyNode.mark), "键重复出现：", key);
+  if (node.kind == YamlValue::Kind::kMap) {
+    std::set<std::string> seen;
+    for (size_t i = 0; i + 1 < node.children.size(); i += 2) {
+      const YamlValue& keyNode = document[node.children[i]];
+      const std::string key =
+          keyNode.kind == YamlValue::Kind::kScalar ? keyNode.scalar : std::string();
+      if (!seen.insert(key).second) {
+        return Refuse(EntryLine(keyNode.mark), "键重复出现：", key);
+      }
+      if (Status s = CheckUniqueKeys(document, node.children[i + 1], visits); !s) return s;
     }
-    if (Status s = CheckUniqueKeys(document, node.children[i + 1], checked); !s) return s;
   }
+  visits[index] = Visit::kDone;
   return Status::Ok();
 }
 
@@ -265,8 +273,8 @@ Status CheckEntry(const FormValues& values, const YamlDocument& document) {
   if (itemNode.kind != YamlValue::Kind::kMap) {
     return Refuse(EntryLine(itemNode.mark), "物品不是键值映射");
   }
-  std::vector<bool> checked(document.values.size(), false);
-  if (Status s = CheckUniqueKeys(document, item, checked); !s) return s;
+  std::vector<Visit> visits(document.values.size(), Visit::kNotYet);
+  if (Status s = CheckUniqueKeys(document, item, visits); !s) return s;
 
   unsigned long id = 0;
   const size_t idNode = Find(document, item, "Id");
