@@ -357,6 +357,7 @@ Status ValidateServerEntry(const FormValues& values, std::string_view serverEntr
     std::istringstream stream(document);
     YAML::Parser parser(stream);
     YamlDocument read;
+    read.values.reserve(64);  // an entry with every line set has about 40 nodes
     EntryReader reader(read);
     parser.HandleNextDocument(reader);
     return CheckEntry(values, read);
