@@ -1,9 +1,12 @@
 // Reads a server entry back with yaml-cpp, the YAML library the game server's item
 // database loader is built on.
 
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/parser.h>
 #include <yaml-cpp/yaml.h>
 
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,14 +57,6 @@ bool IsUnsignedWithin(const std::string& text, unsigned long max) {
   return value <= max;
 }
 
-// yaml-cpp reads an integer with a leading zero as octal: "0123" loads as 83 and
-// "0828" as no number at all. So a number is only what the form meant when yaml-cpp's
-// own conversion gives its decimal value.
-bool ReadsAsDecimal(const YAML::Node& node, unsigned long value) {
-  unsigned long read = 0;
-  return YAML::convert<unsigned long>::decode(node, read) && read == value;
-}
-
 unsigned long DecimalValue(const std::string& digits) {
   unsigned long value = 0;
   for (char c : digits) value = value * 10 + static_cast<unsigned long>(c - '0');
@@ -99,109 +94,254 @@ std::vector<std::string> ExpectedScriptLines(const std::string& script) {
   return ScriptLines(std::string_view(script).substr(lineEnd + 1));
 }
 
-// A key written twice in one mapping: the loader would see only one of them.
-Status CheckUniqueKeys(const YAML::Node& node) {
-  if (node.IsSequence()) {
-    for (const auto& item : node) {
-      if (Status s = CheckUniqueKeys(item); !s) return s;
+// One node of the entry as yaml-cpp's parser reports it. The checks read a handful of
+// keys, so a flat list of these replaces yaml-cpp's node graph, whose allocations cost
+// several times the parse itself.
+struct YamlValue {
+  enum class Kind { kNull, kScalar, kSequence, kMap };
+  Kind kind = Kind::kNull;
+  YAML::Mark mark;
+  std::string scalar;
+  // Indexes into the list: a sequence's items, or a mapping's keys and values in turn.
+  std::vector<size_t> children;
+};
+
+constexpr size_t kNoValue = static_cast<size_t>(-1);
+
+struct YamlDocument {
+  std::vector<YamlValue> values;
+  size_t root = kNoValue;
+
+  const YamlValue& operator[](size_t index) const { return values[index]; }
+};
+
+// Collects the parser's events the way yaml-cpp's node builder does: an alias stands for
+// the very node of its anchor (sharing its mark), and a node joins its collection in the
+// order the parser reports it.
+class EntryReader : public YAML::EventHandler {
+ public:
+  explicit EntryReader(YamlDocument& document) : document_(document) {}
+
+  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+    Attach(Add(YamlValue::Kind::kNull, mark, anchor));
+  }
+  void OnAlias(const YAML::Mark&, YAML::anchor_t anchor) override {
+    Attach(anchor < anchors_.size() ? anchors_[anchor] : Add(YamlValue::Kind::kNull, {}, 0));
+  }
+  void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                const std::string& value) override {
+    const size_t index = Add(YamlValue::Kind::kScalar, mark, anchor);
+    document_.values[index].scalar = value;
+    Attach(index);
+  }
+  void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                       YAML::EmitterStyle::value) override {
+    Open(Add(YamlValue::Kind::kSequence, mark, anchor));
+  }
+  void OnSequenceEnd() override { Close(); }
+  void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                  YAML::EmitterStyle::value) override {
+    Open(Add(YamlValue::Kind::kMap, mark, anchor));
+  }
+  void OnMapEnd() override { Close(); }
+
+ private:
+  size_t Add(YamlValue::Kind kind, const YAML::Mark& mark, YAML::anchor_t anchor) {
+    const size_t index = document_.values.size();
+    YamlValue& value = document_.values.emplace_back();
+    value.kind = kind;
+    value.mark = mark;
+    if (anchor != YAML::NullAnchor) {
+      if (anchors_.size() <= anchor) anchors_.resize(anchor + 1, kNoValue);
+      anchors_[anchor] = index;
+    }
+    return index;
+  }
+  void Attach(size_t index) {
+    if (!open_.empty()) {
+      document_.values[open_.back()].children.push_back(index);
+    } else if (document_.root == kNoValue) {
+      document_.root = index;
     }
   }
-  if (!node.IsMap()) return Status::Ok();
-  std::set<std::string> seen;
-  for (const auto& pair : node) {
-    const std::string key = pair.first.IsScalar() ? pair.first.Scalar() : std::string();
-    if (!seen.insert(key).second) {
-      return Refuse(EntryLine(pair.first.Mark()), "键重复出现：", key);
-    }
-    if (Status s = CheckUniqueKeys(pair.second); !s) return s;
+  void Open(size_t index) {
+    Attach(index);
+    open_.push_back(index);
   }
+  void Close() {
+    if (!open_.empty()) open_.pop_back();
+  }
+
+  YamlDocument& document_;
+  std::vector<size_t> open_;
+  std::vector<size_t> anchors_;
+};
+
+// The value of the first key that reads as exactly this text, as yaml-cpp's lookup finds it.
+size_t Find(const YamlDocument& document, size_t map, std::string_view key) {
+  if (map == kNoValue || document[map].kind != YamlValue::Kind::kMap) return kNoValue;
+  const std::vector<size_t>& children = document[map].children;
+  for (size_t i = 0; i + 1 < children.size(); i += 2) {
+    const YamlValue& candidate = document[children[i]];
+    if (candidate.kind == YamlValue::Kind::kScalar && candidate.scalar == key) {
+      return children[i + 1];
+    }
+  }
+  return kNoValue;
+}
+
+bool IsScalar(const YamlDocument& document, size_t index) {
+  return index != kNoValue && document[index].kind == YamlValue::Kind::kScalar;
+}
+
+// yaml-cpp reads an integer with a leading zero as octal: "0123" loads as 83 and
+// "0828" as no number at all. So a number is only what the form meant when yaml-cpp's
+// own conversion gives its decimal value.
+bool ReadsAsDecimal(const std::string& scalar, unsigned long value) {
+  unsigned long read = 0;
+  return YAML::convert<unsigned long>::decode(YAML::Node(scalar), read) && read == value;
+}
+
+enum class Visit : unsigned char { kNotYet, kOpen, kDone };
+
+// A key written twice in one mapping: the loader would see only one of them. An alias
+// repeats a node already checked, so each node is checked once. A node that holds an
+// alias of itself nests without end: whoever walks it never finishes, so it is refused.
+Status CheckUniqueKeys(const YamlDocument& document, size_t index, std::vector<Visit>& visits) {
+  if (visits[index] == Visit::kOpen) {
+    return Refuse(EntryLine(document[index].mark),
+                  "节点通过别名（*）包含了它自身，读取时会无穷嵌套");
+  }
+  if (visits[index] == Visit::kDone) return Status::Ok();
+  visits[index] = Visit::kOpen;
+  const YamlValue& node = document[index];
+  if (node.kind == YamlValue::Kind::kSequence) {
+    for (size_t item : node.children) {
+      if (Status s = CheckUniqueKeys(document, item, visits); !s) return s;
+    }
+  }
+  if (node.kind == YamlValue::Kind::kMap) {
+    std::set<std::string> seen;
+    for (size_t i = 0; i + 1 < node.children.size(); i += 2) {
+      const YamlValue& keyNode = document[node.children[i]];
+      const std::string key =
+          keyNode.kind == YamlValue::Kind::kScalar ? keyNode.scalar : std::string();
+      if (!seen.insert(key).second) {
+        return Refuse(EntryLine(keyNode.mark), "键重复出现：", key);
+      }
+      if (Status s = CheckUniqueKeys(document, node.children[i + 1], visits); !s) return s;
+    }
+  }
+  visits[index] = Visit::kDone;
   return Status::Ok();
 }
 
-Status CheckScalar(const YAML::Node& item, const char* key, const std::string& expected,
-                   std::string_view what) {
-  const YAML::Node node = item[key];
-  if (!node || !node.IsScalar()) {
-    return Refuse(EntryLine(item.Mark()), std::string(what) + "（" + key + "）缺失或不是单个值");
+Status CheckScalar(const YamlDocument& document, size_t item, const char* key,
+                   const std::string& expected, std::string_view what) {
+  const size_t node = Find(document, item, key);
+  if (!IsScalar(document, node)) {
+    return Refuse(EntryLine(document[item].mark),
+                  std::string(what) + "（" + key + "）缺失或不是单个值");
   }
-  if (node.Scalar() != expected) {
-    std::string tail = Utf8ToCodePage("读回为“") + node.Scalar() + Utf8ToCodePage("”，表单为“") +
+  const std::string& scalar = document[node].scalar;
+  if (scalar != expected) {
+    std::string tail = Utf8ToCodePage("读回为“") + scalar + Utf8ToCodePage("”，表单为“") +
                        expected + Utf8ToCodePage("”");
-    return Refuse(EntryLine(node.Mark()), std::string(what) + "（" + key + "）", tail);
+    return Refuse(EntryLine(document[node].mark), std::string(what) + "（" + key + "）", tail);
   }
   return Status::Ok();
 }
 
-Status CheckEntryNode(const FormValues& values, const YAML::Node& root) {
-  if (!root.IsMap() || !root["Body"]) return Refuse(1, "读不到 Body 下的条目");
-  const YAML::Node body = root["Body"];
-  if (!body.IsSequence() || body.size() != 1) {
-    const size_t count = body.IsSequence() ? body.size() : 0;
-    return Refuse(EntryLine(body.Mark()),
+Status CheckEntry(const FormValues& values, const YamlDocument& document) {
+  const size_t root = document.root;
+  if (root == kNoValue || document[root].kind != YamlValue::Kind::kMap) {
+    return Refuse(1, "读不到 Body 下的条目");
+  }
+  const size_t body = Find(document, root, "Body");
+  if (body == kNoValue) return Refuse(1, "读不到 Body 下的条目");
+  const YamlValue& bodyNode = document[body];
+  const bool isSequence = bodyNode.kind == YamlValue::Kind::kSequence;
+  if (!isSequence || bodyNode.children.size() != 1) {
+    const size_t count = isSequence ? bodyNode.children.size() : 0;
+    return Refuse(EntryLine(bodyNode.mark),
                   "应为恰好一个物品，读到 " + std::to_string(count) + " 个");
   }
-  const YAML::Node item = body[0];
-  if (!item.IsMap()) return Refuse(EntryLine(item.Mark()), "物品不是键值映射");
-  if (Status s = CheckUniqueKeys(item); !s) return s;
+  const size_t item = bodyNode.children[0];
+  const YamlValue& itemNode = document[item];
+  if (itemNode.kind != YamlValue::Kind::kMap) {
+    return Refuse(EntryLine(itemNode.mark), "物品不是键值映射");
+  }
+  std::vector<Visit> visits(document.values.size(), Visit::kNotYet);
+  if (Status s = CheckUniqueKeys(document, item, visits); !s) return s;
 
   unsigned long id = 0;
-  const YAML::Node idNode = item["Id"];
+  const size_t idNode = Find(document, item, "Id");
   if (!ParseItemId(values.itemId, id)) {
-    return Refuse(EntryLine(idNode ? idNode.Mark() : item.Mark()),
+    return Refuse(EntryLine(idNode != kNoValue ? document[idNode].mark : itemNode.mark),
                   "物品ID 必须是 0 到 4294967295 之间的十进制数字，表单为“", values.itemId + "”");
   }
-  if (Status s = CheckScalar(item, "Id", values.itemId, "物品ID"); !s) return s;
-  if (!ReadsAsDecimal(idNode, id)) {
-    return Refuse(EntryLine(idNode.Mark()), std::string("物品ID ") + std::string(kLeadingZero),
+  if (Status s = CheckScalar(document, item, "Id", values.itemId, "物品ID"); !s) return s;
+  if (!ReadsAsDecimal(document[idNode].scalar, id)) {
+    return Refuse(EntryLine(document[idNode].mark),
+                  std::string("物品ID ") + std::string(kLeadingZero),
                   values.itemId + Utf8ToCodePage("”，请去掉开头的 0"));
   }
-  if (Status s = CheckScalar(item, "AegisName", "qv" + values.itemId, "内部名"); !s) return s;
-  if (Status s = CheckScalar(item, "Name", TrimBlanks(values.itemName), "名称"); !s) return s;
+  if (Status s = CheckScalar(document, item, "AegisName", "qv" + values.itemId, "内部名"); !s) {
+    return s;
+  }
+  if (Status s = CheckScalar(document, item, "Name", TrimBlanks(values.itemName), "名称"); !s) {
+    return s;
+  }
 
   for (const NumberKey& number : kNumberKeys) {
-    const YAML::Node node = item[number.key];
-    if (!node) continue;
-    const std::string text = node.IsScalar() ? node.Scalar() : std::string();
+    const size_t node = Find(document, item, number.key);
+    if (node == kNoValue) continue;
+    const std::string text = IsScalar(document, node) ? document[node].scalar : std::string();
     if (!IsUnsignedWithin(text, number.max)) {
-      return Refuse(EntryLine(node.Mark()),
+      return Refuse(EntryLine(document[node].mark),
                     std::string(number.key) + " 的值不是 0 到 " + std::to_string(number.max) +
                         " 之间的整数，服务器会跳过整个物品：“",
                     text + "”");
     }
-    if (!ReadsAsDecimal(node, DecimalValue(text))) {
-      return Refuse(EntryLine(node.Mark()),
+    if (!ReadsAsDecimal(text, DecimalValue(text))) {
+      return Refuse(EntryLine(document[node].mark),
                     std::string(number.key) + " 的值" + std::string(kLeadingZero),
                     text + Utf8ToCodePage("”，请去掉开头的 0"));
     }
   }
-  if (const YAML::Node delay = item["Delay"]) {
-    const YAML::Node duration = delay.IsMap() ? delay["Duration"] : YAML::Node();
-    const std::string text = duration && duration.IsScalar() ? duration.Scalar() : std::string();
+  if (const size_t delay = Find(document, item, "Delay"); delay != kNoValue) {
+    const size_t duration = Find(document, delay, "Duration");
+    const std::string text =
+        IsScalar(document, duration) ? document[duration].scalar : std::string();
     if (!IsUnsignedWithin(text, 4294967295UL)) {
-      return Refuse(EntryLine(delay.Mark()),
+      return Refuse(EntryLine(document[delay].mark),
                     "Delay 的 Duration 不是非负整数，服务器会跳过整个物品：“", text + "”");
     }
-    if (!ReadsAsDecimal(duration, DecimalValue(text))) {
-      return Refuse(EntryLine(duration.Mark()),
+    if (!ReadsAsDecimal(text, DecimalValue(text))) {
+      return Refuse(EntryLine(document[duration].mark),
                     std::string("Delay 的 Duration ") + std::string(kLeadingZero),
                     text + Utf8ToCodePage("”，请去掉开头的 0"));
     }
   }
 
   const std::vector<std::string> expected = ExpectedScriptLines(values.script);
-  const YAML::Node script = item["Script"];
-  if (!script && !expected.empty()) {
-    return Refuse(EntryLine(item.Mark()), "读不到脚本（Script），脚本行可能缺少缩进");
+  const size_t script = Find(document, item, "Script");
+  if (script == kNoValue && !expected.empty()) {
+    return Refuse(EntryLine(itemNode.mark), "读不到脚本（Script），脚本行可能缺少缩进");
   }
-  if (script) {
-    const std::vector<std::string> actual =
-        script.IsScalar() ? ScriptLines(script.Scalar()) : std::vector<std::string>{};
-    if (!script.IsNull() && !script.IsScalar()) {
-      return Refuse(EntryLine(script.Mark()), "脚本（Script）不是一段文字，脚本行可能缺少缩进");
+  if (script != kNoValue) {
+    const YamlValue& scriptNode = document[script];
+    if (scriptNode.kind != YamlValue::Kind::kNull && scriptNode.kind != YamlValue::Kind::kScalar) {
+      return Refuse(EntryLine(scriptNode.mark), "脚本（Script）不是一段文字，脚本行可能缺少缩进");
     }
+    const std::vector<std::string> actual = scriptNode.kind == YamlValue::Kind::kScalar
+                                                ? ScriptLines(scriptNode.scalar)
+                                                : std::vector<std::string>{};
     if (actual != expected) {
       return Refuse(
-          EntryLine(script.Mark()),
+          EntryLine(scriptNode.mark),
           "脚本（Script）读回的内容与表单不同，脚本行可能缺少缩进（每行前至少 6 个空格）");
     }
   }
@@ -214,8 +354,13 @@ Status ValidateServerEntry(const FormValues& values, std::string_view serverEntr
   std::string document = "Body:";
   document += serverEntry;
   try {
-    const YAML::Node root = YAML::Load(document);
-    return CheckEntryNode(values, root);
+    std::istringstream stream(document);
+    YAML::Parser parser(stream);
+    YamlDocument read;
+    read.values.reserve(64);  // an entry with every line set has about 40 nodes
+    EntryReader reader(read);
+    parser.HandleNextDocument(reader);
+    return CheckEntry(values, read);
   } catch (const YAML::Exception& e) {
     return Refuse(EntryLine(e.mark), "YAML 解析出错：", e.msg);
   } catch (const std::exception& e) {

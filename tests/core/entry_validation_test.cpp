@@ -177,6 +177,36 @@ TEST(EntryValidation, RecordsThatRunAwayAreStopped) {
   }
 }
 
+// A box may hold a YAML anchor and alias. A node holding an alias of itself nests without
+// end and is refused by line; an alias of an earlier, finished node is only a repeat.
+TEST(EntryValidation, AliasesOfTheirOwnNodeAreRefusedNotFollowed) {
+  struct Case {
+    const char* name;
+    std::function<void(FormValues&)> change;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"sequence holding itself", [](FormValues& v) { v.buyPrice = "&b [*b]"; }, false},
+      {"mapping holding itself", [](FormValues& v) { v.weight = "&m {k: *m}"; }, false},
+      {"nested deeper", [](FormValues& v) { v.slots = "&s [1, [2, {k: [*s]}]]"; }, false},
+      {"alias of an earlier number",
+       [](FormValues& v) {
+         v.buyPrice = "&p 5";
+         v.sellPrice = "*p";
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    FormValues v = DefaultFormValues();
+    c.change(v);
+    const Status s = ValidateServerEntry(v, BuildServerEntry(v));
+    ASSERT_EQ(s.ok(), c.accepted) << c.name << ": " << MessageUtf8(s);
+    if (c.accepted) continue;
+    EXPECT_EQ(s.code(), make_error_code(ToolError::kInvalidEntry)) << c.name;
+    EXPECT_NE(MessageUtf8(s).find("包含了它自身"), std::string::npos) << c.name;
+  }
+}
+
 TEST(EntryValidation, ExtraRecordsOrWrongKeysAreRefused) {
   FormValues v = DefaultFormValues();
   const std::string record = BuildClientEntry(v);
