@@ -1,7 +1,5 @@
 // The tool started as the program starts it, in the program folder given as the first
-// argument, reporting when its window is exposed with the form filled.
-
-#include <QApplication>
+// argument, reporting when its window's first paint is complete.
 
 #include "platform/program_folder.h"
 #include "startup_probe.h"
@@ -9,12 +7,12 @@
 #include "ui/tool.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  FirstPaintProbe app(argc, argv);
   const std::string folder = argc > 1 ? argv[1] : itemsmith::ProgramFolder();
   itemsmith::EnterFolder(folder);
   itemsmith::Tool tool(folder);
-  tool.Start();  // the form is filled before the event loop runs
-  ExposeProbe probe(tool.window());
+  app.Watch(tool.window());
+  tool.Start();
   const int code = app.exec();
   tool.Shutdown();
   return code;
