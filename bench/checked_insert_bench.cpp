@@ -14,8 +14,7 @@
 #include <string>
 
 #include "entries/append_entries.h"
-#include "entries/client_entry.h"
-#include "entries/server_entry.h"
+#include "large_item_files.h"
 #include "model/form_values.h"
 #include "model/notice_sink.h"
 #include "validate/target_checks.h"
@@ -25,44 +24,8 @@ namespace {
 using itemsmith::FormValues;
 using itemsmith::TargetChecks;
 
-constexpr std::uint64_t kServerBytes = 50u << 20;
-
-struct BenchFiles {
-  std::string folder;
-  std::string server;
-  std::string client;
-};
-
-// Real entries from the builders under "Body:", one identifier each, until the server
-// file holds 50 MB; the client file gets the matching records in a table.
-const BenchFiles& Files() {
-  static BenchFiles files = [] {
-    BenchFiles f;
-    char name[] = "/tmp/itemsmith_checks_bench_XXXXXX";
-    if (::mkdtemp(name) == nullptr) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    f.folder = name;
-    f.server = f.folder + "/item_db.yml";
-    f.client = f.folder + "/itemInfo_Sak.lub";
-    std::ofstream server(f.server, std::ios::binary);
-    std::ofstream client(f.client, std::ios::binary);
-    server << "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:";
-    client << "tbl = {";
-    FormValues values = itemsmith::DefaultFormValues();
-    std::uint64_t written = 0;
-    for (std::uint32_t id = 1000000; written < kServerBytes; ++id) {
-      values.itemId = std::to_string(id);
-      const std::string entry = itemsmith::BuildServerEntry(values);
-      server << entry;
-      client << itemsmith::BuildClientEntry(values);
-      written += entry.size();
-    }
-    return f;
-  }();
-  return files;
-}
+using BenchFiles = itemsmith::LargeItemFiles;
+const BenchFiles& Files() { return itemsmith::TheLargeItemFiles(); }
 
 struct QuietNotices : itemsmith::NoticeSink {
   void PostNotice(std::string_view) override {}

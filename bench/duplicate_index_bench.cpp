@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "entries/client_entry.h"
-#include "entries/server_entry.h"
+#include "large_item_files.h"
 #include "model/form_values.h"
 #include "validate/duplicate_index.h"
 
@@ -24,54 +23,8 @@ using itemsmith::DuplicateIndex;
 using itemsmith::FormValues;
 using itemsmith::IdentifierCandidate;
 
-constexpr std::uint64_t kServerBytes = 50u << 20;
-constexpr std::uint32_t kFirstId = 1000000;
-
-struct BenchFiles {
-  std::string folder;
-  std::string server;
-  std::string client;
-  std::uint32_t nextId = kFirstId;
-};
-
-// Real entries from the builders, one identifier each, until the server file holds
-// 50 MB; the client file gets the matching records.
-const BenchFiles& Files() {
-  static BenchFiles files = [] {
-    BenchFiles f;
-    char name[] = "/tmp/itemsmith_index_bench_XXXXXX";
-    if (::mkdtemp(name) == nullptr) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    f.folder = name;
-    f.server = f.folder + "/item_db.yml";
-    f.client = f.folder + "/itemInfo_Sak.lub";
-    FormValues values = itemsmith::DefaultFormValues();
-    values.itemId = "@ID@";
-    const std::string entry = itemsmith::BuildServerEntry(values);
-    const std::string record = itemsmith::BuildClientEntry(values);
-    std::ofstream server(f.server, std::ios::binary);
-    std::ofstream client(f.client, std::ios::binary);
-    server << "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:";
-    client << "tbl = {";
-    std::uint64_t written = 0;
-    const auto fill = [](const std::string& text, const std::string& id) {
-      std::string out = text;
-      for (size_t at; (at = out.find("@ID@")) != std::string::npos;) out.replace(at, 4, id);
-      return out;
-    };
-    while (written < kServerBytes) {
-      const std::string id = std::to_string(f.nextId++);
-      const std::string filled = fill(entry, id);
-      server << filled;
-      client << fill(record, id);
-      written += filled.size();
-    }
-    return f;
-  }();
-  return files;
-}
+using BenchFiles = itemsmith::LargeItemFiles;
+const BenchFiles& Files() { return itemsmith::TheLargeItemFiles(); }
 
 void Cleanup() {
   std::error_code ignored;
@@ -83,7 +36,7 @@ void BM_FirstLookAt50MBServerFile(benchmark::State& state) {
   const BenchFiles& files = Files();
   const bool withClient = state.range(0) == 1;
   const std::string client = withClient ? files.client : files.folder + "/absent.lub";
-  const IdentifierCandidate candidate{kFirstId, "qv1000000"};
+  const IdentifierCandidate candidate{itemsmith::kFirstLargeFileId, "qv1000000"};
   for (auto _ : state) {
     auto index = std::make_unique<DuplicateIndex>();
     auto hits = index->FindDuplicates(files.server, client, {&candidate, 1});
@@ -135,7 +88,7 @@ void BM_BatchOf5000AgainstIndexedFiles(benchmark::State& state) {
   DuplicateIndex index;
   std::vector<IdentifierCandidate> batch;
   for (std::uint32_t i = 0; i < 5000; ++i) {
-    const std::uint32_t id = kFirstId + i * 7;
+    const std::uint32_t id = itemsmith::kFirstLargeFileId + i * 7;
     batch.push_back({id, "qv" + std::to_string(id)});
   }
   if (!index.FindDuplicates(files.server, files.client, batch).ok()) {

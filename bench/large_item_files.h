@@ -1,0 +1,58 @@
+#pragma once
+
+// A server item database of 50 MB and its client table, made once per benchmark
+// program from real entries of the builders (one identifier each, counting up from
+// kFirstLargeFileId), in a fresh folder under /tmp that the program removes at its end.
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "entries/client_entry.h"
+#include "entries/server_entry.h"
+#include "model/form_values.h"
+
+namespace itemsmith {
+
+inline constexpr std::uint64_t kLargeServerFileBytes = 50u << 20;
+inline constexpr std::uint32_t kFirstLargeFileId = 1000000;
+
+struct LargeItemFiles {
+  std::string folder;
+  std::string server;  // "Header:" and "Body:", then the entries
+  std::string client;  // "tbl = {", then the records
+};
+
+inline const LargeItemFiles& TheLargeItemFiles() {
+  static const LargeItemFiles files = [] {
+    LargeItemFiles f;
+    char name[] = "/tmp/itemsmith_bench_XXXXXX";
+    if (::mkdtemp(name) == nullptr) {
+      std::perror("mkdtemp");
+      std::exit(1);
+    }
+    f.folder = name;
+    f.server = f.folder + "/item_db.yml";
+    f.client = f.folder + "/itemInfo_Sak.lub";
+    std::ofstream server(f.server, std::ios::binary);
+    std::ofstream client(f.client, std::ios::binary);
+    server << "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:";
+    client << "tbl = {";
+    FormValues values = DefaultFormValues();
+    std::uint64_t written = 0;
+    for (std::uint32_t id = kFirstLargeFileId; written < kLargeServerFileBytes; ++id) {
+      values.itemId = std::to_string(id);
+      const std::string entry = BuildServerEntry(values);
+      server << entry;
+      client << BuildClientEntry(values);
+      written += entry.size();
+    }
+    return f;
+  }();
+  return files;
+}
+
+}  // namespace itemsmith
