@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,9 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "batch/batch_write.h"
 #include "batch/standard_checks.h"
@@ -23,6 +22,7 @@
 #include "fileutil/file_helpers.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
+#include "platform/posix_file.h"
 
 namespace itemsmith {
 namespace {
@@ -48,19 +48,22 @@ void PrintMessage(std::ostream& err, const CodePageText& message) {
 
 // The whole of a file named on the command line, or why not (UTF-8 message).
 bool ReadInputFile(const std::string& path, std::string& content, std::ostream& err) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) {
-    err << "itemsmith: " << path << ": " << CodePageToUtf8(ErrorText(errno)) << '\n';
-    return false;
-  }
-  if (!S_ISREG(info.st_mode)) {
+  // O_NONBLOCK keeps a FIFO without a writer from hanging the open; only a regular
+  // file is read.
+  UniqueFd fd = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat info {};
+  std::error_code error;
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+    error = {errno, std::generic_category()};
+  } else if (!S_ISREG(info.st_mode)) {
     err << "itemsmith: " << path << ": 不是普通文件\n";
     return false;
+  } else {
+    content.clear();
+    error = ReadAll(fd.get(), content);
   }
-  std::ifstream in(path, std::ios::binary);
-  content.assign(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) {
-    err << "itemsmith: " << path << ": 读取失败\n";
+  if (error) {
+    err << "itemsmith: " << path << ": " << CodePageToUtf8(ErrorText(error.value())) << '\n';
     return false;
   }
   return true;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/code_page.h"
+#include "platform/error_reason.h"
 #include "platform/program_folder.h"
 
 namespace itemsmith {
@@ -58,18 +59,17 @@ ToolFolder EnterToolFolder(const RunPaths& paths) {
   if (data.empty()) {
     return EnterProgramFolder(
         true, Status::Fail(ToolError::kNotFound,
-                           Utf8ToCodePage("no folder for the tool's files: neither "
-                                          "XDG_DATA_HOME nor HOME names an absolute path; "
-                                          "set HOME and start the tool again")));
+                           Utf8ToCodePage("找不到存放本工具文件的文件夹：XDG_DATA_HOME 和 HOME "
+                                          "都不是绝对路径。请设置 HOME 后重新启动本工具。")));
   }
   std::error_code error;
   fs::create_directories(data, error);
   if (!error && ::chdir(data.c_str()) != 0) error.assign(errno, std::generic_category());
   if (error) {
-    Utf8Text message = "cannot use the folder for the tool's files ";
-    message.append(data).append(": ").append(error.message());
-    message.append("; make it a writable folder or set XDG_DATA_HOME to another one");
-    return EnterProgramFolder(true, Status(error, Utf8ToCodePage(message)));
+    CodePageText message = Utf8ToCodePage("无法使用存放本工具文件的文件夹 " + data + "：");
+    message += ErrorReasonText(error.value());
+    message += Utf8ToCodePage("。请让它成为可写的文件夹，或把 XDG_DATA_HOME 设为另一个文件夹。");
+    return EnterProgramFolder(true, Status(error, std::move(message)));
   }
   // A name the code page cannot hold would point elsewhere once converted; "." stands for
   // the folder, which is now current.

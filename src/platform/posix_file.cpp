@@ -14,10 +14,10 @@ std::error_code Errno(int value) { return {value, std::generic_category()}; }
 }  // namespace
 
 std::error_code CloseFile(int fd) {
-  while (::close(fd) != 0) {
-    if (errno != EINTR) return Errno(errno);
-  }
-  return {};
+  // Linux releases the descriptor even when close() is interrupted, so it is called once:
+  // a retry could close a descriptor that another thread has just been given.
+  if (::close(fd) == 0 || errno == EINTR) return {};
+  return Errno(errno);
 }
 
 UniqueFd OpenFile(const Utf8Text& path, int flags, mode_t mode) {
@@ -53,6 +53,24 @@ std::error_code ReadAll(int fd, std::string& out) {
     if (n == 0) return {};
     out.append(buffer, static_cast<size_t>(n));
   }
+}
+
+std::error_code ReadAt(int fd, std::uint64_t offset, std::uint64_t length, std::string& out) {
+  out.resize(length);
+  std::uint64_t done = 0;
+  while (done < length) {
+    const ssize_t got =
+        ::pread(fd, out.data() + done, length - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      out.resize(done);
+      return Errno(errno);
+    }
+    if (got == 0) break;
+    done += static_cast<std::uint64_t>(got);
+  }
+  out.resize(done);
+  return {};
 }
 
 std::error_code TruncateFile(int fd, off_t length) {

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -15,7 +16,7 @@
 
 namespace itemsmith {
 
-// Closes a descriptor, retrying while a signal interrupts.
+// Closes a descriptor once; an interrupted close has still released it (Linux).
 std::error_code CloseFile(int fd);
 
 // Owns one open descriptor; closes it when it goes.
@@ -62,6 +63,10 @@ std::error_code WriteAll(int fd, std::string_view bytes, size_t* written = nullp
 
 // Appends everything up to the end of the file to `out`.
 std::error_code ReadAll(int fd, std::string& out);
+
+// Reads `length` bytes from `offset` into `out` (replacing its content) with pread(2),
+// continuing after short reads; `out` comes back shorter only where the file ends.
+std::error_code ReadAt(int fd, std::uint64_t offset, std::uint64_t length, std::string& out);
 
 // ftruncate(2), retried while a signal interrupts.
 std::error_code TruncateFile(int fd, off_t length);

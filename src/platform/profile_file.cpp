@@ -32,6 +32,7 @@ std::string_view TrimBlanksAndTabs(std::string_view text) {
 
 // The caller names the file and words the reason (see profile_file.h).
 Status Failure(int errorNumber) { return Status::FromErrno(errorNumber, {}); }
+std::error_code Errno(int value) { return {value, std::generic_category()}; }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
@@ -223,31 +224,31 @@ bool IsPlainName(std::string_view name) {
          !IsBlankOrTab(name.back()) && name.front() != '[' && name.front() != ';';
 }
 
-// Reads the whole file; `found` false and 0 returned when there is none.
-int ReadWholeFile(const std::string& nativePath, bool* found, std::string* content,
-                  struct stat* status) {
+// Reads the whole file; no file at all is no failure, with `found` false.
+std::error_code ReadWholeFile(const std::string& nativePath, bool* found, std::string* content,
+                              struct stat* status) {
   *found = false;
   content->clear();
   // O_NONBLOCK keeps a FIFO without a writer from hanging the open; only a regular
   // file is read.
   UniqueFd fd = OpenFile(nativePath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (!fd.valid()) return errno == ENOENT ? 0 : errno;
-  int error = 0;
+  if (!fd.valid()) return errno == ENOENT ? std::error_code() : Errno(errno);
+  std::error_code error;
   if (fstat(fd.get(), status) != 0) {
-    error = errno;
+    error = Errno(errno);
   } else if (S_ISDIR(status->st_mode)) {
-    error = EISDIR;
+    error = Errno(EISDIR);
   } else if (!S_ISREG(status->st_mode)) {
-    error = EINVAL;
+    error = Errno(EINVAL);
   } else {
-    error = ReadAll(fd.get(), *content).value();
+    error = ReadAll(fd.get(), *content);
   }
-  if (error != 0) {
+  if (error) {
     content->clear();
     return error;
   }
   *found = true;
-  return 0;
+  return {};
 }
 
 }  // namespace
@@ -311,8 +312,10 @@ Result<ProfileFileText> ReadProfileFile(std::string_view path) {
   ProfileFileText text;
   struct stat status {};
   std::lock_guard<std::mutex> lock(ProfileMutex());
-  const int error = ReadWholeFile(CodePageToUtf8(path), &text.found, &text.content, &status);
-  if (error != 0) return Failure(error);
+  if (const std::error_code error =
+          ReadWholeFile(CodePageToUtf8(path), &text.found, &text.content, &status)) {
+    return Failure(error.value());
+  }
   return text;
 }
 
@@ -337,8 +340,8 @@ Status WriteProfileValues(std::string_view path, std::string_view section,
   std::string content;
   struct stat status {};
   // A file that exists but cannot be read is never replaced: its keys would be lost.
-  if (int error = ReadWholeFile(target, &found, &content, &status); error != 0) {
-    return Failure(error);
+  if (const std::error_code error = ReadWholeFile(target, &found, &content, &status)) {
+    return Failure(error.value());
   }
   // Under the lock no save of ours is under way, so any temporary of this file that
   // no running process owns is left over from a killed one.

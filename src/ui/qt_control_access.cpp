@@ -60,26 +60,26 @@ Result QtControlAccess::Run(Result empty, std::function<Result(MainWindow&)> ope
     return operation(*window_);
   }
   auto call = std::make_shared<HandedOver<Result>>();
-  {
-    std::lock_guard lock(mutex_);
-    if (!open_) return empty;
-  }
+  std::unique_lock lock(mutex_);
+  if (!open_) return empty;
+  // Posted while holding the lock that the call takes first on the GUI thread: the call
+  // and what it captured are handed over under a lock ThreadSanitizer can see, not only
+  // through Qt's event queue. Nothing on the GUI thread waits for Qt while holding it.
   QMetaObject::invokeMethod(
       &receiver_,
       [this, call, empty, operation = std::move(operation)] {
         {
-          std::lock_guard lock(mutex_);
+          std::lock_guard guiLock(mutex_);
           if (!open_) return;  // the caller has been released already
         }
         // Closing begins on this thread too, so the window cannot close mid-operation.
         Result result = window_ ? operation(*window_) : empty;
-        std::lock_guard lock(mutex_);
+        std::lock_guard guiLock(mutex_);
         call->result = std::move(result);
         call->done = true;
         finished_.notify_all();
       },
       Qt::QueuedConnection);
-  std::unique_lock lock(mutex_);
   finished_.wait(lock, [&] { return call->done || !open_; });
   return call->done ? std::move(call->result) : empty;
 }

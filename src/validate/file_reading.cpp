@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -20,17 +19,12 @@ Status ReadFailure(std::string_view path, int errorNumber) {
   return Status::FromErrno(errorNumber, std::move(message));
 }
 
-ReadOnlyFile::~ReadOnlyFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 Status ReadOnlyFile::Open(std::string_view path) {
   path_ = std::string(path);
-  const std::string systemPath = CodePageToUtf8(path);
-  fd_ = ::open(systemPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return ReadFailure(path, errno);
+  fd_ = OpenFile(CodePageToUtf8(path), O_RDONLY | O_CLOEXEC);
+  if (!fd_.valid()) return ReadFailure(path, errno);
   struct stat facts {};
-  if (::fstat(fd_, &facts) != 0) return ReadFailure(path, errno);
+  if (::fstat(fd_.get(), &facts) != 0) return ReadFailure(path, errno);
   if (S_ISDIR(facts.st_mode)) return ReadFailure(path, EISDIR);
   if (!S_ISREG(facts.st_mode)) return ReadFailure(path, EINVAL);
   identity_.device = static_cast<std::uint64_t>(facts.st_dev);
@@ -42,23 +36,14 @@ Status ReadOnlyFile::Open(std::string_view path) {
 }
 
 Status ReadOnlyFile::ReadAt(std::uint64_t offset, std::uint64_t length, std::string& out) const {
-  out.resize(length);
-  std::uint64_t done = 0;
-  while (done < length) {
-    const ssize_t got =
-        ::pread(fd_, out.data() + done, length - done, static_cast<off_t>(offset + done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return ReadFailure(path_, errno);
-    }
-    if (got == 0) {
-      out.resize(done);
-      std::string message = Utf8ToCodePage("读取时文件变短了：");
-      message += path_;
-      message += Utf8ToCodePage("。另一个程序可能正在修改它，请稍后再试。");
-      return Status::Fail(ToolError::kInvalidInput, std::move(message));
-    }
-    done += static_cast<std::uint64_t>(got);
+  if (const std::error_code error = itemsmith::ReadAt(fd_.get(), offset, length, out)) {
+    return ReadFailure(path_, error.value());
+  }
+  if (out.size() < length) {
+    std::string message = Utf8ToCodePage("读取时文件变短了：");
+    message += path_;
+    message += Utf8ToCodePage("。另一个程序可能正在修改它，请稍后再试。");
+    return Status::Fail(ToolError::kInvalidInput, std::move(message));
   }
   return Status::Ok();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix_file.h"
 #include "platform/status.h"
 
 namespace itemsmith {
@@ -25,11 +26,6 @@ struct FileIdentity {
 // A regular file opened for reading; closed when it goes out of scope.
 class ReadOnlyFile {
  public:
-  ReadOnlyFile() = default;
-  ~ReadOnlyFile();
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-
   // Opens `path`; a folder in its place is refused with EISDIR. The message names the
   // path and the reason.
   Status Open(std::string_view path);
@@ -39,7 +35,7 @@ class ReadOnlyFile {
   Status ReadAt(std::uint64_t offset, std::uint64_t length, std::string& out) const;
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string path_;
   FileIdentity identity_;
 };

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
@@ -255,11 +254,10 @@ TEST(RegexObject, CatastrophicPatternEndsPromptlyWithoutMatches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     RegexObject regex;
-    const auto start = std::chrono::steady_clock::now();
+    // Stopped by the limits, not left to run to the end (the time it takes is a
+    // figure of bench/regex_bench, not of this test).
     EXPECT_FALSE(regex.Create(c.pattern, c.subject));
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    // About 100 ms; generous for a loaded machine.
-    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+    EXPECT_EQ(regex.Failure(), RegexFailure::kMatchLimit);
     EXPECT_EQ(regex.MatchCount(), 0);
     EXPECT_EQ(regex.SubmatchCount(), 0);
     EXPECT_EQ(regex.ReplaceMatches("x"), c.subject);

@@ -1,7 +1,7 @@
 // RegexObject with a fuzzed pattern, subject and replacement: every call returns, and
-// within 100 ms of processor time. Matching is bounded by the object's limits; compiling
-// is not yet, and nested counted repeats of a few dozen bytes compile for seconds, so
-// patterns are kept to 64 bytes, which keeps such finds rare in a short run.
+// within 100 ms of processor time. Matching is bounded by the object's limits and
+// compiling by the cap on the compiler's memory. Patterns are kept to 64 bytes, the size
+// of a typed pattern, so a short run spends its time on many patterns, not on long ones.
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <time.h>
