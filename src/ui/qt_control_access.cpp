@@ -28,8 +28,8 @@ struct HandedOver {
 
 QtControlAccess::QtControlAccess(MainWindow& window)
     : window_(&window), guiThread_(QThread::currentThread()) {
-  QObject::connect(&window, &MainWindow::closing, &receiver_, [this] { BeginClose(); });
-  QObject::connect(&window, &QObject::destroyed, &receiver_, [this] { BeginClose(); });
+  QObject::connect(&window, &MainWindow::closing, &calls_, [this] { BeginClose(); });
+  QObject::connect(&window, &QObject::destroyed, &calls_, [this] { BeginClose(); });
 }
 
 QtControlAccess::~QtControlAccess() { BeginClose(); }
@@ -60,26 +60,23 @@ Result QtControlAccess::Run(Result empty, std::function<Result(MainWindow&)> ope
     return operation(*window_);
   }
   auto call = std::make_shared<HandedOver<Result>>();
+  {
+    std::lock_guard lock(mutex_);
+    if (!open_) return empty;
+  }
+  calls_.Post([this, call, empty, operation = std::move(operation)] {
+    {
+      std::lock_guard lock(mutex_);
+      if (!open_) return;  // the caller has been released already
+    }
+    // Closing begins on this thread too, so the window cannot close mid-operation.
+    Result result = window_ ? operation(*window_) : empty;
+    std::lock_guard lock(mutex_);
+    call->result = std::move(result);
+    call->done = true;
+    finished_.notify_all();
+  });
   std::unique_lock lock(mutex_);
-  if (!open_) return empty;
-  // Posted while holding the lock that the call takes first on the GUI thread: the call
-  // and what it captured are handed over under a lock ThreadSanitizer can see, not only
-  // through Qt's event queue. Nothing on the GUI thread waits for Qt while holding it.
-  QMetaObject::invokeMethod(
-      &receiver_,
-      [this, call, empty, operation = std::move(operation)] {
-        {
-          std::lock_guard guiLock(mutex_);
-          if (!open_) return;  // the caller has been released already
-        }
-        // Closing begins on this thread too, so the window cannot close mid-operation.
-        Result result = window_ ? operation(*window_) : empty;
-        std::lock_guard guiLock(mutex_);
-        call->result = std::move(result);
-        call->done = true;
-        finished_.notify_all();
-      },
-      Qt::QueuedConnection);
   finished_.wait(lock, [&] { return call->done || !open_; });
   return call->done ? std::move(call->result) : empty;
 }
@@ -222,14 +219,11 @@ void QtControlAccess::PostNotice(std::string_view text) {
   std::fprintf(stderr, "itemsmith: %s\n", utf8.c_str());
   if (!IsOpen()) return;
   // Queued, never waited for: a writer draining at close must not depend on the loop.
-  QMetaObject::invokeMethod(
-      &receiver_,
-      [this, line = QString::fromStdString(utf8)] {
-        // A minimised window has nothing to point at; standard error still has the line.
-        if (!IsOpen() || !window_ || !window_->isVisible() || window_->isMinimized()) return;
-        window_->noticeBubble()->AddNotice(line);
-      },
-      Qt::QueuedConnection);
+  calls_.Post([this, line = QString::fromStdString(utf8)] {
+    // A minimised window has nothing to point at; standard error still has the line.
+    if (!IsOpen() || !window_ || !window_->isVisible() || window_->isMinimized()) return;
+    window_->noticeBubble()->AddNotice(line);
+  });
 }
 
 }  // namespace itemsmith

@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "model/control_access.h"
+#include "ui/gui_thread_calls.h"
 #include "ui/main_window.h"
 
 class QThread;
@@ -62,7 +63,7 @@ class QtControlAccess : public ControlAccess {
 
   QPointer<MainWindow> window_;
   QThread* guiThread_;
-  QObject receiver_;  // GUI-thread target of handed-over operations; drops them when gone
+  GuiThreadCalls calls_;  // hands operations to the GUI thread; drops them when gone
   std::mutex mutex_;
   std::condition_variable finished_;
   bool open_ = true;
