@@ -182,17 +182,16 @@ CodePageText RecoverAppendJournal(std::string_view folder) {
     return path + Said(": 无法读取批量日志：") + ErrorText(error.value());
   }
   // Line by line, appended piece by piece: "\n" + text trips a false -Wrestrict in GCC 12.
-  CodePageText notice = Said("上次的批量写入没有完成（程序被中断）：");
+  CodePageText notice = Said("上次的写入没有完成（程序被中断）：");
   const auto addLine = [&notice](const CodePageText& line) {
     notice += '\n';
     notice += line;
   };
   Result<Journal> journal = ParseJournal(text);
-  if (journal.ok() && journal.value.pid != CurrentProcessId() &&
-      IsRunningProcess(journal.value.pid)) {
+  if (journal.ok() && journal.value.pid != CurrentProcessId() && IsRunningCopy(journal.value.pid)) {
     // Another copy of the program is writing right now: its journal is not ours to act on.
     return path + Said(": 另一个正在运行的程序（进程 ") + std::to_string(journal.value.pid) +
-           Said("）正在批量写入，未处理");
+           Said("）正在写入，未处理");
   }
   if (!journal.ok()) {
     addLine(path + ": " + journal.status.message() + Said("，目标文件未改动；请检查文件末尾"));

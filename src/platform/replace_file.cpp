@@ -107,7 +107,7 @@ size_t RemoveStrayTemporaries(const Utf8Text& target) {
     long pid = 0;
     if (!IsTemporaryNameOf(entry->d_name, targetName, &pid)) continue;
     // Another running copy of the program may be writing this one right now.
-    if (pid != self && IsRunningProcess(pid)) continue;
+    if (pid != self && IsRunningCopy(pid)) continue;
     const std::string path = folder + "/" + entry->d_name;
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;

@@ -1,15 +1,29 @@
 #include "platform/running_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/posix_file.h"
+
 namespace itemsmith {
 
-bool IsRunningProcess(long pid) {
+std::string ProcessName(long pid) {
+  std::string name;
+  const UniqueFd fd = OpenFile("/proc/" + std::to_string(pid) + "/comm", O_RDONLY | O_CLOEXEC);
+  if (!fd.valid() || ReadAll(fd.get(), name)) return {};
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
+bool IsRunningCopy(long pid) {
   if (pid <= 0 || pid > 0x7fffffffL) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+  static const std::string self = ProcessName(CurrentProcessId());
+  const std::string other = ProcessName(pid);
+  return self.empty() || other.empty() || other == self;
 }
 
 long CurrentProcessId() { return static_cast<long>(::getpid()); }

@@ -16,6 +16,8 @@
 #include "model/control_names.h"
 #include "model/memory_form.h"
 #include "platform/code_page.h"
+#include "platform/running_process.h"
+#include "support/running_copy.h"
 #include "support/test_files.h"
 #include "tool/startup.h"
 
@@ -119,14 +121,25 @@ TEST(AppendJournal, FilesThatCannotBeCutAreLeftAloneAndNamed) {
   EXPECT_EQ(ReadFile(good), "old+part");
   EXPECT_FALSE(fs::exists(Utf8(AppendJournalPath(folder.path))));
 
-  // The journal of another copy of the program that is still running (init stands in
-  // for it) is its own business: nothing is cut and the journal stays.
+  // The journal of another copy of the program that is still running (a child of this
+  // one stands in for it) is its own business: nothing is cut and the journal stays.
+  const RunningCopy copy;
   WriteFile(good, "old+part");
-  const std::string running = "itemsmith batch journal 1\npid 1\n3 10 " + good + "\nend\n";
+  const std::string running =
+      "itemsmith batch journal 1\npid " + std::to_string(copy.pid) + "\n3 10 " + good + "\nend\n";
   WriteFile(Utf8(AppendJournalPath(folder.path)), running);
-  EXPECT_NE(Utf8(RecoverAppendJournal(folder.path)).find("正在批量写入"), std::string::npos);
+  EXPECT_NE(Utf8(RecoverAppendJournal(folder.path)).find("正在写入"), std::string::npos);
   EXPECT_EQ(ReadFile(good), "old+part");
   EXPECT_EQ(ReadFile(Utf8(AppendJournalPath(folder.path))), running);
+
+  // An id that another program holds now (after a restart, say) is not a running copy:
+  // the journal is stale and acted on.
+  const std::string stale = "itemsmith batch journal 1\npid 1\n3 10 " + good + "\nend\n";
+  ASSERT_NE(ProcessName(1), ProcessName(CurrentProcessId()));
+  WriteFile(Utf8(AppendJournalPath(folder.path)), stale);
+  EXPECT_NE(Utf8(RecoverAppendJournal(folder.path)).find("上次的写入没有完成"), std::string::npos);
+  EXPECT_EQ(ReadFile(good), "old");
+  EXPECT_FALSE(fs::exists(Utf8(AppendJournalPath(folder.path))));
 }
 
 // Two target files and a form naming them, with three lines for a batch.
@@ -212,7 +225,7 @@ TEST(AppendJournal, WindowStartAndCommandLineBatchActOnAJournal) {
   EXPECT_EQ(ReadFile(folder.client), "tbl = {\r\n");
   EXPECT_FALSE(fs::exists(stray));
   ASSERT_FALSE(window.notices().empty());
-  EXPECT_NE(Utf8(window.notices()[0]).find("批量写入没有完成"), std::string::npos);
+  EXPECT_NE(Utf8(window.notices()[0]).find("上次的写入没有完成"), std::string::npos);
 
   // The command line's batch, with the journal next to --config.
   MemoryForm saved;
@@ -229,7 +242,7 @@ TEST(AppendJournal, WindowStartAndCommandLineBatchActOnAJournal) {
                         config.c_str(), "--lines", linesPath.c_str()};
   std::ostringstream out, err;
   EXPECT_EQ(RunCommandLine(6, argv, out, err), kExitDone) << err.str();
-  EXPECT_NE(err.str().find("批量写入没有完成"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("上次的写入没有完成"), std::string::npos) << err.str();
   EXPECT_FALSE(ReadFile(folder.server).empty());
   EXPECT_EQ(ReadFile(folder.server).find("Id: 5"), std::string::npos);  // the cut happened
   EXPECT_FALSE(fs::exists(folder.journal()));

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/running_process.h"
+#include "support/running_copy.h"
 #include "support/test_files.h"
 
 namespace itemsmith {
@@ -59,9 +61,14 @@ TEST(ReplaceFile, RemovesOnlyStrayTemporariesOfTheTarget) {
   WriteFile(target, "[0]\r\n");
   const std::string dead = std::to_string(DeadPid());
   const std::string self = std::to_string(::getpid());
-  const std::string alive = "1";  // init runs as long as the system does
+  const RunningCopy copy;
+  const std::string alive = std::to_string(copy.pid);
+  // Init runs, but is not this program: what its id left is stale.
+  const std::string other = "1";
+  ASSERT_NE(ProcessName(1), ProcessName(CurrentProcessId()));
   const std::string removed[] = {"qv_configure.ini.tmp-" + dead + "-0",
-                                 "qv_configure.ini.tmp-" + self + "-3"};
+                                 "qv_configure.ini.tmp-" + self + "-3",
+                                 "qv_configure.ini.tmp-" + other + "-2"};
   const std::string kept[] = {"qv_configure.ini.tmp-" + alive + "-0",  // may be mid-write
                               "qv_configure.ini.tmp-" + dead + "-0.bak", "notes.txt",
                               "other.ini.tmp-" + dead + "-0", "qv_configure.ini"};
@@ -73,7 +80,7 @@ TEST(ReplaceFile, RemovesOnlyStrayTemporariesOfTheTarget) {
   const std::string folderName = "qv_configure.ini.tmp-" + dead + "-1";
   fs::create_directory(dir / folderName);
 
-  EXPECT_EQ(RemoveStrayTemporaries(target), 2u);
+  EXPECT_EQ(RemoveStrayTemporaries(target), 3u);
   for (const std::string& name : removed) EXPECT_FALSE(fs::exists(dir / name)) << name;
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
   EXPECT_TRUE(fs::is_directory(dir / folderName));
