@@ -75,14 +75,15 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
       {{plan.form.clientFilePath, clientBytes}, {plan.form.serverFilePath, serverBytes}});
   if (Status journal = WriteAppendJournal(journalFolder, files); !journal.ok()) return journal;
   Result<BatchSummary> written = AppendBoth(plan, progress, cancel, log);
-  // Both appends are over, whole or taken back: the journal has done its work. Left
-  // behind, it would take a finished batch back at the next start.
+  // Both appends are over, whole or taken back: the journal has done its work. One that
+  // cannot be removed changes nothing about what was written: both files hold the whole
+  // batch (or neither does), and the next start leaves whole appends alone. So the
+  // outcome stands, with a word about the journal.
   if (Status removed = RemoveAppendJournal(journalFolder); !removed.ok()) {
-    CodePageText message = written.ok() ? SummaryText(written.value) : written.status.message();
-    message += '\n';
-    message += removed.message() +
-               Utf8ToCodePage("。请在下次启动前删除它，否则这次写入会被当作中断而撤回");
-    return Status(removed.code(), std::move(message));
+    CodePageText note = removed.message() + Utf8ToCodePage(kJournalLeftBehindUtf8);
+    if (!written.ok()) return Status(written.status.code(), written.status.message() + '\n' + note);
+    if (!written.value.notices.empty()) written.value.notices += '\n';
+    written.value.notices += note;
   }
   return written;
 }
