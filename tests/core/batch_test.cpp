@@ -15,6 +15,7 @@
 #include "entries/entry_writer.h"
 #include "entries/insert_entries.h"
 #include "entries/last_write.h"
+#include "entries/tracked_append.h"
 #include "extract/sample_extraction.h"
 #include "model/control_names.h"
 #include "model/form_values.h"
@@ -354,6 +355,41 @@ TEST(UndoLastWrite, RefusesWhenAFileChangedSince) {
     EXPECT_EQ(targets.Client(), client);  // neither file touched
     EXPECT_EQ(targets.Server(), server);
   }
+}
+
+// A write that fits in memory is compared byte for byte: a tail that still hashes as
+// the write did, but holds other bytes, is not taken back. A larger one keeps its hash.
+TEST(UndoLastWrite, ComparesTheBytesWrittenNotOnlyTheirHash) {
+  Targets targets;
+  const auto appendOnce = [](const std::string& path, std::string bytes) {
+    bool given = false;
+    return AppendChunks(path, [&](std::string& chunk, Status&) {
+      if (given) return false;
+      given = true;
+      chunk = std::move(bytes);
+      return true;
+    });
+  };
+  Result<AppendRecord> small = appendOnce(targets.client, "[2000002] = { ... },\r\n");
+  ASSERT_TRUE(small.ok());
+  EXPECT_TRUE(small.value.bytesKept);
+  // Other bytes of the same length, with the record's hash made to agree with them (as
+  // a collision of the 64-bit hash would).
+  std::string content = targets.Client();
+  content[content.size() - 5] = 'X';
+  WriteFile(targets.client, content);
+  AppendRecord colliding = small.value;
+  colliding.hash = ContentHash(std::string_view(content).substr(colliding.start));
+  EXPECT_EQ(CutBackAppend(colliding).code(), make_error_code(ToolError::kChangedSince));
+  EXPECT_EQ(targets.Client(), content);
+
+  const std::string large(kKeptAppendBytes + 1, 'e');
+  Result<AppendRecord> big = appendOnce(targets.server, large);
+  ASSERT_TRUE(big.ok());
+  EXPECT_FALSE(big.value.bytesKept);
+  EXPECT_TRUE(big.value.bytes.empty());  // only the hash is held
+  ASSERT_TRUE(CutBackAppend(big.value).ok());
+  EXPECT_EQ(targets.Server(), "Body:\r\n");
 }
 
 TEST(UndoLastWrite, TakesBackASinglePressOnly) {
