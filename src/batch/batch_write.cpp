@@ -13,23 +13,30 @@
 namespace itemsmith {
 namespace {
 
-// Hands out the entries of every round in chunks of whole entries.
+// Hands out the entries of every round in chunks of whole entries, each built straight
+// into the chunk.
 ChunkSource EntryChunks(const BatchPlan& plan, TargetFile file, const BatchProgress& progress) {
   struct Cursor {
     size_t next = 0;
     FormValues round;
+    JobTexts jobs;
   };
   auto cursor = std::make_shared<Cursor>();
   cursor->round = plan.form;
+  cursor->jobs = BuildJobs(plan.form);  // the job boxes are the same in every round
   const BatchStage stage =
       file == TargetFile::kClient ? BatchStage::kWritingClient : BatchStage::kWritingServer;
   return [&plan, file, progress, stage, cursor](std::string& chunk, Status&) {
     const size_t total = plan.rows.size();
     if (cursor->next >= total) return false;
+    chunk.reserve(kBatchChunkBytes + 4096);
     while (cursor->next < total && chunk.size() < kBatchChunkBytes) {
-      ApplyRound(plan.rows[cursor->next++], cursor->round);
-      chunk += file == TargetFile::kClient ? BuildClientEntry(cursor->round)
-                                           : BuildServerEntry(cursor->round);
+      ApplyRound(plan, cursor->next++, cursor->round);
+      if (file == TargetFile::kClient) {
+        AppendClientEntry(cursor->round, cursor->jobs, chunk);
+      } else {
+        AppendServerEntry(cursor->round, cursor->jobs, chunk);
+      }
     }
     if (progress) progress(stage, cursor->next, total);
     return true;
@@ -46,10 +53,16 @@ void CountEntryBytes(const BatchPlan& plan, std::uint64_t& client, std::uint64_t
   }
   client = server = 0;
   FormValues round = plan.form;
-  for (const BatchRow& row : plan.rows) {
-    ApplyRound(row, round);
-    client += BuildClientEntry(round).size();
-    server += BuildServerEntry(round).size();
+  const JobTexts jobs = BuildJobs(plan.form);
+  std::string text;
+  for (size_t row = 0; row < plan.rows.size(); ++row) {
+    ApplyRound(plan, row, round);
+    text.clear();
+    AppendClientEntry(round, jobs, text);
+    client += text.size();
+    text.clear();
+    AppendServerEntry(round, jobs, text);
+    server += text.size();
   }
 }
 
@@ -111,8 +124,8 @@ Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& prog
   summary.written = plan.rows.size();
   summary.clientFilePath = plan.form.clientFilePath;
   summary.serverFilePath = plan.form.serverFilePath;
-  summary.firstItemId = plan.rows.front().itemId;
-  summary.lastItemId = plan.rows.back().itemId;
+  summary.firstItemId = plan.ids.Text(0);
+  summary.lastItemId = plan.ids.Text(plan.rows.size() - 1);
   summary.clientBytes = client.value.end - client.value.start;
   summary.serverBytes = server.value.end - server.value.start;
   summary.notices = BatchNotices(plan);

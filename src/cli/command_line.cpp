@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 
 #include "batch/batch_write.h"
 #include "batch/standard_checks.h"
@@ -130,7 +131,8 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
   const BatchChecks checks = dryRun ? PreviewBatchChecks(shared) : StandardBatchChecks(shared);
   PlanOptions planOptions;
   planOptions.progress = TerminalProgress(err, toTerminal);
-  const BatchPlan plan = PlanBatch(values, lines, checks, planOptions);
+  const BatchPlan plan =
+      PlanBatch(values, std::make_shared<const std::string>(std::move(lines)), checks, planOptions);
   if (toTerminal) err << '\n';
   if (dryRun) {
     out << PreviewTable(plan);
