@@ -382,15 +382,17 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
   plan.lines = lines ? std::move(lines) : std::make_shared<const std::string>();
   NoteTable notes(plan.notes);
   std::vector<CodePageText> refusals;
+  // Counted in full, so the refusal can say how many there are.
   size_t lineCount = 0;
-  ForEachBatchLine(*plan.lines,
-                   [&lineCount](const BatchLine&) { return ++lineCount <= kMaxBatchLines; });
+  ForEachBatchLine(*plan.lines, [&lineCount](const BatchLine&) {
+    ++lineCount;
+    return true;
+  });
+  // Rows point into the text with 32-bit offsets; a text box never holds 4 GB.
   if (lineCount > kMaxBatchLines || plan.lines->size() >= TextPiece::kStored) {
-    size_t total = 0;
-    ForEachBatchLine(*plan.lines, [&total](const BatchLine&) { return ++total, true; });
     plan.status =
         Status::Fail(ToolError::kTooLarge, Said("一批最多 ") + std::to_string(kMaxBatchLines) +
-                                               Said(" 行，这里有 ") + std::to_string(total) +
+                                               Said(" 行，这里有 ") + std::to_string(lineCount) +
                                                Said(" 行。请分成几批写入"));
     return plan;
   }
