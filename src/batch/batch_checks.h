@@ -6,7 +6,6 @@
 // them from the same place, so both refuse the same batches.
 
 #include <functional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -32,8 +31,8 @@ struct BatchChecks {
 
   // Every row whose identifier or name is already in either target file. One call for
   // the whole batch, so each file is looked at once however many rows there are.
-  std::function<Result<std::vector<TakenRow>>(
-      std::string_view clientPath, std::string_view serverPath, std::span<const BatchRow> rows)>
+  std::function<Result<std::vector<TakenRow>>(std::string_view clientPath,
+                                              std::string_view serverPath, const BatchItemIds& ids)>
       findTaken;
 
   // Whether the built pair would load in the server and the client.

@@ -5,8 +5,7 @@
 
 namespace itemsmith {
 
-std::vector<BatchLine> SplitBatchLines(std::string_view text) {
-  std::vector<BatchLine> lines;
+void ForEachBatchLine(std::string_view text, const std::function<bool(const BatchLine&)>& each) {
   int number = 0;
   size_t at = 0;
   while (at < text.size()) {
@@ -15,19 +14,27 @@ std::vector<BatchLine> SplitBatchLines(std::string_view text) {
     ++number;
     const std::string_view line = text.substr(at, end - at);
     // A trail byte of a double-byte character is never CR or LF, so a byte scan is safe.
-    if (!TrimBlanks(line).empty()) lines.push_back({number, line});
+    if (!TrimBlanks(line).empty() && !each({number, line})) return;
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
       ++end;
     }
     at = end + 1;
   }
+}
+
+std::vector<BatchLine> SplitBatchLines(std::string_view text) {
+  std::vector<BatchLine> lines;
+  ForEachBatchLine(text, [&lines](const BatchLine& line) {
+    lines.push_back(line);
+    return true;
+  });
   return lines;
 }
 
 LineMatch MatchBatchLine(std::string_view pattern, std::string_view line) {
   RegexObject regex;
   LineMatch match;
-  regex.Create(pattern, line);
+  if (!regex.Create(pattern, line)) match.failure = regex.Failure();
   if (regex.MatchCount() == 0) return match;
   match.matched = true;
   match.groupCount = regex.SubmatchCount();

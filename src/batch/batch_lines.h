@@ -3,10 +3,12 @@
 // The lines of a batch and what the first page's pattern takes from each: the same
 // groups, in the same order, as the extraction button takes from the sample line.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "extract/regex_object.h"
 #include "platform/text_types.h"
 
 namespace itemsmith {
@@ -28,10 +30,17 @@ struct LineMatch {
   CodePageText modelName;  // group 1
   CodePageText view;       // group 2
   CodePageText itemName;   // group 3
+  RegexFailure failure = RegexFailure::kNone;
 };
 
+// Calls `each` for every non-blank line of `text`, as SplitBatchLines lists them,
+// without keeping them; stops early when `each` answers false.
+void ForEachBatchLine(std::string_view text, const std::function<bool(const BatchLine&)>& each);
+
 // Matches `pattern` against one line with the extraction's options (ignoring case,
-// multi-line). An invalid pattern matches nothing.
+// multi-line). A pattern the regular expression refuses (invalid, too large to compile,
+// or running into the matching limits on this line) matches nothing and says why in
+// `failure`.
 LineMatch MatchBatchLine(std::string_view pattern, std::string_view line);
 
 }  // namespace itemsmith

@@ -2,13 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
 #include "entries/client_entry.h"
-#include "entries/insert_entries.h"
 #include "entries/server_entry.h"
 #include "fileutil/file_helpers.h"
 #include "model/control_names.h"
@@ -46,74 +46,158 @@ CodePageText ListLineRanges(const std::vector<int>& numbers) {
   return text;
 }
 
+// The distinct texts of the rows' findings: rows of one form mostly share theirs.
+class NoteTable {
+ public:
+  explicit NoteTable(std::vector<CodePageText>& notes) : notes_(notes) {}
+  std::uint32_t Add(CodePageText text) {
+    const auto [at, fresh] = index_.try_emplace(text, static_cast<std::uint32_t>(notes_.size()));
+    if (fresh) notes_.push_back(std::move(text));
+    return at->second;
+  }
+  const CodePageText& Text(std::uint32_t note) const { return notes_[note]; }
+
+ private:
+  std::vector<CodePageText>& notes_;
+  std::unordered_map<CodePageText, std::uint32_t> index_;
+};
+
 // A later, more serious finding replaces a lighter one; the first of equal weight stays.
-void Mark(BatchRow& row, BatchRowState state, CodePageText note) {
-  if (state > row.state || (state == row.state && row.note.empty())) {
+void Mark(BatchRow& row, BatchRowState state, CodePageText note, NoteTable& notes) {
+  if (state > row.state || (state == row.state && row.note == kNoNote)) {
     row.state = state;
-    row.note = std::move(note);
+    row.note = notes.Add(std::move(note));
   }
 }
 
-// Step 1.
-void MatchLines(BatchPlan& plan, const std::vector<BatchLine>& lines) {
-  const FormValues& form = plan.form;
+// Where a group's text lies in its line: a regex that works losslessly gives back bytes
+// of the line, so they are found there; anything else is kept as it is.
+TextPiece PieceOf(BatchPlan& plan, std::string_view line, size_t lineOffset, CodePageText&& group) {
+  if (const size_t at = line.find(group); at != std::string_view::npos) {
+    return {static_cast<std::uint32_t>(lineOffset + at), static_cast<std::uint32_t>(group.size())};
+  }
+  plan.storedTexts.push_back(std::move(group));
+  return {static_cast<std::uint32_t>(plan.storedTexts.size() - 1), TextPiece::kStored};
+}
+
+// Step 1. Answers a refusal of the whole batch when the regular expression refuses the
+// pattern: every line would then read as "no match", which says nothing of the cause.
+CodePageText MatchLines(BatchPlan& plan, size_t lineCount, const PlanOptions& options,
+                        NoteTable& notes) {
+  const std::string_view text = *plan.lines;
+  const std::string_view pattern = plan.form.samplePattern;
   bool sawMatch = false;
-  plan.rows.reserve(lines.size());
-  for (const BatchLine& line : lines) {
+  CodePageText refusal;
+  plan.rows.reserve(lineCount);
+  ForEachBatchLine(text, [&](const BatchLine& line) {
+    if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) {
+      return false;
+    }
     BatchRow row;
-    row.lineNumber = line.lineNumber;
-    row.modelName = form.modelName;
-    row.view = form.view;
-    row.itemName = form.itemName;
-    LineMatch match = MatchBatchLine(form.samplePattern, line.text);
+    row.lineNumber = static_cast<std::uint32_t>(line.lineNumber);
+    LineMatch match = MatchBatchLine(pattern, line.text);
+    if (match.failure != RegexFailure::kNone) {
+      refusal = RegexFailureText(match.failure);
+      // Over the limits on one line: name it. The pattern itself refused: every line would.
+      if (match.failure == RegexFailure::kMatchLimit) {
+        refusal = Said("第 ") + std::to_string(line.lineNumber) + Said(" 行：") + refusal;
+      }
+      refusal += Said("。请修改第一页的正则表达式或这一行");
+      return false;
+    }
     if (!match.matched) {
       static const CodePageText kNoMatch = Said("与正则表达式不匹配");
-      Mark(row, BatchRowState::kNoMatch, kNoMatch);
+      Mark(row, BatchRowState::kNoMatch, kNoMatch, notes);
     } else {
       if (!sawMatch) plan.groupCount = match.groupCount;
       sawMatch = true;
-      if (match.groupCount > 0) row.modelName = std::move(match.modelName);
-      if (match.groupCount > 1) row.view = std::move(match.view);
-      if (match.groupCount > 2) row.itemName = std::move(match.itemName);
+      const size_t offset = static_cast<size_t>(line.text.data() - text.data());
+      if (match.groupCount > 0) {
+        row.modelName = PieceOf(plan, line.text, offset, std::move(match.modelName));
+      }
+      if (match.groupCount > 1) row.view = PieceOf(plan, line.text, offset, std::move(match.view));
+      if (match.groupCount > 2) {
+        row.itemName = PieceOf(plan, line.text, offset, std::move(match.itemName));
+      }
     }
-    plan.rows.push_back(std::move(row));
-  }
+    plan.rows.push_back(row);
+    return true;
+  });
+  return refusal;
 }
 
 // Step 2.
 void AssignItemIds(BatchPlan& plan, std::vector<CodePageText>& refusals) {
   const FormValues& form = plan.form;
-  const bool stepping = form.autoIncrement && TextToInt(form.idStep) != 0;
-  if (plan.rows.size() > 1 && !stepping) {
+  BatchItemIds& ids = plan.ids;
+  ids.shown = form.itemId;
+  ids.stepping = form.autoIncrement;
+  ids.base = TextToInt(form.itemId);
+  ids.step = TextToInt(form.idStep);
+  ids.count = plan.rows.size();
+  if (plan.rows.size() > 1 && (!ids.stepping || ids.step == 0)) {
     refusals.push_back(std::to_string(plan.rows.size()) +
                        Said(form.autoIncrement
                                 ? " 行会得到同一个道具ID：ID自增的步长为 0。请把步长改为非零的数"
                                 : " 行会得到同一个道具ID：“ID自增+”未勾选。请勾选它并填写步长"));
   }
-  CodePageText id = form.itemId;
-  for (BatchRow& row : plan.rows) {
-    if (form.autoIncrement) id = NextItemId(id, form.idStep);
-    row.itemId = id;
-  }
-  if (!plan.rows.empty() && TrimBlanks(plan.rows.front().itemId).empty()) {
+  if (!plan.rows.empty() && TrimBlanks(ids.Text(0)).empty()) {
     refusals.push_back(Said("道具ID为空。请在第一页填写道具ID"));
   }
 }
 
 // Step 3. The server's name of an item is made from its identifier, so an identifier
 // text seen twice is a name seen twice too; two texts for one number (" 5" and "5")
-// clash only in the identifier.
-void FindDuplicatesWithin(BatchPlan& plan) {
-  std::unordered_map<int, int> byNumber;  // identifier's value -> first line number
-  std::unordered_map<std::string_view, int> byText;
-  for (BatchRow& row : plan.rows) {
-    const auto [text, newText] = byText.emplace(row.itemId, row.lineNumber);
-    const auto [number, newNumber] = byNumber.emplace(TextToInt(row.itemId), row.lineNumber);
-    if (!newText || !newNumber) {
-      const int first = !newText ? text->second : number->second;
-      Mark(row, BatchRowState::kDuplicate,
-           Said("道具ID与第 ") + std::to_string(first) + Said(" 行重复"));
+// clash only in the identifier. A row names the first line with its text, else the
+// first with its number.
+void FindDuplicatesWithin(BatchPlan& plan, NoteTable& notes) {
+  const auto mark = [&](size_t row, size_t first) {
+    Mark(plan.rows[row], BatchRowState::kDuplicate,
+         Said("道具ID与第 ") + std::to_string(plan.rows[first].lineNumber) + Said(" 行重复"),
+         notes);
+  };
+  const size_t count = plan.rows.size();
+  if (!plan.ids.stepping) {
+    // Every row carries the identifier box's text.
+    for (size_t row = 1; row < count; ++row) mark(row, 0);
+    return;
+  }
+  // Stepped identifiers are numbers written out: equal texts are equal numbers, and the
+  // number a text reads as is the number's low 32 bits.
+  struct Entry {
+    std::int64_t number;
+    std::uint32_t row;
+    std::int32_t read() const {
+      return static_cast<std::int32_t>(static_cast<std::uint32_t>(number));
     }
+  };
+  std::vector<Entry> entries(count);
+  for (size_t row = 0; row < count; ++row) {
+    entries[row] = {plan.ids.Number(row), static_cast<std::uint32_t>(row)};
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.read() != b.read()) return a.read() < b.read();
+    if (a.number != b.number) return a.number < b.number;
+    return a.row < b.row;
+  });
+  for (size_t begin = 0; begin < count;) {
+    size_t end = begin + 1;
+    std::uint32_t firstOfNumber = entries[begin].row;
+    while (end < count && entries[end].read() == entries[begin].read()) {
+      firstOfNumber = std::min(firstOfNumber, entries[end].row);
+      ++end;
+    }
+    for (size_t at = begin; at < end; ++at) {
+      if (at > begin && entries[at - 1].number == entries[at].number) {
+        // The first of equal texts sorts first among them.
+        size_t first = at - 1;
+        while (first > begin && entries[first - 1].number == entries[at].number) --first;
+        mark(entries[at].row, entries[first].row);
+      } else if (entries[at].row != firstOfNumber) {
+        mark(entries[at].row, firstOfNumber);
+      }
+    }
+    begin = end;
   }
 }
 
@@ -158,39 +242,46 @@ void CheckTargetFiles(BatchPlan& plan, const BatchChecks& checks,
 
 // Step 5.
 void FindDuplicatesInFiles(BatchPlan& plan, const BatchChecks& checks,
-                           std::vector<CodePageText>& refusals) {
+                           std::vector<CodePageText>& refusals, NoteTable& notes) {
   if (!checks.findTaken) return;
   Result<std::vector<TakenRow>> taken =
-      checks.findTaken(plan.form.clientFilePath, plan.form.serverFilePath, plan.rows);
+      checks.findTaken(plan.form.clientFilePath, plan.form.serverFilePath, plan.ids);
   if (!taken.ok()) {
     refusals.push_back(taken.status.message());
     return;
   }
   for (TakenRow& hit : taken.value) {
     if (hit.row < plan.rows.size()) {
-      Mark(plan.rows[hit.row], BatchRowState::kDuplicate, std::move(hit.note));
+      Mark(plan.rows[hit.row], BatchRowState::kDuplicate, std::move(hit.note), notes);
     }
   }
 }
 
-// Steps 6 and 7, in one walk: each round's values are set once.
-void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& options) {
+// Steps 6 and 7, in one walk: each round's values are set once, and both texts are
+// built into buffers reused from round to round.
+void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& options,
+                 NoteTable& notes) {
   const bool build = options.buildEntries;
   if (!build && !checks.warnings) return;
   FormValues round = plan.form;
+  const JobTexts jobs = BuildJobs(plan.form);  // the job boxes are the same in every round
+  std::string client;
+  std::string server;
   const std::uint64_t total = plan.rows.size();
-  std::uint64_t done = 0;
-  for (BatchRow& row : plan.rows) {
-    if (options.cancel != nullptr && options.cancel->load()) return;
-    ApplyRound(row, round);
+  for (size_t index = 0; index < plan.rows.size(); ++index) {
+    if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) return;
+    BatchRow& row = plan.rows[index];
+    ApplyRound(plan, index, round);
     if (build) {
-      const std::string client = BuildClientEntry(round);
-      const std::string server = BuildServerEntry(round);
+      client.clear();
+      server.clear();
+      AppendClientEntry(round, jobs, client);
+      AppendServerEntry(round, jobs, server);
       plan.clientBytes += client.size();
       plan.serverBytes += server.size();
       if (checks.validatePair) {
         if (Status valid = checks.validatePair(round, client, server); !valid.ok()) {
-          Mark(row, BatchRowState::kInvalid, valid.message());
+          Mark(row, BatchRowState::kInvalid, valid.message(), notes);
         }
       }
     }
@@ -201,10 +292,11 @@ void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& 
         if (!text.empty()) text += kBetween;
         text += warning;
       }
-      if (!text.empty()) Mark(row, BatchRowState::kWarning, std::move(text));
+      if (!text.empty()) Mark(row, BatchRowState::kWarning, std::move(text), notes);
     }
     // About a hundred reports per pass are enough for a bar and cost nothing.
-    if (options.progress && (++done % 1024 == 0 || done == total)) {
+    const std::uint64_t done = index + 1;
+    if (options.progress && (done % 1024 == 0 || done == total)) {
       options.progress(BatchStage::kChecking, done, total);
     }
   }
@@ -216,9 +308,10 @@ void CollectRowRefusals(const BatchPlan& plan, std::vector<CodePageText>& refusa
   std::vector<CodePageText> others;
   for (const BatchRow& row : plan.rows) {
     if (row.state == BatchRowState::kNoMatch) {
-      noMatch.push_back(row.lineNumber);
+      noMatch.push_back(static_cast<int>(row.lineNumber));
     } else if (row.state == BatchRowState::kDuplicate || row.state == BatchRowState::kInvalid) {
-      others.push_back(Said("第 ") + std::to_string(row.lineNumber) + Said(" 行：") + row.note);
+      others.push_back(Said("第 ") + std::to_string(row.lineNumber) + Said(" 行：") +
+                       plan.notes[row.note]);
     }
   }
   if (!noMatch.empty()) {
@@ -238,43 +331,103 @@ ToolError RefusalKind(const BatchPlan& plan) {
 
 }  // namespace
 
-void ApplyRound(const BatchRow& row, FormValues& values) {
-  values.itemId = row.itemId;
-  values.modelName = row.modelName;
-  values.view = row.view;
-  values.itemName = row.itemName;
+std::int64_t BatchItemIds::Number(size_t row) const {
+  // A press reads the box as a 32-bit number and writes the sum out in full, so row k's
+  // text reads back as (base + k * step) in 32 bits, and row k carries that plus a step.
+  const std::int64_t before = base + static_cast<std::int64_t>(row) * step;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(before)) + step;
+}
+
+CodePageText BatchItemIds::Text(size_t row) const {
+  if (!stepping) return shown;
+  return NumberToText(static_cast<double>(Number(row)));
+}
+
+namespace {
+
+std::string_view PieceText(const BatchPlan& plan, const TextPiece& piece,
+                           const CodePageText& formValue) {
+  if (piece.length == TextPiece::kFormValue) return formValue;
+  if (piece.length == TextPiece::kStored) return plan.storedTexts[piece.offset];
+  return std::string_view(*plan.lines).substr(piece.offset, piece.length);
+}
+
+}  // namespace
+
+RoundFields RowFields(const BatchPlan& plan, size_t row) {
+  const BatchRow& at = plan.rows[row];
+  return {plan.ids.Text(row), PieceText(plan, at.modelName, plan.form.modelName),
+          PieceText(plan, at.view, plan.form.view),
+          PieceText(plan, at.itemName, plan.form.itemName)};
+}
+
+void ApplyRound(const BatchPlan& plan, size_t row, FormValues& values) {
+  const BatchRow& at = plan.rows[row];
+  values.itemId = plan.ids.Text(row);
+  // Assigned, not copied anew, so a walk over every round reuses the strings' room.
+  values.modelName.assign(PieceText(plan, at.modelName, plan.form.modelName));
+  values.view.assign(PieceText(plan, at.view, plan.form.view));
+  values.itemName.assign(PieceText(plan, at.itemName, plan.form.itemName));
 }
 
 BatchPlan PlanBatch(const FormValues& form, std::string_view lines, const BatchChecks& checks,
                     const PlanOptions& options) {
+  return PlanBatch(form, std::make_shared<const std::string>(lines), checks, options);
+}
+
+BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> lines,
+                    const BatchChecks& checks, const PlanOptions& options) {
   BatchPlan plan;
   plan.form = form;
+  plan.lines = lines ? std::move(lines) : std::make_shared<const std::string>();
+  NoteTable notes(plan.notes);
   std::vector<CodePageText> refusals;
-  const std::vector<BatchLine> split = SplitBatchLines(lines);
-  if (split.size() > kMaxBatchLines) {
+  // Counted in full, so the refusal can say how many there are.
+  size_t lineCount = 0;
+  ForEachBatchLine(*plan.lines, [&lineCount](const BatchLine&) {
+    ++lineCount;
+    return true;
+  });
+  // Rows point into the text with 32-bit offsets; a text box never holds 4 GB.
+  if (lineCount > kMaxBatchLines || plan.lines->size() >= TextPiece::kStored) {
     plan.status =
         Status::Fail(ToolError::kTooLarge, Said("一批最多 ") + std::to_string(kMaxBatchLines) +
-                                               Said(" 行，这里有 ") + std::to_string(split.size()) +
+                                               Said(" 行，这里有 ") + std::to_string(lineCount) +
                                                Said(" 行。请分成几批写入"));
     return plan;
   }
-  MatchLines(plan, split);
+  const auto cancelled = [&options] { return options.cancel != nullptr && options.cancel->load(); };
+  const auto refuseCancelled = [&plan] {
+    plan.status = Status::Fail(ToolError::kCancelled, Said("检查已取消"));
+  };
+  if (CodePageText refusal = MatchLines(plan, lineCount, options, notes); !refusal.empty()) {
+    plan.rows = {};
+    plan.notes = {};
+    plan.storedTexts = {};
+    plan.status = Status::Fail(ToolError::kInvalidInput, std::move(refusal));
+    return plan;
+  }
+  if (cancelled()) {
+    refuseCancelled();
+    return plan;
+  }
   if (plan.rows.empty()) {
     plan.status =
         Status::Fail(ToolError::kNotFound, Said("没有要生成的行：每个非空行生成一个道具"));
     return plan;
   }
   AssignItemIds(plan, refusals);
-  FindDuplicatesWithin(plan);
+  FindDuplicatesWithin(plan, notes);
   if (options.checkFiles) {
     CheckTargetFiles(plan, checks, refusals);
-    FindDuplicatesInFiles(plan, checks, refusals);
+    FindDuplicatesInFiles(plan, checks, refusals, notes);
   }
-  CheckRounds(plan, checks, options);
+  CheckRounds(plan, checks, options, notes);
+  if (cancelled()) {
+    refuseCancelled();
+    return plan;
+  }
   CollectRowRefusals(plan, refusals);
-  if (options.cancel != nullptr && options.cancel->load()) {
-    refusals.push_back(Said("检查已取消"));
-  }
   if (!refusals.empty()) {
     CodePageText message;
     for (const CodePageText& refusal : refusals) {
@@ -290,17 +443,25 @@ BatchPlan PlanBatch(const FormValues& form, std::string_view lines, const BatchC
 
 BatchEnd PredictBatchEnd(const FormValues& form, std::string_view lines) {
   BatchEnd end;
-  const std::vector<BatchLine> split = SplitBatchLines(lines);
-  end.rounds = static_cast<int>(split.size());
+  std::string_view last;
+  ForEachBatchLine(lines, [&](const BatchLine& line) {
+    ++end.rounds;
+    last = line.text;
+    return true;
+  });
   end.itemId = form.itemId;
   end.modelName = form.modelName;
   end.view = form.view;
   end.itemName = form.itemName;
-  if (split.empty()) return end;
+  if (end.rounds == 0) return end;
   if (form.autoIncrement) {
-    for (int i = 0; i < end.rounds; ++i) end.itemId = NextItemId(end.itemId, form.idStep);
+    BatchItemIds ids;
+    ids.stepping = true;
+    ids.base = TextToInt(form.itemId);
+    ids.step = TextToInt(form.idStep);
+    end.itemId = ids.Text(static_cast<size_t>(end.rounds) - 1);
   }
-  LineMatch match = MatchBatchLine(form.samplePattern, split.back().text);
+  LineMatch match = MatchBatchLine(form.samplePattern, last);
   end.matched = match.matched;
   end.groupCount = match.groupCount;
   if (match.groupCount > 0) end.modelName = std::move(match.modelName);
@@ -317,10 +478,10 @@ void ShowBatchEnd(const FormValues& form, const BatchEnd& end, ControlAccess& pa
   if (end.groupCount > 2) page.SetText(controls::kItemName, end.itemName);
 }
 
-CodePageText RowStateText(const BatchRow& row) {
+const CodePageText& RowStateText(const BatchPlan& plan, const BatchRow& row) {
   static const CodePageText kOk = Said("正常");
-  if (row.state == BatchRowState::kOk) return kOk;
-  return row.note;
+  if (row.state == BatchRowState::kOk || row.note >= plan.notes.size()) return kOk;
+  return plan.notes[row.note];
 }
 
 CodePageText BatchNotices(const BatchPlan& plan) {
@@ -332,12 +493,12 @@ CodePageText BatchNotices(const BatchPlan& plan) {
   // Rounds from one form mostly share their warnings: one line per distinct text, in
   // the order first met, with its lines as ranges so a large batch stays readable.
   std::vector<std::pair<const CodePageText*, std::vector<int>>> groups;
-  std::unordered_map<std::string_view, size_t> groupOf;
+  std::unordered_map<std::uint32_t, size_t> groupOf;
   for (const BatchRow& row : plan.rows) {
-    if (row.state != BatchRowState::kWarning) continue;
+    if (row.state != BatchRowState::kWarning || row.note >= plan.notes.size()) continue;
     const auto [at, fresh] = groupOf.emplace(row.note, groups.size());
-    if (fresh) groups.push_back({&row.note, {}});
-    groups[at->second].second.push_back(row.lineNumber);
+    if (fresh) groups.push_back({&plan.notes[row.note], {}});
+    groups[at->second].second.push_back(static_cast<int>(row.lineNumber));
   }
   static const CodePageText kBefore = Said("注意：第 ");
   static const CodePageText kAfter = Said(" 行的物品，服务器载入时会自行改动——");

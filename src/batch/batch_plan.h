@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,9 +23,16 @@
 namespace itemsmith {
 
 struct BatchPlan {
-  FormValues form;             // the first page as it stood, paths included
+  FormValues form;  // the first page as it stood, paths included
+  // The batch's lines (code page), which the rows' fields point into; shared, so a
+  // preview and the write of the same text hold it once.
+  std::shared_ptr<const std::string> lines;
   int groupCount = 0;          // groups the pattern has (from the first matching line)
   std::vector<BatchRow> rows;  // one per non-blank line, in order
+  BatchItemIds ids;            // the rows' identifiers
+  // The texts of the rows' findings, each distinct text once (BatchRow::note).
+  std::vector<CodePageText> notes;
+  std::vector<CodePageText> storedTexts;  // see TextPiece::kStored
   // Ok when the batch may be written; else every reason, one per line of the message.
   Status status;
   // What the check pass has to tell that refuses nothing, such as a server file without
@@ -41,8 +50,8 @@ enum class BatchStage { kChecking, kWritingClient, kWritingServer };
 using BatchProgress =
     std::function<void(BatchStage stage, std::uint64_t done, std::uint64_t total)>;
 
-// A batch holds one preview row per line (about 300 bytes); beyond this many lines it
-// is refused, so its memory stays bounded (about 60 MB) whatever the input.
+// A batch holds one preview row per line (36 bytes, besides the line itself); beyond
+// this many lines it is refused, so its memory stays bounded whatever the input.
 inline constexpr size_t kMaxBatchLines = 200'000;
 
 struct PlanOptions {
@@ -57,7 +66,9 @@ struct PlanOptions {
 // The check pass (a text of more than kMaxBatchLines lines is refused before it), in
 // this order:
 //   1. every line matched against the pattern (`samplePattern`); lines that do not match
-//      are listed by number and refuse the batch;
+//      are listed by number and refuse the batch; a pattern the regular expression
+//      refuses (invalid, too large, over the matching limits) refuses the batch at once
+//      with that reason;
 //   2. identifiers: with "ID自增+" on, line k carries the identifier shown stepped k
 //      times, as k presses would; more than one line with it off or a step of 0 would
 //      give every line the same identifier and refuses the batch; an empty identifier
@@ -68,11 +79,24 @@ struct PlanOptions {
 //   5. duplicates against both files, through `checks.findTaken`;
 //   6. each pair built and given to `checks.validatePair`;
 //   7. the server-rule warnings, through `checks.warnings` (shown, not refusing).
+// `options.cancel` stops it between lines; the plan is then refused as cancelled.
+BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> lines,
+                    const BatchChecks& checks, const PlanOptions& options = {});
+// The same with a copy of `lines`.
 BatchPlan PlanBatch(const FormValues& form, std::string_view lines, const BatchChecks& checks,
                     const PlanOptions& options = {});
 
-// The values of one round: the form with that row's identifier, model, view and name.
-void ApplyRound(const BatchRow& row, FormValues& values);
+// One row's identifier, model, view and name.
+struct RoundFields {
+  CodePageText itemId;
+  std::string_view modelName;  // into the plan's lines or form
+  std::string_view view;
+  std::string_view itemName;
+};
+RoundFields RowFields(const BatchPlan& plan, size_t row);
+
+// The values of one round: the form with row `row`'s identifier, model, view and name.
+void ApplyRound(const BatchPlan& plan, size_t row, FormValues& values);
 
 // What the first page shows after the batch: the last round's identifier (when the
 // step is on) and the last line's groups. Cheap: only the last line is matched, so
@@ -93,7 +117,7 @@ BatchEnd PredictBatchEnd(const FormValues& form, std::string_view lines);
 void ShowBatchEnd(const FormValues& form, const BatchEnd& end, ControlAccess& page);
 
 // The state column's text.
-CodePageText RowStateText(const BatchRow& row);
+const CodePageText& RowStateText(const BatchPlan& plan, const BatchRow& row);
 
 // The plan's notices, then one line per distinct server-rule warning with the lines it
 // is about ("第 1-3、7 行…"), joined by line breaks; empty when there is nothing to tell.

@@ -1,12 +1,18 @@
 #pragma once
 
-// One line of a batch as the check pass sees it: its round's values and what was found.
+// One line of a batch as the check pass sees it: where its round's values are and what
+// was found. A batch may hold 200,000 rows, so a row holds no text of its own: its
+// fields point into the batch's lines, its identifier is made from its position, and
+// a finding's text is shared among the rows that have it.
+
+#include <cstddef>
+#include <cstdint>
 
 #include "platform/text_types.h"
 
 namespace itemsmith {
 
-enum class BatchRowState {
+enum class BatchRowState : std::uint8_t {
   kOk,
   kWarning,    // written, but the server's rules have something to say
   kInvalid,    // the built pair would not load
@@ -14,14 +20,43 @@ enum class BatchRowState {
   kNoMatch,    // the pattern does not match the line
 };
 
+// A field's value for one round: a piece of the batch's lines (a group of the pattern),
+// or the form's own value when the pattern has no group for the field or the line did
+// not match.
+struct TextPiece {
+  static constexpr std::uint32_t kFormValue = UINT32_MAX;  // as `length`
+  // As `length`: `offset` indexes the plan's stored texts (a group whose bytes are not
+  // found in the line as they are, which a lossless regex never gives, kept for safety).
+  static constexpr std::uint32_t kStored = UINT32_MAX - 1;
+  std::uint32_t offset = 0;
+  std::uint32_t length = kFormValue;
+};
+
+inline constexpr std::uint32_t kNoNote = UINT32_MAX;
+
 struct BatchRow {
-  int lineNumber = 0;
-  CodePageText itemId;
-  CodePageText modelName;  // the round's values: the line's group, or the form's value
-  CodePageText view;
-  CodePageText itemName;
+  std::uint32_t lineNumber = 0;
+  std::uint32_t note = kNoNote;  // index into the plan's notes: why, when not kOk
   BatchRowState state = BatchRowState::kOk;
-  CodePageText note;  // why, when the state is not kOk
+  TextPiece modelName;
+  TextPiece view;
+  TextPiece itemName;
+};
+
+// The identifiers of a batch's rows, made when asked. With "ID自增+" on, row k (from
+// 0) carries the identifier shown stepped k + 1 times, as k + 1 presses would leave it;
+// with it off every row carries the identifier box's text as it is.
+struct BatchItemIds {
+  CodePageText shown;  // the identifier box
+  bool stepping = false;
+  std::int64_t base = 0;  // the box and the step read as a press reads them
+  std::int64_t step = 0;
+  size_t count = 0;
+
+  // Row k's identifier as a number: what the press's text of it reads as. Only with
+  // `stepping`.
+  std::int64_t Number(size_t row) const;
+  CodePageText Text(size_t row) const;
 };
 
 }  // namespace itemsmith

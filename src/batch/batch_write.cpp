@@ -13,23 +13,30 @@
 namespace itemsmith {
 namespace {
 
-// Hands out the entries of every round in chunks of whole entries.
+// Hands out the entries of every round in chunks of whole entries, each built straight
+// into the chunk.
 ChunkSource EntryChunks(const BatchPlan& plan, TargetFile file, const BatchProgress& progress) {
   struct Cursor {
     size_t next = 0;
     FormValues round;
+    JobTexts jobs;
   };
   auto cursor = std::make_shared<Cursor>();
   cursor->round = plan.form;
+  cursor->jobs = BuildJobs(plan.form);  // the job boxes are the same in every round
   const BatchStage stage =
       file == TargetFile::kClient ? BatchStage::kWritingClient : BatchStage::kWritingServer;
   return [&plan, file, progress, stage, cursor](std::string& chunk, Status&) {
     const size_t total = plan.rows.size();
     if (cursor->next >= total) return false;
+    chunk.reserve(kBatchChunkBytes + 4096);
     while (cursor->next < total && chunk.size() < kBatchChunkBytes) {
-      ApplyRound(plan.rows[cursor->next++], cursor->round);
-      chunk += file == TargetFile::kClient ? BuildClientEntry(cursor->round)
-                                           : BuildServerEntry(cursor->round);
+      ApplyRound(plan, cursor->next++, cursor->round);
+      if (file == TargetFile::kClient) {
+        AppendClientEntry(cursor->round, cursor->jobs, chunk);
+      } else {
+        AppendServerEntry(cursor->round, cursor->jobs, chunk);
+      }
     }
     if (progress) progress(stage, cursor->next, total);
     return true;
@@ -46,10 +53,16 @@ void CountEntryBytes(const BatchPlan& plan, std::uint64_t& client, std::uint64_t
   }
   client = server = 0;
   FormValues round = plan.form;
-  for (const BatchRow& row : plan.rows) {
-    ApplyRound(row, round);
-    client += BuildClientEntry(round).size();
-    server += BuildServerEntry(round).size();
+  const JobTexts jobs = BuildJobs(plan.form);
+  std::string text;
+  for (size_t row = 0; row < plan.rows.size(); ++row) {
+    ApplyRound(plan, row, round);
+    text.clear();
+    AppendClientEntry(round, jobs, text);
+    client += text.size();
+    text.clear();
+    AppendServerEntry(round, jobs, text);
+    server += text.size();
   }
 }
 
@@ -75,14 +88,15 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
       {{plan.form.clientFilePath, clientBytes}, {plan.form.serverFilePath, serverBytes}});
   if (Status journal = WriteAppendJournal(journalFolder, files); !journal.ok()) return journal;
   Result<BatchSummary> written = AppendBoth(plan, progress, cancel, log);
-  // Both appends are over, whole or taken back: the journal has done its work. Left
-  // behind, it would take a finished batch back at the next start.
+  // Both appends are over, whole or taken back: the journal has done its work. One that
+  // cannot be removed changes nothing about what was written: both files hold the whole
+  // batch (or neither does), and the next start leaves whole appends alone. So the
+  // outcome stands, with a word about the journal.
   if (Status removed = RemoveAppendJournal(journalFolder); !removed.ok()) {
-    CodePageText message = written.ok() ? SummaryText(written.value) : written.status.message();
-    message += '\n';
-    message += removed.message() +
-               Utf8ToCodePage("。请在下次启动前删除它，否则这次写入会被当作中断而撤回");
-    return Status(removed.code(), std::move(message));
+    CodePageText note = removed.message() + Utf8ToCodePage(kJournalLeftBehindUtf8);
+    if (!written.ok()) return Status(written.status.code(), written.status.message() + '\n' + note);
+    if (!written.value.notices.empty()) written.value.notices += '\n';
+    written.value.notices += note;
   }
   return written;
 }
@@ -110,8 +124,8 @@ Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& prog
   summary.written = plan.rows.size();
   summary.clientFilePath = plan.form.clientFilePath;
   summary.serverFilePath = plan.form.serverFilePath;
-  summary.firstItemId = plan.rows.front().itemId;
-  summary.lastItemId = plan.rows.back().itemId;
+  summary.firstItemId = plan.ids.Text(0);
+  summary.lastItemId = plan.ids.Text(plan.rows.size() - 1);
   summary.clientBytes = client.value.end - client.value.start;
   summary.serverBytes = server.value.end - server.value.start;
   summary.notices = BatchNotices(plan);

@@ -36,7 +36,9 @@ struct BatchSummary {
 // With a `journalFolder` (code page: the configuration file's folder) the batch first
 // records its intent there (entries/append_journal.h) and removes the record when done,
 // so a batch cut short by a crash is taken back at the next start; a journal that
-// cannot be written refuses the batch before any byte.
+// cannot be written refuses the batch before any byte. A journal that cannot be
+// removed afterwards does not change the outcome: a written batch is still a success,
+// with the journal named in its notices (the next start keeps a whole batch).
 Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& progress = {},
                                 const std::atomic<bool>* cancel = nullptr,
                                 LastWriteLog* log = nullptr, std::string_view journalFolder = {});

@@ -1,5 +1,6 @@
 #include "batch/standard_checks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -15,24 +16,12 @@ namespace {
 // The server entry's internal name is made from the identifier.
 constexpr std::string_view kAegisNamePrefix = "qv";
 
-Result<std::vector<TakenRow>> FindTakenRows(DuplicateIndex& index, std::string_view clientPath,
-                                            std::string_view serverPath,
-                                            std::span<const BatchRow> rows) {
-  std::vector<IdentifierCandidate> candidates;
-  std::vector<size_t> rowOf;
-  candidates.reserve(rows.size());
-  rowOf.reserve(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) {
-    unsigned long id = 0;
-    // An identifier that is no number is refused by the validation of its entry.
-    if (!ParseItemId(rows[i].itemId, id)) continue;
-    candidates.push_back(
-        {static_cast<std::uint32_t>(id), std::string(kAegisNamePrefix) + rows[i].itemId});
-    rowOf.push_back(i);
-  }
-  Result<std::vector<DuplicateHit>> hits = index.FindDuplicates(serverPath, clientPath, candidates);
-  if (!hits.ok()) return hits.status;
+// Candidates go to the index a slice at a time, so a batch of any size holds one
+// slice of them (and of the index's own bookkeeping) at once.
+constexpr size_t kCandidateSlice = 8192;
 
+Result<std::vector<TakenRow>> FindTakenRows(DuplicateIndex& index, std::string_view clientPath,
+                                            std::string_view serverPath, const BatchItemIds& ids) {
   static const CodePageText kId = Utf8ToCodePage("道具ID ");
   static const CodePageText kAegisName = Utf8ToCodePage("内部名 ");
   static const CodePageText kIn = Utf8ToCodePage(" 已存在于 ");
@@ -40,18 +29,39 @@ Result<std::vector<TakenRow>> FindTakenRows(DuplicateIndex& index, std::string_v
   static const CodePageText kLineEnd = Utf8ToCodePage(" 行");
   static const CodePageText kAnd = Utf8ToCodePage("；");
   std::vector<TakenRow> taken;
-  for (const DuplicateHit& hit : hits.value) {
-    // Repeats within the batch are the check pass's own step, named by line there.
-    if (hit.path.empty()) continue;
-    const size_t row = rowOf[hit.candidate];
-    CodePageText text = hit.field == DuplicateField::kId
-                            ? kId + rows[row].itemId
-                            : kAegisName + candidates[hit.candidate].aegisName;
-    text += kIn + hit.path + kLine + std::to_string(hit.line) + kLineEnd;
-    if (!taken.empty() && taken.back().row == row) {
-      taken.back().note += kAnd + text;
-    } else {
-      taken.push_back({row, std::move(text)});
+  std::vector<IdentifierCandidate> candidates;
+  std::vector<size_t> rowOf;
+  candidates.reserve(std::min(ids.count, kCandidateSlice));
+  rowOf.reserve(std::min(ids.count, kCandidateSlice));
+  for (size_t from = 0; from < ids.count; from += kCandidateSlice) {
+    candidates.clear();
+    rowOf.clear();
+    for (size_t row = from; row < std::min(ids.count, from + kCandidateSlice); ++row) {
+      const CodePageText id = ids.Text(row);
+      unsigned long number = 0;
+      // An identifier that is no number is refused by the validation of its entry.
+      if (!ParseItemId(id, number)) continue;
+      candidates.push_back(
+          {static_cast<std::uint32_t>(number), std::string(kAegisNamePrefix) + id});
+      rowOf.push_back(row);
+    }
+    Result<std::vector<DuplicateHit>> hits =
+        index.FindDuplicates(serverPath, clientPath, candidates);
+    if (!hits.ok()) return hits.status;
+    for (const DuplicateHit& hit : hits.value) {
+      // Repeats within the batch are the check pass's own step, named by line there.
+      if (hit.path.empty()) continue;
+      const size_t row = rowOf[hit.candidate];
+      CodePageText text =
+          hit.field == DuplicateField::kId
+              ? kId + candidates[hit.candidate].aegisName.substr(kAegisNamePrefix.size())
+              : kAegisName + candidates[hit.candidate].aegisName;
+      text += kIn + hit.path + kLine + std::to_string(hit.line) + kLineEnd;
+      if (!taken.empty() && taken.back().row == row) {
+        taken.back().note += kAnd + text;
+      } else {
+        taken.push_back({row, std::move(text)});
+      }
     }
   }
   return taken;
@@ -70,8 +80,8 @@ BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
     return CheckServerFileTail(path, forThisLook);
   };
   checks.findTaken = [&shared](std::string_view clientPath, std::string_view serverPath,
-                               std::span<const BatchRow> rows) {
-    return FindTakenRows(shared.identifiers, clientPath, serverPath, rows);
+                               const BatchItemIds& ids) {
+    return FindTakenRows(shared.identifiers, clientPath, serverPath, ids);
   };
   checks.validatePair = ValidateEntryPair;
   checks.warnings = [](const FormValues& round) {

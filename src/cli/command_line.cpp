@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
 
 #include "batch/batch_write.h"
 #include "batch/standard_checks.h"
@@ -108,9 +109,19 @@ BatchProgress TerminalProgress(std::ostream& err, bool toTerminal) {
 
 int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bool dryRun,
                     std::ostream& out, std::ostream& err, bool toTerminal) {
-  // A batch cut short is taken back before this one looks at the files.
+  // A batch cut short is taken back before this one looks at the files; a dry run
+  // writes nothing, so it only says that a journal waits.
   const CodePageText journalFolder = ConfigurationFolder(Utf8ToCodePage(options.configPath));
-  if (const CodePageText notice = RecoverAppendJournal(journalFolder); !notice.empty()) {
+  if (dryRun) {
+    const CodePageText journal = AppendJournalPath(journalFolder);
+    struct stat info;
+    if (::lstat(CodePageToUtf8(journal).c_str(), &info) == 0) {
+      PrintMessage(err,
+                   journal + Utf8ToCodePage(": 有一个未处理的批量日志（上次的写入可能被中断）。"
+                                            "--dry-run 不处理它，预览看到的是文件现在的样子；"
+                                            "下一次不带 --dry-run 的运行会先处理它"));
+    }
+  } else if (const CodePageText notice = RecoverAppendJournal(journalFolder); !notice.empty()) {
     PrintMessage(err, notice);
   }
   FormValues values;
@@ -123,7 +134,8 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
   const BatchChecks checks = dryRun ? PreviewBatchChecks(shared) : StandardBatchChecks(shared);
   PlanOptions planOptions;
   planOptions.progress = TerminalProgress(err, toTerminal);
-  const BatchPlan plan = PlanBatch(values, lines, checks, planOptions);
+  const BatchPlan plan =
+      PlanBatch(values, std::make_shared<const std::string>(std::move(lines)), checks, planOptions);
   if (toTerminal) err << '\n';
   if (dryRun) {
     out << PreviewTable(plan);

@@ -8,7 +8,7 @@ namespace itemsmith {
 namespace {
 
 // A tab or a line break inside a value would shift the columns.
-void AppendCell(Utf8Text& line, const CodePageText& value) {
+void AppendCell(Utf8Text& line, std::string_view value) {
   for (const char ch : CodePageToUtf8(value)) {
     line += (ch == '\t' || ch == '\r' || ch == '\n') ? ' ' : ch;
   }
@@ -18,14 +18,17 @@ void AppendCell(Utf8Text& line, const CodePageText& value) {
 
 Utf8Text PreviewTable(const BatchPlan& plan) {
   Utf8Text table = "行号\t道具ID\t模型\tView\t名称\t状态\n";
-  for (const BatchRow& row : plan.rows) {
+  for (size_t index = 0; index < plan.rows.size(); ++index) {
+    const BatchRow& row = plan.rows[index];
+    const RoundFields fields = RowFields(plan, index);
     table += std::to_string(row.lineNumber);
-    for (const CodePageText* cell : {&row.itemId, &row.modelName, &row.view, &row.itemName}) {
+    for (const std::string_view cell :
+         {std::string_view(fields.itemId), fields.modelName, fields.view, fields.itemName}) {
       table += '\t';
-      AppendCell(table, *cell);
+      AppendCell(table, cell);
     }
     table += '\t';
-    AppendCell(table, RowStateText(row));
+    AppendCell(table, RowStateText(plan, row));
     table += '\n';
   }
   return table;

@@ -28,36 +28,120 @@ bool TakeNumber(std::string_view& text, std::uint64_t& value) {
   return true;
 }
 
-// Puts one recorded file back as it was before the batch, when it may; answers what
-// happened, as one line of the notice.
-CodePageText RecoverFile(const JournalFile& file) {
+// One recorded file as the start finds it.
+enum class FileState {
+  kUnknown,    // cannot be opened or looked at, or not a regular file
+  kUntouched,  // its size before: nothing of the append arrived
+  kPartial,    // more than before, less than the whole append
+  kWhole,      // its size before plus the whole append
+  kOutside,    // neither: another program changed it since
+};
+
+struct FoundFile {
+  const JournalFile* file = nullptr;
+  UniqueFd fd;
+  FileState state = FileState::kUnknown;
+  std::uint64_t size = 0;
+  CodePageText line;  // what happened, as one line of the notice
+};
+
+FoundFile LookAt(const JournalFile& file) {
+  FoundFile found;
+  found.file = &file;
   const CodePageText where = file.path + ": ";
-  const UniqueFd fd =
-      OpenFile(CodePageToUtf8(file.path), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (!fd.valid()) {
+  found.fd = OpenFile(CodePageToUtf8(file.path), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!found.fd.valid()) {
     const int code = errno;
-    return where + Said("无法打开，未改动：") + ErrorText(code);
+    found.line = where + Said("无法打开，未改动：") + ErrorText(code);
+    return found;
   }
   struct stat info;
-  if (::fstat(fd.get(), &info) != 0) {
+  if (::fstat(found.fd.get(), &info) != 0) {
     const int code = errno;
-    return where + Said("无法读取文件信息，未改动：") + ErrorText(code);
+    found.line = where + Said("无法读取文件信息，未改动：") + ErrorText(code);
+    return found;
   }
-  if (!S_ISREG(info.st_mode)) return where + Said("不是普通文件，未改动");
-  const auto size = static_cast<std::uint64_t>(info.st_size);
-  const std::string sizes = std::to_string(size) + Said(" 字节，写入前 ") +
-                            std::to_string(file.sizeBefore) + Said(" 字节，本次最多 ") +
-                            std::to_string(file.byteCount) + Said(" 字节");
-  if (size == file.sizeBefore) return where + Said("没有写入任何内容，保持原样");
-  if (size < file.sizeBefore || size - file.sizeBefore > file.byteCount) {
-    return where + Said("大小已不在中断的写入范围内（现在 ") + sizes +
-           Said("），可能已被其他程序改动，未改动；请检查文件末尾");
+  if (!S_ISREG(info.st_mode)) {
+    found.line = where + Said("不是普通文件，未改动");
+    return found;
   }
-  if (const std::error_code error = TruncateFile(fd.get(), static_cast<off_t>(file.sizeBefore))) {
+  found.size = static_cast<std::uint64_t>(info.st_size);
+  if (found.size == file.sizeBefore + file.byteCount) {
+    found.state = FileState::kWhole;  // an append of 0 bytes is whole, never untouched
+  } else if (found.size == file.sizeBefore) {
+    found.state = FileState::kUntouched;
+  } else if (found.size > file.sizeBefore && found.size - file.sizeBefore < file.byteCount) {
+    found.state = FileState::kPartial;
+  } else {
+    found.state = FileState::kOutside;
+  }
+  return found;
+}
+
+CodePageText Sizes(const FoundFile& found) {
+  return std::to_string(found.size) + Said(" 字节，写入前 ") +
+         std::to_string(found.file->sizeBefore) + Said(" 字节，本次 ") +
+         std::to_string(found.file->byteCount) + Said(" 字节");
+}
+
+// Cuts one file back to its size before the append; answers the notice's line.
+CodePageText CutBack(const FoundFile& found) {
+  const JournalFile& file = *found.file;
+  const CodePageText where = file.path + ": ";
+  if (const std::error_code error =
+          TruncateFile(found.fd.get(), static_cast<off_t>(file.sizeBefore))) {
     return where + Said("截断失败，未改动：") + ErrorText(error.value());
   }
-  return where + Said("已去掉中断的写入留下的 ") + std::to_string(size - file.sizeBefore) +
+  return where + Said("已去掉中断的写入留下的 ") + std::to_string(found.size - file.sizeBefore) +
          Said(" 字节，恢复为写入前的 ") + std::to_string(file.sizeBefore) + Said(" 字节");
+}
+
+// Puts the recorded files back as they were before the write, where they may be.
+// A partial append is always cut back: part of an entry is never wanted. A file that
+// holds its whole append is cut back only when another file of the same write shows
+// that the write stopped before its end (that file untouched or partial); when every
+// file holds its whole append, the write was complete and only its journal was left
+// behind (the process was killed just before removing it, or removing it failed), so
+// nothing is cut. A file changed by another program since is never cut; when one is,
+// the others' whole appends are kept too, since nothing shows whether the write ended.
+std::vector<CodePageText> RecoverFiles(const std::vector<JournalFile>& files, bool& complete) {
+  std::vector<FoundFile> found;
+  found.reserve(files.size());
+  bool stopped = false;
+  complete = !files.empty();
+  for (const JournalFile& file : files) {
+    found.push_back(LookAt(file));
+    const FileState state = found.back().state;
+    if (state == FileState::kPartial || state == FileState::kUntouched) stopped = true;
+    if (state != FileState::kWhole) complete = false;
+  }
+  std::vector<CodePageText> lines;
+  for (const FoundFile& file : found) {
+    const CodePageText where = file.file->path + ": ";
+    switch (file.state) {
+      case FileState::kUnknown:
+        lines.push_back(file.line);
+        break;
+      case FileState::kUntouched:
+        lines.push_back(where + Said("没有写入任何内容，保持原样"));
+        break;
+      case FileState::kPartial:
+        lines.push_back(CutBack(file));
+        break;
+      case FileState::kWhole:
+        if (stopped && file.file->byteCount > 0) {
+          lines.push_back(CutBack(file));
+        } else {
+          lines.push_back(where + Said("这次写入已完整（") + Sizes(file) + Said("），保持原样"));
+        }
+        break;
+      case FileState::kOutside:
+        lines.push_back(where + Said("大小已不在中断的写入范围内（现在 ") + Sizes(file) +
+                        Said("），可能已被其他程序改动，未改动；请检查文件末尾"));
+        break;
+    }
+  }
+  return lines;
 }
 
 }  // namespace
@@ -89,9 +173,7 @@ Status AppendWithJournal(std::string_view folder, const std::vector<PlannedAppen
   append();
   Status removed = RemoveAppendJournal(folder);
   if (removed.ok()) return removed;
-  return Status(
-      removed.code(),
-      removed.message() + Said("。请在下次启动前删除它，否则刚写入的内容会被当作中断而撤回"));
+  return Status(removed.code(), removed.message() + Said(kJournalLeftBehindUtf8));
 }
 
 CodePageText AppendJournalPath(std::string_view folder) {
@@ -182,7 +264,7 @@ CodePageText RecoverAppendJournal(std::string_view folder) {
     return path + Said(": 无法读取批量日志：") + ErrorText(error.value());
   }
   // Line by line, appended piece by piece: "\n" + text trips a false -Wrestrict in GCC 12.
-  CodePageText notice = Said("上次的写入没有完成（程序被中断）：");
+  CodePageText notice;
   const auto addLine = [&notice](const CodePageText& line) {
     notice += '\n';
     notice += line;
@@ -193,11 +275,14 @@ CodePageText RecoverAppendJournal(std::string_view folder) {
     return path + Said(": 另一个正在运行的程序（进程 ") + std::to_string(journal.value.pid) +
            Said("）正在写入，未处理");
   }
+  bool complete = false;
   if (!journal.ok()) {
     addLine(path + ": " + journal.status.message() + Said("，目标文件未改动；请检查文件末尾"));
   } else {
-    for (const JournalFile& file : journal.value.files) addLine(RecoverFile(file));
+    for (const CodePageText& line : RecoverFiles(journal.value.files, complete)) addLine(line);
   }
+  notice.insert(0, complete ? Said("上次的写入已经完成，只是它的日志没有删除：")
+                            : Said("上次的写入没有完成（程序被中断）："));
   // Acted on once: left in place it would cut the files again at every start.
   if (Status removed = RemoveAppendJournal(folder); !removed.ok()) addLine(removed.message());
   return notice;

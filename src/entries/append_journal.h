@@ -5,9 +5,11 @@
 // writing, the batch records each file, its size before and the bytes it will add in
 // a small journal next to the configuration file, written whole; it removes the
 // journal once both appends are done. A journal found at the next start means the
-// batch was cut short: each file is cut back to its size before, but only while its
-// size still lies between that size and size + count, so nothing another program
-// wrote since is ever cut.
+// batch was cut short, or that its journal could not be removed: a file that holds
+// part of its append is cut back to its size before; one that holds the whole of it is
+// cut back only when another file of the journal shows the write stopped early, so a
+// complete write is never taken back by a journal left behind. A file whose size lies
+// outside [size, size + count] was changed by another program and is never cut.
 
 #include <cstdint>
 #include <functional>
@@ -38,6 +40,10 @@ struct PlannedAppend {
 // The journal's record of `appends`, with each file's size as it is now. A file that
 // cannot be looked at is left out: its append fails on its own and writes nothing.
 std::vector<JournalFile> JournalFor(const std::vector<PlannedAppend>& appends);
+
+// Added to the message of a journal that could not be removed after its write (UTF-8).
+inline constexpr std::string_view kJournalLeftBehindUtf8 =
+    "。写入已完整的文件在下次启动时保持原样，不会被撤回；仍请删除这个日志";
 
 // `folder` (code page, no trailing "/") + "/" + kAppendJournalName.
 CodePageText AppendJournalPath(std::string_view folder);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -79,6 +80,24 @@ bool CutIfTail(int fd, off_t start, off_t end) {
   return true;
 }
 
+// Whether the bytes of an open file from `start` on are exactly `bytes`; false also when
+// they cannot all be read.
+bool SameBytes(int fd, std::uint64_t start, std::string_view bytes) {
+  std::string buffer(std::min<size_t>(kReadChunk, bytes.size()), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const size_t want = std::min(buffer.size(), bytes.size() - done);
+    const ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(start + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    if (bytes.compare(done, static_cast<size_t>(n), buffer.data(), static_cast<size_t>(n)) != 0) {
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 // Hash of the bytes [start, end) of an open file; false when they cannot all be read.
 bool HashRange(int fd, std::uint64_t start, std::uint64_t end, std::uint64_t& hash) {
   std::string buffer(kReadChunk, '\0');
@@ -122,6 +141,7 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
   off_t start = info.st_size;
   off_t end = start;
   bool wroteAny = false;
+  bool keepBytes = true;
 
   Status failure;
   std::string chunk;
@@ -151,6 +171,12 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
     end = offset >= 0 ? offset : end + size;
     wroteAny = true;
     record.hash = ContentHash(chunk, record.hash);
+    if (keepBytes && record.bytes.size() + chunk.size() <= kKeptAppendBytes) {
+      record.bytes += chunk;
+    } else if (keepBytes) {
+      keepBytes = false;
+      std::string().swap(record.bytes);
+    }
   }
 
   if (!failure.ok()) {
@@ -168,6 +194,9 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
   if (code != 0) return SystemFailure(code, path, "关闭失败：");
   record.start = static_cast<std::uint64_t>(start);
   record.end = static_cast<std::uint64_t>(end);
+  // The bytes kept are those of this call only when the file's offsets agree.
+  record.bytesKept = keepBytes && record.bytes.size() == record.end - record.start;
+  if (!record.bytesKept) std::string().swap(record.bytes);
   return record;
 }
 
@@ -194,9 +223,10 @@ Status OpenOurTail(const AppendRecord& record, int& fd) {
   if (static_cast<std::uint64_t>(info.st_size) != record.end) {
     return refuse("写入之后文件大小已改变（可能有其他程序追加或改动），未撤销");
   }
-  if (!HashRange(fd, record.start, record.end, hash) || hash != record.hash) {
-    return refuse("文件末尾已不是上次写入的内容，未撤销");
-  }
+  const bool same = record.bytesKept
+                        ? SameBytes(fd, record.start, record.bytes)
+                        : HashRange(fd, record.start, record.end, hash) && hash == record.hash;
+  if (!same) return refuse("文件末尾已不是上次写入的内容，未撤销");
   return Status::Ok();
 }
 

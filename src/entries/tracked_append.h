@@ -15,8 +15,12 @@
 
 namespace itemsmith {
 
-// Where one append went and what it wrote. The bytes themselves are not kept (a batch
-// may write hundreds of megabytes); their hash and length identify them.
+// An append of at most this many bytes keeps its bytes, so taking it back compares the
+// file's tail with exactly them; a larger one (a batch may write hundreds of megabytes)
+// keeps only their hash, and the tail is compared by that.
+inline constexpr std::uint64_t kKeptAppendBytes = 1024 * 1024;
+
+// Where one append went and what it wrote.
 struct AppendRecord {
   CodePageText path;
   std::uint64_t device = 0;  // the file's identity, so a replaced file is never cut
@@ -24,6 +28,8 @@ struct AppendRecord {
   std::uint64_t start = 0;  // size before the append
   std::uint64_t end = 0;    // size right after it
   std::uint64_t hash = 0;   // ContentHash of the bytes [start, end)
+  bool bytesKept = false;   // `bytes` holds [start, end) (end - start <= kKeptAppendBytes)
+  std::string bytes;
 };
 
 // 64-bit FNV-1a, continued from `hash` over `bytes`.
@@ -45,8 +51,9 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
                                   const std::atomic<bool>* cancel = nullptr);
 
 // Cuts the file of `record` back to `record.start`, but only while it is the same file,
-// its size is still `record.end` and its last `end - start` bytes still hash to
-// `record.hash`. Otherwise refuses and says why; the file is then left alone.
+// its size is still `record.end` and its last `end - start` bytes are still the ones
+// written: equal to `record.bytes` when kept, else hashing to `record.hash`. Otherwise
+// refuses and says why; the file is then left alone.
 Status CutBackAppend(const AppendRecord& record);
 
 // The same checks without cutting: ok when CutBackAppend would cut.

@@ -141,8 +141,18 @@ BatchPage::BatchPage(QWidget* page, ControlAccess& form, EntryWriter& writer, La
   connect(undoButton_, &QPushButton::clicked, this, &BatchPage::Undo);
 }
 
-BatchPage::~BatchPage() {
+BatchPage::~BatchPage() { CancelPreview(); }
+
+void BatchPage::CancelPreview() {
+  debounce_->stop();
   if (previewCancel_) *previewCancel_ = true;
+}
+
+std::shared_ptr<const std::string> BatchPage::CurrentLines() const {
+  std::string text = ToCodePageLines(lines_->toPlainText());
+  // The preview shown holds this text already when it is unchanged: share it.
+  if (plan_ && plan_->lines && *plan_->lines == text) return plan_->lines;
+  return std::make_shared<const std::string>(std::move(text));
 }
 
 bool BatchPage::PreviewPending() const {
@@ -164,7 +174,7 @@ void BatchPage::StartPreview() {
   const std::uint64_t generation = ++generation_;
   // Read on the GUI thread now; the worker touches no control.
   FormValues form = ReadFormValues(form_);
-  std::string lines = ToCodePageLines(lines_->toPlainText());
+  std::shared_ptr<const std::string> lines = CurrentLines();
   const bool started =
       workers_.Start([this, form = std::move(form), lines = std::move(lines), cancel, generation] {
         std::shared_ptr<const BatchPlan> plan;
@@ -195,8 +205,8 @@ void BatchPage::ShowPlan(std::shared_ptr<const BatchPlan> plan, std::uint64_t ge
   clientText_->clear();
   serverText_->clear();
   if (!writing_ && !keepSummary_) {
-    if (plan->rows.empty()) {
-      summary_->clear();
+    if (plan->rows.empty() && plan->status.code() == make_error_code(ToolError::kNotFound)) {
+      summary_->clear();  // no lines yet: nothing to tell (a refused pattern or size is told)
     } else if (plan->status.ok()) {
       CodePageText text =
           std::to_string(plan->rows.size()) + Utf8ToCodePage(" 行检查通过，可以写入");
@@ -212,14 +222,14 @@ void BatchPage::ShowPlan(std::shared_ptr<const BatchPlan> plan, std::uint64_t ge
 }
 
 void BatchPage::ShowSelectedRow() {
-  const BatchRow* row = rows_->RowAt(table_->currentIndex().row());
-  if (row == nullptr || !plan_) {
+  const int row = table_->currentIndex().row();
+  if (rows_->RowAt(row) == nullptr || !plan_) {
     clientText_->clear();
     serverText_->clear();
     return;
   }
   FormValues round = plan_->form;
-  ApplyRound(*row, round);
+  ApplyRound(*plan_, static_cast<size_t>(row), round);
   clientText_->setPlainText(FromCodePageLines(BuildClientEntry(round)));
   serverText_->setPlainText(FromCodePageLines(BuildServerEntry(round)));
 }
@@ -243,7 +253,7 @@ void BatchPage::LoadLinesFile() {
 void BatchPage::Write() {
   if (writing_) return;
   const FormValues form = ReadFormValues(form_);
-  auto lines = std::make_shared<const std::string>(ToCodePageLines(lines_->toPlainText()));
+  const std::shared_ptr<const std::string> lines = CurrentLines();
   const BatchEnd end = PredictBatchEnd(form, *lines);
   if (end.rounds == 0) {
     SetSummary(Utf8ToCodePage("没有要生成的行：每个非空行生成一个道具"), true);
@@ -271,7 +281,7 @@ void BatchPage::Write() {
     try {
       PlanOptions options;
       options.progress = report;
-      const BatchPlan plan = PlanBatch(form, *lines, StandardBatchChecks(targetChecks_), options);
+      const BatchPlan plan = PlanBatch(form, lines, StandardBatchChecks(targetChecks_), options);
       // A refused check pass wrote nothing; a failed write says itself what remains.
       result = plan.status.ok()
                    ? WriteBatch(plan, report, nullptr, &log_, journalFolder_)

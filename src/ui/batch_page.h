@@ -61,9 +61,14 @@ class BatchPage : public QObject {
   bool WriteRunning() const { return writing_; }
   // Runs the debounced preview now.
   void RefreshPreviewNow();
+  // Stops a running preview (its check pass ends at the next line) and a waiting one;
+  // at close, so the workers' join does not wait for it.
+  void CancelPreview();
 
  private:
   void ScheduleRefresh();
+  // The lines box in the code page, shared with the preview shown when unchanged.
+  std::shared_ptr<const std::string> CurrentLines() const;
   void StartPreview();
   void ShowPlan(std::shared_ptr<const BatchPlan> plan, std::uint64_t generation);
   void ShowSelectedRow();

@@ -40,19 +40,18 @@ QVariant BatchRowsModel::data(const QModelIndex& index, int role) const {
     }
   }
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  if (index.column() == 0) return row->lineNumber;
+  if (index.column() == 5) return FromCodePage(RowStateText(*plan_, *row));
+  const RoundFields fields = RowFields(*plan_, static_cast<size_t>(index.row()));
   switch (index.column()) {
-    case 0:
-      return row->lineNumber;
     case 1:
-      return FromCodePage(row->itemId);
+      return FromCodePage(fields.itemId);
     case 2:
-      return FromCodePage(row->modelName);
+      return FromCodePage(fields.modelName);
     case 3:
-      return FromCodePage(row->view);
+      return FromCodePage(fields.view);
     case 4:
-      return FromCodePage(row->itemName);
-    case 5:
-      return FromCodePage(RowStateText(*row));
+      return FromCodePage(fields.itemName);
   }
   return {};
 }

@@ -45,7 +45,8 @@ void Tool::Start() {
 void Tool::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  access_->BeginClose();  // a worker waiting for the GUI thread is released now
+  access_->BeginClose();        // a worker waiting for the GUI thread is released now
+  batchPage_->CancelPreview();  // a preview of many lines would hold up the join
   workers_.JoinAll();
   writer_->Drain();  // the writer only posts notices, which never wait
   window_->close();

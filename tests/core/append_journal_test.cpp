@@ -78,7 +78,9 @@ TEST(AppendJournal, StartCutsBackOnlyWhatTheBatchCanHaveWritten) {
       {"nothing written", 9, false, "没有写入任何内容"},
       {"part of an entry", 10, true, "已去掉"},
       {"most of the batch", 30, true, "已去掉中断的写入留下的 21 字节"},
-      {"whole batch, journal not yet removed", 49, true, "恢复为写入前的 9 字节"},
+      // Killed after the append but before the journal went, or its removal failed:
+      // the write is complete and stays.
+      {"whole batch, journal not yet removed", 49, false, "这次写入已完整"},
       {"more than the batch: someone appended", 50, false, "未改动"},
       {"shorter than before: someone edited", 5, false, "未改动"},
   };
@@ -95,6 +97,50 @@ TEST(AppendJournal, StartCutsBackOnlyWhatTheBatchCanHaveWritten) {
     EXPECT_EQ(ReadFile(file), rc.cut ? old : content);
     EXPECT_FALSE(fs::exists(Utf8(AppendJournalPath(folder.path))));
     EXPECT_TRUE(RecoverAppendJournal(folder.path).empty());  // acted on once
+  }
+}
+
+// Two files of one write, as a crash or a journal left behind may find them.
+struct PairCase {
+  const char* name;
+  size_t client;  // sizes at the start (bytes of old content + of the write)
+  size_t server;
+  bool cutClient;
+  bool cutServer;
+};
+
+TEST(AppendJournal, AWholeAppendIsCutOnlyWhenItsPartnerShowsTheWriteStopped) {
+  const std::string oldClient = "tbl = {\r\n";  // 9 bytes, then 30 of the write
+  const std::string oldServer = "Body:\r\n";    // 7 bytes, then 50 of the write
+  const std::string clientWrite(30, 'c');
+  const std::string serverWrite(50, 's');
+  const PairCase cases[] = {
+      {"both whole: complete, journal left behind", 39, 57, false, false},
+      {"client whole, server untouched: killed between", 39, 7, true, false},
+      {"client whole, server part: killed in the server append", 39, 20, true, true},
+      {"client part, server untouched", 20, 7, true, false},
+      // Whether the write ended cannot be told once another program wrote to a file.
+      {"client whole, server grown by another program", 39, 60, false, false},
+      {"client whole, nothing asked of the server", 39, 7, false, false},
+  };
+  for (const PairCase& pc : cases) {
+    SCOPED_TRACE(pc.name);
+    TempFolder folder;
+    const std::string client = folder.path + "/itemInfo_Sak.lub";
+    const std::string server = folder.path + "/item_db.yml";
+    const std::string clientNow = (oldClient + clientWrite).substr(0, pc.client);
+    const std::string serverNow = (oldServer + serverWrite + "ZZZ").substr(0, pc.server);
+    WriteFile(client, clientNow);
+    WriteFile(server, serverNow);
+    const bool serverAsked = std::string(pc.name).find("nothing asked") == std::string::npos;
+    ASSERT_TRUE(
+        WriteAppendJournal(folder.path, {{client, oldClient.size(), clientWrite.size()},
+                                         {server, oldServer.size(), serverAsked ? 50u : 0u}})
+            .ok());
+    const std::string notice = Utf8(RecoverAppendJournal(folder.path));
+    EXPECT_EQ(ReadFile(client), pc.cutClient ? oldClient : clientNow) << notice;
+    EXPECT_EQ(ReadFile(server), pc.cutServer ? oldServer : serverNow) << notice;
+    EXPECT_FALSE(fs::exists(Utf8(AppendJournalPath(folder.path))));
   }
 }
 
@@ -195,20 +241,58 @@ TEST(AppendJournal, CountsMatchTheWriteWhenThePlanDidNotBuild) {
   Result<BatchSummary> written = WriteBatch(plan, {}, nullptr, nullptr, folder.temp.path);
   ASSERT_TRUE(written.ok());
   const BatchSummary& summary = written.value;
-  // Write it again, then pretend the second one was cut short: the start takes back
-  // exactly the second batch.
+  // Write it again under a journal of those counts, as if its removal had failed: the
+  // start finds both appends whole (the counts are exact) and keeps them.
   const std::string clientOnce = ReadFile(folder.client);
   const std::string serverOnce = ReadFile(folder.server);
-  ASSERT_TRUE(WriteAppendJournal(folder.temp.path,
-                                 {{folder.client, clientOnce.size(), summary.clientBytes},
-                                  {folder.server, serverOnce.size(), summary.serverBytes}})
-                  .ok());
+  const std::vector<JournalFile> journal = {
+      {folder.client, clientOnce.size(), summary.clientBytes},
+      {folder.server, serverOnce.size(), summary.serverBytes}};
+  ASSERT_TRUE(WriteAppendJournal(folder.temp.path, journal).ok());
   ASSERT_TRUE(WriteBatch(plan).ok());
+  const std::string clientTwice = ReadFile(folder.client);
+  const std::string serverTwice = ReadFile(folder.server);
   MemoryForm window;
   RecoverInterruptedWrites(window, folder.temp.path);
   ASSERT_EQ(window.notices().size(), 1u);
+  EXPECT_EQ(ReadFile(folder.client), clientTwice);
+  EXPECT_EQ(ReadFile(folder.server), serverTwice);
+
+  // The same write cut short in the server append: the start takes back exactly the
+  // second batch in both files.
+  ASSERT_TRUE(WriteAppendJournal(folder.temp.path, journal).ok());
+  fs::resize_file(folder.server, serverTwice.size() - 3);
+  RecoverInterruptedWrites(window, folder.temp.path);
   EXPECT_EQ(ReadFile(folder.client), clientOnce);
   EXPECT_EQ(ReadFile(folder.server), serverOnce);
+}
+
+TEST(AppendJournal, AJournalThatCannotBeRemovedLeavesAWrittenBatchASuccess) {
+  BatchFolder folder;
+  const std::string journal = folder.journal();
+  // Just before the server's last chunk goes out, a folder takes the journal's place,
+  // so removing it afterwards fails.
+  const BatchProgress blockRemoval = [&](BatchStage stage, std::uint64_t done,
+                                         std::uint64_t total) {
+    if (stage != BatchStage::kWritingServer || done != total || !fs::is_regular_file(journal)) {
+      return;
+    }
+    fs::remove(journal);
+    fs::create_directories(journal + "/inside");
+  };
+  LastWriteLog log;
+  Result<BatchSummary> written = RunBatch(ReadFormValues(folder.form), folder.lines, {},
+                                          blockRemoval, nullptr, &log, folder.temp.path);
+  ASSERT_TRUE(written.ok()) << Utf8(written.status.message());
+  EXPECT_EQ(written.value.written, 3u);
+  EXPECT_NE(Utf8(written.value.notices).find("qv_batch.journal"), std::string::npos)
+      << Utf8(written.value.notices);
+  EXPECT_NE(Utf8(SummaryText(written.value)).find("qv_batch.journal"), std::string::npos);
+  EXPECT_TRUE(log.HasWrite());  // recorded as written: it can be undone
+  BatchFolder plain;
+  ASSERT_TRUE(RunBatch(ReadFormValues(plain.form), plain.lines, {}).ok());
+  EXPECT_EQ(ReadFile(folder.client), ReadFile(plain.client));
+  EXPECT_EQ(ReadFile(folder.server), ReadFile(plain.server));
 }
 
 TEST(AppendJournal, WindowStartAndCommandLineBatchActOnAJournal) {

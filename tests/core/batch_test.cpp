@@ -15,6 +15,8 @@
 #include "entries/entry_writer.h"
 #include "entries/insert_entries.h"
 #include "entries/last_write.h"
+#include "entries/tracked_append.h"
+#include "extract/regex_object.h"
 #include "extract/sample_extraction.h"
 #include "model/control_names.h"
 #include "model/form_values.h"
@@ -74,6 +76,8 @@ struct RuleCase {
   int lines;
   bool autoIncrement;
   const char* pattern;
+  const char* step = "1";
+  const char* itemId = nullptr;  // the form's own when null
 };
 
 class BatchRule : public testing::TestWithParam<RuleCase> {};
@@ -86,8 +90,9 @@ TEST_P(BatchRule, WritesWhatTheRoundsWrite) {
 
   Targets rounds;
   MemoryForm pressed;
-  rounds.Prepare(pressed, rule.autoIncrement);
+  rounds.Prepare(pressed, rule.autoIncrement, rule.step);
   pressed.SetText(c::kSamplePattern, rule.pattern);
+  if (rule.itemId != nullptr) pressed.SetText(c::kItemId, rule.itemId);
   {
     EntryWriter writer(pressed);
     for (const BatchLine& line : SplitBatchLines(lines)) {
@@ -102,8 +107,9 @@ TEST_P(BatchRule, WritesWhatTheRoundsWrite) {
 
   Targets batch;
   MemoryForm page;
-  batch.Prepare(page, rule.autoIncrement);
+  batch.Prepare(page, rule.autoIncrement, rule.step);
   page.SetText(c::kSamplePattern, rule.pattern);
+  if (rule.itemId != nullptr) page.SetText(c::kItemId, rule.itemId);
   const FormValues form = ReadFormValues(page);
   const BatchEnd end = PredictBatchEnd(form, lines);
   Result<BatchSummary> written = RunBatch(form, lines, {});
@@ -121,7 +127,12 @@ INSTANTIATE_TEST_SUITE_P(Rounds, BatchRule,
                                          RuleCase{1, true, "^(.*?)--(.*?)--(.*?)$"},
                                          RuleCase{3, true, "^(.*?)--(.*?)--(.*?)$"},
                                          RuleCase{3, true, "^(.*?)--"},  // model only
-                                         RuleCase{1000, true, "^(.*?)--(.*?)--(.*?)$"}));
+                                         RuleCase{1000, true, "^(.*?)--(.*?)--(.*?)$"},
+                                         // Identifiers through zero, and past 32 bits,
+                                         // where a press's reading of the box wraps.
+                                         RuleCase{30, true, "^(.*?)--(.*?)--(.*?)$", "-7", "100"},
+                                         RuleCase{30, true, "^(.*?)--(.*?)--(.*?)$", "1000000000",
+                                                  "2147483000"}));
 
 TEST(BatchLines, SplitsAtEveryLineBreakAndSkipsBlankLines) {
   const std::string text = "a\r\nb\n\r\n  \rc" + Utf8ToCodePage("\r\n\xE3\x80\x80\r\nd");
@@ -188,10 +199,10 @@ TEST(BatchRefusal, TargetFilesAndTheirChecks) {
     return CodePageText();
   };
   BatchChecks takenInFile;
-  takenInFile.findTaken = [](std::string_view, std::string_view, std::span<const BatchRow> rows) {
+  takenInFile.findTaken = [](std::string_view, std::string_view, const BatchItemIds& ids) {
     std::vector<TakenRow> taken;
-    for (size_t i = 0; i < rows.size(); ++i) {
-      if (rows[i].itemId == "2000003") taken.push_back({i, Utf8ToCodePage("已在服务端文件中")});
+    for (size_t i = 0; i < ids.count; ++i) {
+      if (ids.Text(i) == "2000003") taken.push_back({i, Utf8ToCodePage("已在服务端文件中")});
     }
     return Result<std::vector<TakenRow>>(std::move(taken));
   };
@@ -248,13 +259,85 @@ TEST(BatchPlan, RowsShowEachRoundAndWarningsDoNotRefuse) {
   const BatchPlan plan = PlanBatch(ReadFormValues(page), Lines(3), checks);
   ASSERT_TRUE(plan.status.ok());
   ASSERT_EQ(plan.rows.size(), 3u);
-  EXPECT_EQ(plan.rows[0].itemId, "2000002");
-  EXPECT_EQ(plan.rows[2].itemId, "2000004");
-  EXPECT_EQ(plan.rows[2].modelName, "Model_3");
-  EXPECT_EQ(plan.rows[2].itemName, Utf8ToCodePage("[时装]道具3"));
+  EXPECT_EQ(RowFields(plan, 0).itemId, "2000002");
+  const RoundFields last = RowFields(plan, 2);
+  EXPECT_EQ(last.itemId, "2000004");
+  EXPECT_EQ(last.modelName, "Model_3");
+  EXPECT_EQ(last.view, "1003");
+  EXPECT_EQ(last.itemName, Utf8ToCodePage("[时装]道具3"));
   EXPECT_EQ(plan.rows[1].state, BatchRowState::kWarning);
-  EXPECT_EQ(RowStateText(plan.rows[1]), "view");
-  EXPECT_EQ(RowStateText(plan.rows[0]), Utf8ToCodePage("正常"));
+  EXPECT_EQ(RowStateText(plan, plan.rows[1]), "view");
+  EXPECT_EQ(RowStateText(plan, plan.rows[0]), Utf8ToCodePage("正常"));
+
+  // A field without a group keeps the form's value; an empty group empties it.
+  MemoryForm two;
+  targets.Prepare(two, true);
+  two.SetText(c::kSamplePattern, "^(.*?)--(x?)");
+  two.SetText(c::kItemName, Utf8ToCodePage("表单名称"));
+  const BatchPlan partial = PlanBatch(ReadFormValues(two), "Hat--1--a\r\n", {});
+  ASSERT_TRUE(partial.status.ok()) << CodePageToUtf8(partial.status.message());
+  const RoundFields fields = RowFields(partial, 0);
+  EXPECT_EQ(fields.modelName, "Hat");
+  EXPECT_EQ(fields.view, "");
+  EXPECT_EQ(fields.itemName, Utf8ToCodePage("表单名称"));
+}
+
+// A warning every round shares is held once, however many rounds have it.
+TEST(BatchPlan, RowsShareTheTextOfTheirFindings) {
+  Targets targets;
+  MemoryForm page;
+  targets.Prepare(page, true);
+  BatchChecks checks;
+  checks.warnings = [](const FormValues&) { return std::vector<CodePageText>{"same"}; };
+  const BatchPlan plan = PlanBatch(ReadFormValues(page), Lines(500), checks);
+  ASSERT_TRUE(plan.status.ok());
+  EXPECT_EQ(plan.notes.size(), 1u);
+  EXPECT_EQ(RowStateText(plan, plan.rows[499]), "same");
+}
+
+// A pattern the regular expression refuses is one reason for the whole batch, not a
+// "no match" on every line.
+TEST(BatchRefusal, APatternTheRegexRefusesIsNamedOnce) {
+  struct Case {
+    const char* name;
+    std::string pattern;
+    std::string expected;  // code page: RegexFailureText of the failure
+  };
+  const Case cases[] = {
+      {"invalid", "^(.*?--", RegexFailureText(RegexFailure::kInvalidPattern)},
+      {"too large to compile", "((?:a|b){1,3000}){1,3000}",
+       RegexFailureText(RegexFailure::kPatternTooLarge)},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Targets targets;
+    MemoryForm page;
+    targets.Prepare(page, true);
+    page.SetText(c::kSamplePattern, test.pattern);
+    const BatchPlan plan = PlanBatch(ReadFormValues(page), Lines(50), {});
+    ASSERT_FALSE(plan.status.ok());
+    const std::string message = plan.status.message();
+    EXPECT_NE(message.find(test.expected), std::string::npos) << CodePageToUtf8(message);
+    EXPECT_EQ(message.find(Utf8ToCodePage("不匹配")), std::string::npos) << CodePageToUtf8(message);
+    EXPECT_TRUE(plan.rows.empty());
+    Result<BatchSummary> written = RunBatch(ReadFormValues(page), Lines(50), {});
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(targets.Client(), "tbl = {\r\n");
+    EXPECT_EQ(targets.Server(), "Body:\r\n");
+  }
+}
+
+// A cancelled check pass stops in the match stage and refuses as cancelled.
+TEST(BatchPlan, CancelStopsTheMatchStage) {
+  Targets targets;
+  MemoryForm page;
+  targets.Prepare(page, true);
+  std::atomic<bool> cancel{true};
+  PlanOptions options;
+  options.cancel = &cancel;
+  const BatchPlan plan = PlanBatch(ReadFormValues(page), Lines(2000), {}, options);
+  EXPECT_EQ(plan.status.code(), make_error_code(ToolError::kCancelled));
+  EXPECT_TRUE(plan.rows.empty());  // not one line matched after the request
 }
 
 // A failure while writing the server file, or a stop on request, takes the client
@@ -354,6 +437,41 @@ TEST(UndoLastWrite, RefusesWhenAFileChangedSince) {
     EXPECT_EQ(targets.Client(), client);  // neither file touched
     EXPECT_EQ(targets.Server(), server);
   }
+}
+
+// A write that fits in memory is compared byte for byte: a tail that still hashes as
+// the write did, but holds other bytes, is not taken back. A larger one keeps its hash.
+TEST(UndoLastWrite, ComparesTheBytesWrittenNotOnlyTheirHash) {
+  Targets targets;
+  const auto appendOnce = [](const std::string& path, std::string bytes) {
+    bool given = false;
+    return AppendChunks(path, [&](std::string& chunk, Status&) {
+      if (given) return false;
+      given = true;
+      chunk = std::move(bytes);
+      return true;
+    });
+  };
+  Result<AppendRecord> small = appendOnce(targets.client, "[2000002] = { ... },\r\n");
+  ASSERT_TRUE(small.ok());
+  EXPECT_TRUE(small.value.bytesKept);
+  // Other bytes of the same length, with the record's hash made to agree with them (as
+  // a collision of the 64-bit hash would).
+  std::string content = targets.Client();
+  content[content.size() - 5] = 'X';
+  WriteFile(targets.client, content);
+  AppendRecord colliding = small.value;
+  colliding.hash = ContentHash(std::string_view(content).substr(colliding.start));
+  EXPECT_EQ(CutBackAppend(colliding).code(), make_error_code(ToolError::kChangedSince));
+  EXPECT_EQ(targets.Client(), content);
+
+  const std::string large(kKeptAppendBytes + 1, 'e');
+  Result<AppendRecord> big = appendOnce(targets.server, large);
+  ASSERT_TRUE(big.ok());
+  EXPECT_FALSE(big.value.bytesKept);
+  EXPECT_TRUE(big.value.bytes.empty());  // only the hash is held
+  ASSERT_TRUE(CutBackAppend(big.value).ok());
+  EXPECT_EQ(targets.Server(), "Body:\r\n");
 }
 
 TEST(UndoLastWrite, TakesBackASinglePressOnly) {

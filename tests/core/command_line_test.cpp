@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "batch/batch_write.h"
 #include "config/configuration.h"
+#include "entries/append_journal.h"
 #include "entries/client_entry.h"
 #include "entries/server_entry.h"
 #include "model/catalogs.h"
@@ -115,6 +117,22 @@ TEST(CommandLine, DryRunPrintsThePreviewAndWritesNothing) {
             "4\t2000004\tC\t13\tc\t正常\n");
   EXPECT_EQ(ReadFile(s.client), "");
   EXPECT_EQ(ReadFile(s.server), "");
+
+  // A journal of a write cut short waits next to the configuration: the dry run leaves
+  // it and the file it would cut alone, and says so; the real run then acts on it.
+  WriteFile(s.server, "Body:\r\nhalf an ent");
+  ASSERT_TRUE(WriteAppendJournal(s.temp.path, {{s.server, 7, 100}}).ok());
+  const std::string journal = CodePageToUtf8(AppendJournalPath(s.temp.path));
+  run =
+      s.Call({"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--dry-run"});
+  EXPECT_NE(run.err.find(journal), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--dry-run 不处理它"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(s.server), "Body:\r\nhalf an ent");
+  EXPECT_TRUE(std::filesystem::exists(journal));
+  run = s.Call({"batch", "--config", s.config, "--lines", s.lines, "--auto-increment"});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(ReadFile(s.server).find("half an ent"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(journal));
 }
 
 TEST(CommandLine, PathsOverrideTheConfiguration) {

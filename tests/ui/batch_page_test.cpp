@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "batch/batch_write.h"
+#include "extract/regex_object.h"
 #include "model/control_names.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
@@ -148,6 +149,15 @@ TEST_F(BatchPageTest, RefusedBatchWritesNothingAndKeepsTheFirstPage) {
   EXPECT_EQ(Find<QTableView>(b::kPreview)->model()->index(1, 5).data().toString(),
             "与正则表达式不匹配");
   EXPECT_NE(Summary().find("第 2 行"), std::string::npos) << Summary();
+
+  // A pattern the regular expression refuses is told once, with no rows.
+  tool->access().SetText(c::kSamplePattern, "^(.*?--");
+  Find<QPlainTextEdit>(b::kLines)->setPlainText("a--1--x\nb--2--y\n");
+  FinishPreview();
+  EXPECT_EQ(Find<QTableView>(b::kPreview)->model()->rowCount(), 0);
+  EXPECT_NE(Summary().find(CodePageToUtf8(RegexFailureText(RegexFailure::kInvalidPattern))),
+            std::string::npos)
+      << Summary();
 }
 
 // Escape during a long batch closes the window once the batch is written whole.
