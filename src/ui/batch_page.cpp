@@ -155,10 +155,6 @@ std::shared_ptr<const std::string> BatchPage::CurrentLines() const {
   return std::make_shared<const std::string>(std::move(text));
 }
 
-bool BatchPage::PreviewPending() const {
-  return debounce_->isActive() || shownGeneration_ != generation_;
-}
-
 void BatchPage::RefreshPreviewNow() {
   debounce_->stop();
   StartPreview();
@@ -187,19 +183,23 @@ void BatchPage::StartPreview() {
           plan.reset();
         }
         if (*cancel) return;
-        QMetaObject::invokeMethod(
-            this, [this, plan, generation] { ShowPlan(plan, generation); }, Qt::QueuedConnection);
+        guiCalls_.Post([this, plan, generation] { ShowPlan(plan, generation); });
       });
-  if (!started) shownGeneration_ = generation;
+  if (!started && !debounce_->isActive()) Q_EMIT previewShown();
 }
 
 void BatchPage::ShowPlan(std::shared_ptr<const BatchPlan> plan, std::uint64_t generation) {
   if (generation != generation_) return;  // an older preview came in late
-  shownGeneration_ = generation;
-  if (!plan) {
+  if (plan) {
+    ShowRows(std::move(plan));
+  } else {
     SetSummary(Utf8ToCodePage("预览失败：内存不足"), true);
-    return;
   }
+  // Unless an edit has come in meanwhile, the lines as they stand are previewed.
+  if (!debounce_->isActive()) Q_EMIT previewShown();
+}
+
+void BatchPage::ShowRows(std::shared_ptr<const BatchPlan> plan) {
   plan_ = plan;
   rows_->SetPlan(plan);
   clientText_->clear();
@@ -273,8 +273,7 @@ void BatchPage::Write() {
   const auto report = [this](BatchStage stage, std::uint64_t done, std::uint64_t total) {
     const int value = static_cast<int>(stage) * kProgressSteps +
                       static_cast<int>(total == 0 ? kProgressSteps : done * kProgressSteps / total);
-    QMetaObject::invokeMethod(
-        this, [this, value] { progress_->setValue(value); }, Qt::QueuedConnection);
+    guiCalls_.Post([this, value] { progress_->setValue(value); });
   };
   const bool queued = writer_.SubmitJob([this, form, lines, end, before, report] {
     Result<BatchSummary> result;
@@ -290,15 +289,12 @@ void BatchPage::Write() {
     } catch (const std::exception&) {
       result = Status::Fail(ToolError::kTooLarge, Utf8ToCodePage("内存不足，未写入任何内容"));
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, result = std::move(result), form, end, before] {
-          if (!result.ok() && end.matched && PageShows(form_, form, end)) {
-            ShowBatchEnd(form, before, form_);  // nothing written: the page as before
-          }
-          WriteFinished(std::move(result), end);
-        },
-        Qt::QueuedConnection);
+    guiCalls_.Post([this, result = std::move(result), form, end, before] {
+      if (!result.ok() && end.matched && PageShows(form_, form, end)) {
+        ShowBatchEnd(form, before, form_);  // nothing written: the page as before
+      }
+      WriteFinished(std::move(result), end);
+    });
   });
   if (!queued) {
     if (end.matched) ShowBatchEnd(form, before, form_);
@@ -321,6 +317,7 @@ void BatchPage::WriteFinished(Result<BatchSummary> result, BatchEnd) {
   }
   keepSummary_ = true;
   ScheduleRefresh();  // the files changed: duplicates may show now
+  Q_EMIT writeDone();
 }
 
 void BatchPage::Undo() {
@@ -328,19 +325,17 @@ void BatchPage::Undo() {
   // In turn with the writes, so it takes back the write before it and nothing queued.
   const bool queued = writer_.SubmitJob([this] {
     Status status = log_.UndoLast();
-    QMetaObject::invokeMethod(
-        this,
-        [this, status = std::move(status)] {
-          undoButton_->setEnabled(!writing_);
-          if (status.ok()) {
-            SetSummary(Utf8ToCodePage("已撤销上次写入：两个文件都已恢复到写入之前的大小"), false);
-          } else {
-            SetSummary(Utf8ToCodePage("未撤销：") + status.message(), true);
-          }
-          keepSummary_ = true;
-          ScheduleRefresh();
-        },
-        Qt::QueuedConnection);
+    guiCalls_.Post([this, status = std::move(status)] {
+      undoButton_->setEnabled(!writing_);
+      if (status.ok()) {
+        SetSummary(Utf8ToCodePage("已撤销上次写入：两个文件都已恢复到写入之前的大小"), false);
+      } else {
+        SetSummary(Utf8ToCodePage("未撤销：") + status.message(), true);
+      }
+      keepSummary_ = true;
+      ScheduleRefresh();
+      Q_EMIT writeDone();
+    });
   });
   if (!queued) {
     undoButton_->setEnabled(true);

@@ -14,6 +14,7 @@
 
 #include "batch/batch_plan.h"
 #include "batch/batch_write.h"
+#include "ui/gui_thread_calls.h"
 #include "validate/target_checks.h"
 
 class QLabel;
@@ -56,14 +57,17 @@ class BatchPage : public QObject {
             TargetChecks& checks, WorkerThreads& workers, std::string journalFolder = {});
   ~BatchPage() override;
 
-  // For tests: whether a preview or a write is still under way.
-  bool PreviewPending() const;
-  bool WriteRunning() const { return writing_; }
   // Runs the debounced preview now.
   void RefreshPreviewNow();
   // Stops a running preview (its check pass ends at the next line) and a waiting one;
   // at close, so the workers' join does not wait for it.
   void CancelPreview();
+
+ Q_SIGNALS:
+  // The preview of the lines as they stand is shown (none is pending after an edit).
+  void previewShown();
+  // A write or an undo has finished; its outcome is in the summary.
+  void writeDone();
 
  private:
   void ScheduleRefresh();
@@ -71,6 +75,7 @@ class BatchPage : public QObject {
   std::shared_ptr<const std::string> CurrentLines() const;
   void StartPreview();
   void ShowPlan(std::shared_ptr<const BatchPlan> plan, std::uint64_t generation);
+  void ShowRows(std::shared_ptr<const BatchPlan> plan);
   void ShowSelectedRow();
   void LoadLinesFile();
   void Write();
@@ -96,10 +101,10 @@ class BatchPage : public QObject {
   QProgressBar* progress_;
   QPlainTextEdit* summary_;
   QTimer* debounce_;
+  GuiThreadCalls guiCalls_;  // results of the preview worker and the writer
 
   std::shared_ptr<const BatchPlan> plan_;  // the last preview shown
   std::uint64_t generation_ = 0;           // of the newest preview asked for
-  std::uint64_t shownGeneration_ = 0;
   std::shared_ptr<std::atomic<bool>> previewCancel_;
   bool writing_ = false;
   // The last write's or undo's outcome stays in the summary until the lines are edited:

@@ -1,5 +1,5 @@
 // The batch page in the running tool: lines pasted, the preview, the write and its
-// undo, and a press made while a batch is written.
+// undo, a refused batch, and closing during a long batch.
 
 #include "ui/batch_page.h"
 
@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <filesystem>
@@ -43,8 +44,12 @@ class BatchPageTest : public testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&tool->window()));
     QTest::mouseClick(tabs()->tabBar(), Qt::LeftButton, {}, tabs()->tabBar()->tabRect(1).center());
     ASSERT_EQ(tabs()->currentIndex(), 1);
+    writesDone = std::make_unique<QSignalSpy>(&tool->batchPage(), &BatchPage::writeDone);
   }
-  void TearDown() override { tool.reset(); }
+  void TearDown() override {
+    writesDone.reset();
+    tool.reset();
+  }
 
   TabControl* tabs() { return tool->window().tabControl(); }
   template <typename Widget>
@@ -53,14 +58,16 @@ class BatchPageTest : public testing::Test {
     EXPECT_NE(widget, nullptr) << name;
     return widget;
   }
-  // Waits for the preview, serving the GUI thread meanwhile.
+  // Waits for the preview of the lines as they stand, serving the GUI thread meanwhile.
+  // Nothing is shown before the debounce has run, so a spy made after an edit sees it.
   void FinishPreview() {
-    QTest::qWait(1);
-    while (tool->batchPage().PreviewPending())
-      QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QSignalSpy shown(&tool->batchPage(), &BatchPage::previewShown);
+    ASSERT_TRUE(shown.wait(kPatience));
   }
+  // Waits for the write or undo just asked for: each one's end is counted once.
   void FinishWrite() {
-    while (tool->batchPage().WriteRunning()) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writesDone->count() > writesSeen; }, kPatience));
+    writesSeen = writesDone->count();
     tool->DrainWrites();
     QApplication::processEvents();
   }
@@ -69,8 +76,12 @@ class BatchPageTest : public testing::Test {
   fs::path clientFile() const { return fs::path(temp.path) / "itemInfo_Sak.lub"; }
   fs::path serverFile() const { return fs::path(temp.path) / "item_db.yml"; }
 
+  static constexpr int kPatience = 60'000;  // ms; a deadline, not a measure
+
   TempFolder temp;
   std::unique_ptr<Tool> tool;
+  std::unique_ptr<QSignalSpy> writesDone;
+  int writesSeen = 0;
 };
 
 constexpr const char* kThreeLines =
@@ -167,7 +178,7 @@ TEST_F(BatchPageTest, EscapeDuringABatchLeavesBothFilesWhole) {
   for (int k = 1; k <= 5000; ++k) lines += QString("M%1--%1--n%1\n").arg(k);
   Find<QPlainTextEdit>(b::kLines)->setPlainText(lines);
   QTest::mouseClick(Find<QPushButton>(b::kWriteButton), Qt::LeftButton);
-  EXPECT_TRUE(tool->batchPage().WriteRunning());
+  EXPECT_FALSE(Find<QPushButton>(b::kWriteButton)->isEnabled());  // the write is under way
   QTest::keyClick(&tool->window(), Qt::Key_Escape);
   EXPECT_FALSE(tool->access().IsOpen());
   tool->Shutdown();
