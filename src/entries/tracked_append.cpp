@@ -10,16 +10,12 @@
 
 #include "fileutil/file_helpers.h"
 #include "platform/code_page.h"
+#include "platform/posix_file.h"
 
 namespace itemsmith {
 namespace {
 
 constexpr size_t kReadChunk = 256 * 1024;
-
-void Close(int fd) {
-  while (::close(fd) != 0 && errno == EINTR) {
-  }
-}
 
 CodePageText Said(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
@@ -29,44 +25,17 @@ Status SystemFailure(int code, std::string_view path, std::string_view whatUtf8)
 
 // Opens an existing regular file for appending; a FIFO without a reader must not hang
 // the open, and nothing but a regular file can be cut back.
-Result<int> OpenForAppend(std::string_view path, struct stat& info) {
+Status OpenForAppend(std::string_view path, struct stat& info, UniqueFd& fd) {
   if (path.empty()) return Status::FromErrno(ENOENT, Said("文件路径为空，请填写目标文件路径"));
-  const std::string utf8 = CodePageToUtf8(path);
-  int fd;
-  do {
-    fd = ::open(utf8.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return SystemFailure(errno, path, "无法打开：");
-  if (::fstat(fd, &info) != 0) {
-    const int code = errno;
-    Close(fd);
-    return SystemFailure(code, path, "无法读取文件信息：");
-  }
+  fd = OpenFile(CodePageToUtf8(path), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!fd.valid()) return SystemFailure(errno, path, "无法打开：");
+  if (::fstat(fd.get(), &info) != 0) return SystemFailure(errno, path, "无法读取文件信息：");
   if (!S_ISREG(info.st_mode)) {
-    Close(fd);
     return Status::Fail(ToolError::kBadTargetFile,
                         CodePageText(path) + Said(": 不是普通文件，无法追加"));
   }
-  ::fcntl(fd, F_SETFL, O_APPEND);
-  return fd;
-}
-
-bool WriteAll(int fd, std::string_view bytes, int& error) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    if (n == 0) {
-      error = EIO;
-      return false;
-    }
-    written += static_cast<size_t>(n);
-  }
-  return true;
+  ::fcntl(fd.get(), F_SETFL, O_APPEND);
+  return Status::Ok();
 }
 
 // Cuts [start, end) off when the file still ends at `end`; another program's later
@@ -74,42 +43,29 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
 bool CutIfTail(int fd, off_t start, off_t end) {
   struct stat info;
   if (::fstat(fd, &info) != 0 || info.st_size != end) return false;
-  while (::ftruncate(fd, start) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
+  return !TruncateFile(fd, start);
 }
 
 // Whether the bytes of an open file from `start` on are exactly `bytes`; false also when
 // they cannot all be read.
 bool SameBytes(int fd, std::uint64_t start, std::string_view bytes) {
-  std::string buffer(std::min<size_t>(kReadChunk, bytes.size()), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const size_t want = std::min(buffer.size(), bytes.size() - done);
-    const ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(start + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    if (bytes.compare(done, static_cast<size_t>(n), buffer.data(), static_cast<size_t>(n)) != 0) {
-      return false;
-    }
-    done += static_cast<size_t>(n);
+  std::string buffer;
+  for (size_t done = 0; done < bytes.size(); done += buffer.size()) {
+    const size_t want = std::min(kReadChunk, bytes.size() - done);
+    if (ReadAt(fd, start + done, want, buffer) || buffer.size() != want) return false;
+    if (bytes.compare(done, want, buffer) != 0) return false;
   }
   return true;
 }
 
 // Hash of the bytes [start, end) of an open file; false when they cannot all be read.
 bool HashRange(int fd, std::uint64_t start, std::uint64_t end, std::uint64_t& hash) {
-  std::string buffer(kReadChunk, '\0');
+  std::string buffer;
   hash = kContentHashStart;
-  std::uint64_t at = start;
-  while (at < end) {
-    const size_t want = static_cast<size_t>(std::min<std::uint64_t>(kReadChunk, end - at));
-    const ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    hash = ContentHash(std::string_view(buffer.data(), static_cast<size_t>(n)), hash);
-    at += static_cast<std::uint64_t>(n);
+  for (std::uint64_t at = start; at < end; at += buffer.size()) {
+    const std::uint64_t want = std::min<std::uint64_t>(kReadChunk, end - at);
+    if (ReadAt(fd, at, want, buffer) || buffer.size() != want) return false;
+    hash = ContentHash(buffer, hash);
   }
   return true;
 }
@@ -127,9 +83,9 @@ std::uint64_t ContentHash(std::string_view bytes, std::uint64_t hash) {
 Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& source,
                                   const std::atomic<bool>* cancel) {
   struct stat info;
-  Result<int> opened = OpenForAppend(path, info);
-  if (!opened.ok()) return opened.status;
-  const int fd = opened.value;
+  UniqueFd file;
+  if (Status opened = OpenForAppend(path, info, file); !opened.ok()) return opened;
+  const int fd = file.get();
 
   AppendRecord record;
   record.path = CodePageText(path);
@@ -153,9 +109,8 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
     chunk.clear();
     if (!source(chunk, failure)) break;
     if (chunk.empty()) continue;
-    int error = 0;
-    if (!WriteAll(fd, chunk, error)) {
-      failure = SystemFailure(error, path, "写入失败：");
+    if (const std::error_code error = WriteAll(fd, chunk)) {
+      failure = SystemFailure(error.value(), path, "写入失败：");
       // Part of this chunk may be in the file: take the offset as it stands.
       const off_t offset = ::lseek(fd, 0, SEEK_CUR);
       if (offset > end) {
@@ -186,12 +141,11 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
     } else {
       message += Said("；文件保持原样");
     }
-    Close(fd);
     return Status(failure.code(), std::move(message));
   }
-  int code = 0;
-  if (::close(fd) != 0 && errno != EINTR) code = errno;
-  if (code != 0) return SystemFailure(code, path, "关闭失败：");
+  if (const std::error_code error = file.Close()) {
+    return SystemFailure(error.value(), path, "关闭失败：");
+  }
   record.start = static_cast<std::uint64_t>(start);
   record.end = static_cast<std::uint64_t>(end);
   // The bytes kept are those of this call only when the file's offsets agree.
@@ -203,15 +157,13 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
 namespace {
 
 // Opens the file of `record` and answers why it may not be cut back, or ok.
-Status OpenOurTail(const AppendRecord& record, int& fd) {
+Status OpenOurTail(const AppendRecord& record, UniqueFd& file) {
   const auto refuse = [&](std::string_view whyUtf8) {
     return Status::Fail(ToolError::kChangedSince, record.path + ": " + Said(whyUtf8));
   };
-  const std::string utf8 = CodePageToUtf8(record.path);
-  do {
-    fd = ::open(utf8.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return SystemFailure(errno, record.path, "无法打开，未撤销：");
+  file = OpenFile(CodePageToUtf8(record.path), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!file.valid()) return SystemFailure(errno, record.path, "无法打开，未撤销：");
+  const int fd = file.get();
   struct stat info;
   std::uint64_t hash = 0;
   if (::fstat(fd, &info) != 0)
@@ -233,23 +185,17 @@ Status OpenOurTail(const AppendRecord& record, int& fd) {
 }  // namespace
 
 Status CheckStillTail(const AppendRecord& record) {
-  int fd = -1;
-  Status status = OpenOurTail(record, fd);
-  if (fd >= 0) Close(fd);
-  return status;
+  UniqueFd file;
+  return OpenOurTail(record, file);
 }
 
 Status CutBackAppend(const AppendRecord& record) {
-  int fd = -1;
-  Status status = OpenOurTail(record, fd);
-  if (status.ok()) {
-    int result;
-    do {
-      result = ::ftruncate(fd, static_cast<off_t>(record.start));
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) status = SystemFailure(errno, record.path, "截断失败，未撤销：");
+  UniqueFd file;
+  Status status = OpenOurTail(record, file);
+  if (!status.ok()) return status;
+  if (const std::error_code error = TruncateFile(file.get(), static_cast<off_t>(record.start))) {
+    return SystemFailure(error.value(), record.path, "截断失败，未撤销：");
   }
-  if (fd >= 0) Close(fd);
   return status;
 }
 
