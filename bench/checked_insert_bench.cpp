@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -85,12 +84,4 @@ BENCHMARK(BM_CheckAfterOwnAppend)->UseManualTime()->Unit(benchmark::kMicrosecond
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(Files().folder, ignored);
-  return 0;
-}
+int main(int argc, char** argv) { return itemsmith::RunBenchmarksOnLargeItemFiles(argc, argv); }

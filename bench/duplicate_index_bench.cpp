@@ -26,11 +26,6 @@ using itemsmith::IdentifierCandidate;
 using BenchFiles = itemsmith::LargeItemFiles;
 const BenchFiles& Files() { return itemsmith::TheLargeItemFiles(); }
 
-void Cleanup() {
-  std::error_code ignored;
-  std::filesystem::remove_all(Files().folder, ignored);
-}
-
 // Argument 0: the server file alone (the client path names no file); 1: both files.
 void BM_FirstLookAt50MBServerFile(benchmark::State& state) {
   const BenchFiles& files = Files();
@@ -107,11 +102,4 @@ BENCHMARK(BM_BatchOf5000AgainstIndexedFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Cleanup();
-  return 0;
-}
+int main(int argc, char** argv) { return itemsmith::RunBenchmarksOnLargeItemFiles(argc, argv); }

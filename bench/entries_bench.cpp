@@ -8,34 +8,12 @@
 
 #include "entries/client_entry.h"
 #include "entries/server_entry.h"
-#include "model/catalogs.h"
 #include "model/form_values.h"
+#include "support/fully_checked_form.h"
 
 namespace {
 
 using itemsmith::FormValues;
-
-// Every check list fully checked, except the job list's "all jobs" item, which would
-// suppress the job block and the job line; a weapon, so the kind, hand and level lines
-// are written too; every optional value set.
-FormValues EverythingChecked() {
-  FormValues values = itemsmith::DefaultFormValues();
-  values.mainType = {1, itemsmith::MainTypeCatalog()[1]};
-  values.subType = {0, itemsmith::SubtypeCatalogFor(1)[0]};
-  values.location = {0, itemsmith::LocationCatalogFor(1)[0]};
-  values.flags.assign(values.flags.size(), true);
-  values.trade.assign(values.trade.size(), true);
-  values.jobs.assign(values.jobs.size(), true);
-  if (!values.jobs.empty()) values.jobs[0] = false;
-  values.sellPrice = "500";
-  values.weight = "120";
-  values.attackRange = "1";
-  values.equipLevelMin = "10";
-  values.equipLevelMax = "99";
-  values.view = "1656";
-  values.gender = 2;
-  return values;
-}
 
 void BuildPairs(benchmark::State& state, const FormValues& values) {
   for (auto _ : state) {
@@ -65,12 +43,14 @@ void AppendPairs(benchmark::State& state, const FormValues& values) {
 }
 
 void BM_DefaultForm(benchmark::State& state) { BuildPairs(state, itemsmith::DefaultFormValues()); }
-void BM_EverythingChecked(benchmark::State& state) { BuildPairs(state, EverythingChecked()); }
+void BM_EverythingChecked(benchmark::State& state) {
+  BuildPairs(state, itemsmith::FullyCheckedForm());
+}
 void BM_DefaultFormAppended(benchmark::State& state) {
   AppendPairs(state, itemsmith::DefaultFormValues());
 }
 void BM_EverythingCheckedAppended(benchmark::State& state) {
-  AppendPairs(state, EverythingChecked());
+  AppendPairs(state, itemsmith::FullyCheckedForm());
 }
 
 BENCHMARK(BM_DefaultForm);

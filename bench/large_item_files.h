@@ -4,10 +4,12 @@
 // program from real entries of the builders (one identifier each, counting up from
 // kFirstLargeFileId), in a fresh folder under /tmp that the program removes at its end.
 
+#include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -53,6 +55,18 @@ inline const LargeItemFiles& TheLargeItemFiles() {
     return f;
   }();
   return files;
+}
+
+// The main of a benchmark program on these files: runs the benchmarks the command line
+// names, then removes the files with their folder.
+inline int RunBenchmarksOnLargeItemFiles(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(TheLargeItemFiles().folder, ignored);
+  return 0;
 }
 
 }  // namespace itemsmith

@@ -18,6 +18,7 @@
 #include "platform/code_page.h"
 #include "platform/running_process.h"
 #include "support/running_copy.h"
+#include "support/target_files.h"
 #include "support/test_files.h"
 #include "tool/startup.h"
 
@@ -189,20 +190,13 @@ TEST(AppendJournal, FilesThatCannotBeCutAreLeftAloneAndNamed) {
 }
 
 // Two target files and a form naming them, with three lines for a batch.
-struct BatchFolder {
+struct BatchFolder : TargetFiles {
   BatchFolder() {
-    client = temp.path + "/itemInfo_Sak.lub";
-    server = temp.path + "/item_db.yml";
-    WriteFile(client, "tbl = {\r\n");
-    WriteFile(server, "Body:\r\n");
-    form.SetText(c::kClientFilePath, client);
-    form.SetText(c::kServerFilePath, server);
+    NameOn(form);
     form.SetChecked(c::kAutoIncrement, true);
   }
   std::string journal() const { return Utf8(AppendJournalPath(temp.path)); }
 
-  TempFolder temp;
-  std::string client, server;
   MemoryForm form;
   const std::string lines = "A--1--a\r\nB--2--b\r\nC--3--c\r\n";
 };

@@ -17,6 +17,7 @@
 #include "model/form_values.h"
 #include "model/memory_form.h"
 #include "platform/code_page.h"
+#include "support/target_files.h"
 #include "support/test_files.h"
 
 namespace itemsmith {
@@ -24,22 +25,14 @@ namespace {
 
 namespace c = controls;
 
-constexpr const char* kClientStart = "tbl = {\r\n";
-constexpr const char* kServerStart = "Body:\r\n";
 constexpr const char* kThreeLines = "A_Hat--11--a\r\nB_Hat--12--b\r\nC_Hat--13--c\r\n";
 
 // A laid-out form with the step on, naming two target files with the given content.
-struct BatchFolder {
-  BatchFolder(std::string_view clientText, std::string_view serverText) {
-    client = temp.path + "/itemInfo_Sak.lub";
-    server = temp.path + "/item_db.yml";
-    WriteFile(client, clientText);
-    WriteFile(server, serverText);
-    form.ListReplaceItems(c::kMainType, MainTypeCatalog());
-    form.ListReplaceItems(c::kSubType, SubtypeCatalogFor(0));
-    form.ListReplaceItems(c::kLocation, LocationCatalogFor(0));
-    form.SetText(c::kClientFilePath, client);
-    form.SetText(c::kServerFilePath, server);
+struct BatchFolder : TargetFiles {
+  BatchFolder(std::string_view clientText, std::string_view serverText)
+      : TargetFiles(clientText, serverText) {
+    LayOutLists(form);
+    NameOn(form);
     form.SetChecked(c::kAutoIncrement, true);
     form.SetText(c::kIdStep, "1");
   }
@@ -47,8 +40,6 @@ struct BatchFolder {
     return RunBatch(ReadFormValues(form), lines, StandardBatchChecks(shared));
   }
 
-  TempFolder temp;
-  std::string client, server;
   MemoryForm form;
   TargetChecks shared;
 };
@@ -184,19 +175,14 @@ TEST(BatchChecks, WarningsAndTheHeaderNoticeGoWithTheResult) {
 // The command line refuses with exit status 1 and the reason on stderr, and shows the
 // warnings of a batch it wrote.
 TEST(BatchChecks, CommandLineRefusesAndWarns) {
-  TempFolder temp;
+  TargetFiles files;
+  const std::string linesPath = files.temp.path + "/lines.txt";
   MemoryForm form;
-  const std::string client = temp.path + "/itemInfo_Sak.lub";
-  const std::string server = temp.path + "/item_db.yml";
-  const std::string linesPath = temp.path + "/lines.txt";
-  form.ListReplaceItems(c::kMainType, MainTypeCatalog());
-  form.ListReplaceItems(c::kSubType, SubtypeCatalogFor(0));
-  form.ListReplaceItems(c::kLocation, LocationCatalogFor(0));
-  form.SetText(c::kClientFilePath, client);
-  form.SetText(c::kServerFilePath, server);
-  SaveConfiguration(form, temp.path);
+  LayOutLists(form);
+  files.NameOn(form);
+  SaveConfiguration(form, files.temp.path);
   const auto call = [&](std::string& err) {
-    const std::string config = ConfigurationPath(temp.path);
+    const std::string config = ConfigurationPath(files.temp.path);
     const char* argv[] = {"itemsmith", "batch",           "--config",        config.c_str(),
                           "--lines",   linesPath.c_str(), "--auto-increment"};
     std::ostringstream out, errors;
@@ -206,17 +192,18 @@ TEST(BatchChecks, CommandLineRefusesAndWarns) {
   };
 
   const std::string taken = "Body:\r\n  - Id: 2000003\r\n";
-  WriteFile(client, "");
-  WriteFile(server, taken);
+  WriteFile(files.client, "");
+  WriteFile(files.server, taken);
   WriteFile(linesPath, kThreeLines);
   std::string err;
   EXPECT_EQ(call(err), kExitRefused);
-  EXPECT_NE(err.find("道具ID 2000003 已存在于 " + server + " 第 2 行"), std::string::npos) << err;
+  EXPECT_NE(err.find("道具ID 2000003 已存在于 " + files.server + " 第 2 行"), std::string::npos)
+      << err;
   EXPECT_NE(err.find("未写入任何内容"), std::string::npos) << err;
-  EXPECT_EQ(ReadFile(client), "");
-  EXPECT_EQ(ReadFile(server), taken);
+  EXPECT_EQ(ReadFile(files.client), "");
+  EXPECT_EQ(ReadFile(files.server), taken);
 
-  WriteFile(server, kServerStart);
+  WriteFile(files.server, kServerStart);
   WriteFile(linesPath, "A--11--" + std::string(60, 'n') + "\r\n");
   EXPECT_EQ(call(err), kExitDone) << err;
   EXPECT_NE(err.find("已写入 1 条"), std::string::npos) << err;

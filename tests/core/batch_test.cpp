@@ -22,6 +22,7 @@
 #include "model/form_values.h"
 #include "model/memory_form.h"
 #include "platform/code_page.h"
+#include "support/target_files.h"
 #include "support/test_files.h"
 
 namespace itemsmith {
@@ -29,26 +30,23 @@ namespace {
 
 namespace c = controls;
 
-// Two target files with content of their own, and a laid-out form naming them.
-struct Targets {
-  Targets() {
-    client = temp.path + "/itemInfo_Sak.lub";
-    server = temp.path + "/item_db.yml";
-    WriteFile(client, "tbl = {\r\n");
-    WriteFile(server, "Body:\r\n");
+// Two target files with content of their own, and a page naming them with the step on.
+struct Targets : TargetFiles {
+  explicit Targets(bool autoIncrement = true, const char* step = "1") {
+    Prepare(page, autoIncrement, step);
   }
   void Prepare(MemoryForm& form, bool autoIncrement, const char* step = "1") const {
-    form.SetText(c::kClientFilePath, client);
-    form.SetText(c::kServerFilePath, server);
+    NameOn(form);
     form.SetChecked(c::kAutoIncrement, autoIncrement);
     form.SetText(c::kIdStep, step);
   }
-  std::string Client() const { return ReadFile(client); }
-  std::string Server() const { return ReadFile(server); }
+  // Both files hold what they held before the test.
+  void ExpectAsTheyWere() const {
+    EXPECT_EQ(Client(), kClientStart);
+    EXPECT_EQ(Server(), kServerStart);
+  }
 
-  TempFolder temp;
-  std::string client;
-  std::string server;
+  MemoryForm page;
 };
 
 // `count` lines like the sample line, in the code page, with blank lines between some.
@@ -88,38 +86,34 @@ TEST_P(BatchRule, WritesWhatTheRoundsWrite) {
   const RuleCase& rule = GetParam();
   const std::string lines = Lines(rule.lines);
 
-  Targets rounds;
-  MemoryForm pressed;
-  rounds.Prepare(pressed, rule.autoIncrement, rule.step);
-  pressed.SetText(c::kSamplePattern, rule.pattern);
-  if (rule.itemId != nullptr) pressed.SetText(c::kItemId, rule.itemId);
+  Targets rounds(rule.autoIncrement, rule.step);
+  rounds.page.SetText(c::kSamplePattern, rule.pattern);
+  if (rule.itemId != nullptr) rounds.page.SetText(c::kItemId, rule.itemId);
   {
-    EntryWriter writer(pressed);
+    EntryWriter writer(rounds.page);
     for (const BatchLine& line : SplitBatchLines(lines)) {
-      pressed.SetText(c::kSampleLine, line.text);
-      ExtractFromSample(pressed);
-      InsertEntries(pressed, writer);
+      rounds.page.SetText(c::kSampleLine, line.text);
+      ExtractFromSample(rounds.page);
+      InsertEntries(rounds.page, writer);
       if (!writer.HasRoom()) writer.Drain();
     }
     writer.Drain();
   }
-  ASSERT_TRUE(pressed.notices().empty());
+  ASSERT_TRUE(rounds.page.notices().empty());
 
-  Targets batch;
-  MemoryForm page;
-  batch.Prepare(page, rule.autoIncrement, rule.step);
-  page.SetText(c::kSamplePattern, rule.pattern);
-  if (rule.itemId != nullptr) page.SetText(c::kItemId, rule.itemId);
-  const FormValues form = ReadFormValues(page);
+  Targets batch(rule.autoIncrement, rule.step);
+  batch.page.SetText(c::kSamplePattern, rule.pattern);
+  if (rule.itemId != nullptr) batch.page.SetText(c::kItemId, rule.itemId);
+  const FormValues form = ReadFormValues(batch.page);
   const BatchEnd end = PredictBatchEnd(form, lines);
   Result<BatchSummary> written = RunBatch(form, lines, {});
   ASSERT_TRUE(written.ok()) << CodePageToUtf8(written.status.message());
-  ShowBatchEnd(form, end, page);
+  ShowBatchEnd(form, end, batch.page);
 
   EXPECT_EQ(written.value.written, static_cast<size_t>(rule.lines));
   EXPECT_EQ(batch.Client(), rounds.Client());
   EXPECT_EQ(batch.Server(), rounds.Server());
-  EXPECT_EQ(EndOf(page), EndOf(pressed));
+  EXPECT_EQ(EndOf(batch.page), EndOf(rounds.page));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, BatchRule,
@@ -170,16 +164,13 @@ TEST(BatchRefusal, NothingIsWrittenAndTheReasonNamesTheLines) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    Targets targets;
-    MemoryForm page;
-    targets.Prepare(page, test.autoIncrement, test.step);
-    page.SetText(c::kItemId, "0");
-    Result<BatchSummary> written = RunBatch(ReadFormValues(page), test.lines, {});
+    Targets targets(test.autoIncrement, test.step);
+    targets.page.SetText(c::kItemId, "0");
+    Result<BatchSummary> written = RunBatch(ReadFormValues(targets.page), test.lines, {});
     ASSERT_FALSE(written.ok());
     EXPECT_NE(CodePageToUtf8(written.status.message()).find(test.expectedText), std::string::npos)
         << CodePageToUtf8(written.status.message());
-    EXPECT_EQ(targets.Client(), "tbl = {\r\n");
-    EXPECT_EQ(targets.Server(), "Body:\r\n");
+    targets.ExpectAsTheyWere();
   }
 }
 
@@ -220,43 +211,37 @@ TEST(BatchRefusal, TargetFilesAndTheirChecks) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Targets targets;
-    MemoryForm page;
-    targets.Prepare(page, true);
     if (test.serverIsFolder) {
       std::filesystem::remove(targets.server);
       std::filesystem::create_directory(targets.server);
     }
-    Result<BatchSummary> written = RunBatch(ReadFormValues(page), lines, test.checks);
+    Result<BatchSummary> written = RunBatch(ReadFormValues(targets.page), lines, test.checks);
     ASSERT_FALSE(written.ok());
     EXPECT_NE(CodePageToUtf8(written.status.message()).find(test.expectedText), std::string::npos)
         << CodePageToUtf8(written.status.message());
-    EXPECT_EQ(targets.Client(), "tbl = {\r\n");
+    EXPECT_EQ(targets.Client(), kClientStart);
     if (!test.serverIsFolder) {
-      EXPECT_EQ(targets.Server(), "Body:\r\n");
+      EXPECT_EQ(targets.Server(), kServerStart);
     }
   }
 }
 
 TEST(BatchRefusal, MissingClientFileRefusesTheWholeBatch) {
   Targets targets;
-  MemoryForm page;
-  targets.Prepare(page, true);
-  page.SetText(c::kClientFilePath, targets.temp.path + "/no/such.lub");
-  Result<BatchSummary> written = RunBatch(ReadFormValues(page), Lines(2), {});
+  targets.page.SetText(c::kClientFilePath, targets.temp.path + "/no/such.lub");
+  Result<BatchSummary> written = RunBatch(ReadFormValues(targets.page), Lines(2), {});
   ASSERT_FALSE(written.ok());
   EXPECT_NE(CodePageToUtf8(written.status.message()).find("客户端文件"), std::string::npos);
-  EXPECT_EQ(targets.Server(), "Body:\r\n");
+  EXPECT_EQ(targets.Server(), kServerStart);
 }
 
 TEST(BatchPlan, RowsShowEachRoundAndWarningsDoNotRefuse) {
   Targets targets;
-  MemoryForm page;
-  targets.Prepare(page, true);
   BatchChecks checks;
   checks.warnings = [](const FormValues& round) {
     return round.view == "1002" ? std::vector<CodePageText>{"view"} : std::vector<CodePageText>{};
   };
-  const BatchPlan plan = PlanBatch(ReadFormValues(page), Lines(3), checks);
+  const BatchPlan plan = PlanBatch(ReadFormValues(targets.page), Lines(3), checks);
   ASSERT_TRUE(plan.status.ok());
   ASSERT_EQ(plan.rows.size(), 3u);
   EXPECT_EQ(RowFields(plan, 0).itemId, "2000002");
@@ -285,11 +270,9 @@ TEST(BatchPlan, RowsShowEachRoundAndWarningsDoNotRefuse) {
 // A warning every round shares is held once, however many rounds have it.
 TEST(BatchPlan, RowsShareTheTextOfTheirFindings) {
   Targets targets;
-  MemoryForm page;
-  targets.Prepare(page, true);
   BatchChecks checks;
   checks.warnings = [](const FormValues&) { return std::vector<CodePageText>{"same"}; };
-  const BatchPlan plan = PlanBatch(ReadFormValues(page), Lines(500), checks);
+  const BatchPlan plan = PlanBatch(ReadFormValues(targets.page), Lines(500), checks);
   ASSERT_TRUE(plan.status.ok());
   EXPECT_EQ(plan.notes.size(), 1u);
   EXPECT_EQ(RowStateText(plan, plan.rows[499]), "same");
@@ -311,31 +294,26 @@ TEST(BatchRefusal, APatternTheRegexRefusesIsNamedOnce) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Targets targets;
-    MemoryForm page;
-    targets.Prepare(page, true);
-    page.SetText(c::kSamplePattern, test.pattern);
-    const BatchPlan plan = PlanBatch(ReadFormValues(page), Lines(50), {});
+    targets.page.SetText(c::kSamplePattern, test.pattern);
+    const BatchPlan plan = PlanBatch(ReadFormValues(targets.page), Lines(50), {});
     ASSERT_FALSE(plan.status.ok());
     const std::string message = plan.status.message();
     EXPECT_NE(message.find(test.expected), std::string::npos) << CodePageToUtf8(message);
     EXPECT_EQ(message.find(Utf8ToCodePage("不匹配")), std::string::npos) << CodePageToUtf8(message);
     EXPECT_TRUE(plan.rows.empty());
-    Result<BatchSummary> written = RunBatch(ReadFormValues(page), Lines(50), {});
+    Result<BatchSummary> written = RunBatch(ReadFormValues(targets.page), Lines(50), {});
     EXPECT_FALSE(written.ok());
-    EXPECT_EQ(targets.Client(), "tbl = {\r\n");
-    EXPECT_EQ(targets.Server(), "Body:\r\n");
+    targets.ExpectAsTheyWere();
   }
 }
 
 // A cancelled check pass stops in the match stage and refuses as cancelled.
 TEST(BatchPlan, CancelStopsTheMatchStage) {
   Targets targets;
-  MemoryForm page;
-  targets.Prepare(page, true);
   std::atomic<bool> cancel{true};
   PlanOptions options;
   options.cancel = &cancel;
-  const BatchPlan plan = PlanBatch(ReadFormValues(page), Lines(2000), {}, options);
+  const BatchPlan plan = PlanBatch(ReadFormValues(targets.page), Lines(2000), {}, options);
   EXPECT_EQ(plan.status.code(), make_error_code(ToolError::kCancelled));
   EXPECT_TRUE(plan.rows.empty());  // not one line matched after the request
 }
@@ -347,9 +325,7 @@ TEST(BatchWrite, FailureOrCancelPartWayLeavesBothFilesAsTheyWere) {
   {
     SCOPED_TRACE("cancel while writing the server file");
     Targets targets;
-    MemoryForm page;
-    targets.Prepare(page, true);
-    const BatchPlan plan = PlanBatch(ReadFormValues(page), lines, {});
+    const BatchPlan plan = PlanBatch(ReadFormValues(targets.page), lines, {});
     ASSERT_TRUE(plan.status.ok());
     std::atomic<bool> cancel = false;
     Result<BatchSummary> written = WriteBatch(
@@ -359,15 +335,12 @@ TEST(BatchWrite, FailureOrCancelPartWayLeavesBothFilesAsTheyWere) {
         },
         &cancel);
     EXPECT_EQ(written.status.code(), make_error_code(ToolError::kCancelled));
-    EXPECT_EQ(targets.Client(), "tbl = {\r\n");
-    EXPECT_EQ(targets.Server(), "Body:\r\n");
+    targets.ExpectAsTheyWere();
   }
   {
     SCOPED_TRACE("file size limit reached in the client file");
     Targets targets;
-    MemoryForm page;
-    targets.Prepare(page, true);
-    const BatchPlan plan = PlanBatch(ReadFormValues(page), lines, {});
+    const BatchPlan plan = PlanBatch(ReadFormValues(targets.page), lines, {});
     struct rlimit old;
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
@@ -379,23 +352,19 @@ TEST(BatchWrite, FailureOrCancelPartWayLeavesBothFilesAsTheyWere) {
     ::signal(SIGXFSZ, oldHandler);
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.status.code(), std::error_code(EFBIG, std::generic_category()));
-    EXPECT_EQ(targets.Client(), "tbl = {\r\n");
-    EXPECT_EQ(targets.Server(), "Body:\r\n");
+    targets.ExpectAsTheyWere();
   }
 }
 
 TEST(UndoLastWrite, CutsBothFilesBackOnceAfterABatch) {
   Targets targets;
-  MemoryForm page;
-  targets.Prepare(page, true);
-  WriteFile(targets.client, "tbl = {\r\n");
+  WriteFile(targets.client, kClientStart);
   LastWriteLog log;
-  ASSERT_TRUE(RunBatch(ReadFormValues(page), Lines(5), {}, {}, nullptr, &log).ok());
-  ASSERT_NE(targets.Client(), "tbl = {\r\n");
+  ASSERT_TRUE(RunBatch(ReadFormValues(targets.page), Lines(5), {}, {}, nullptr, &log).ok());
+  ASSERT_NE(targets.Client(), kClientStart);
   ASSERT_TRUE(log.HasWrite());
   EXPECT_TRUE(log.UndoLast().ok());
-  EXPECT_EQ(targets.Client(), "tbl = {\r\n");
-  EXPECT_EQ(targets.Server(), "Body:\r\n");
+  targets.ExpectAsTheyWere();
   Status again = log.UndoLast();
   EXPECT_EQ(again.code(), make_error_code(ToolError::kNotFound));
 }
@@ -424,10 +393,8 @@ TEST(UndoLastWrite, RefusesWhenAFileChangedSince) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Targets targets;
-    MemoryForm page;
-    targets.Prepare(page, true);
     LastWriteLog log;
-    ASSERT_TRUE(RunBatch(ReadFormValues(page), Lines(3), {}, {}, nullptr, &log).ok());
+    ASSERT_TRUE(RunBatch(ReadFormValues(targets.page), Lines(3), {}, {}, nullptr, &log).ok());
     test.change(targets);
     const std::string client = targets.Client();
     const std::string server = targets.Server();
@@ -471,20 +438,18 @@ TEST(UndoLastWrite, ComparesTheBytesWrittenNotOnlyTheirHash) {
   EXPECT_FALSE(big.value.bytesKept);
   EXPECT_TRUE(big.value.bytes.empty());  // only the hash is held
   ASSERT_TRUE(CutBackAppend(big.value).ok());
-  EXPECT_EQ(targets.Server(), "Body:\r\n");
+  EXPECT_EQ(targets.Server(), kServerStart);
 }
 
 TEST(UndoLastWrite, TakesBackASinglePressOnly) {
   Targets targets;
-  MemoryForm page;
-  targets.Prepare(page, true);
   LastWriteLog log;
-  ASSERT_TRUE(RunBatch(ReadFormValues(page), Lines(2), {}, {}, nullptr, &log).ok());
+  ASSERT_TRUE(RunBatch(ReadFormValues(targets.page), Lines(2), {}, {}, nullptr, &log).ok());
   const std::string clientAfterBatch = targets.Client();
   const std::string serverAfterBatch = targets.Server();
   {
-    EntryWriter writer(page, &log);
-    InsertEntries(page, writer);
+    EntryWriter writer(targets.page, &log);
+    InsertEntries(targets.page, writer);
     writer.Drain();
   }
   ASSERT_NE(targets.Client(), clientAfterBatch);
@@ -498,9 +463,7 @@ TEST(UndoLastWrite, TakesBackASinglePressOnly) {
 // never runs ahead of the files.
 TEST(EntryWriter, AFullQueueRefusesAPressBeforeTheStep) {
   Targets targets;
-  MemoryForm page;
-  targets.Prepare(page, true);
-  EntryWriter writer(page);
+  EntryWriter writer(targets.page);
   std::atomic<bool> release = false;
   ASSERT_TRUE(writer.SubmitJob([&] {
     while (!release) std::this_thread::yield();
@@ -509,31 +472,29 @@ TEST(EntryWriter, AFullQueueRefusesAPressBeforeTheStep) {
     // The blocking job may still be queued; fill up behind it.
     if (!writer.SubmitJob([] {})) break;
   }
-  InsertEntries(page, writer);
-  EXPECT_EQ(page.GetText(c::kItemId), "2000001");
-  ASSERT_EQ(page.notices().size(), 1u);
-  EXPECT_NE(CodePageToUtf8(page.notices()[0]).find("写入队列已满"), std::string::npos);
+  InsertEntries(targets.page, writer);
+  EXPECT_EQ(targets.page.GetText(c::kItemId), "2000001");
+  ASSERT_EQ(targets.page.notices().size(), 1u);
+  EXPECT_NE(CodePageToUtf8(targets.page.notices()[0]).find("写入队列已满"), std::string::npos);
   release = true;
   writer.Drain();
-  EXPECT_EQ(targets.Server(), "Body:\r\n");
+  EXPECT_EQ(targets.Server(), kServerStart);
 }
 
 // A press queued while a batch is being written lands after the batch.
 TEST(EntryWriter, APressDuringABatchLandsAfterIt) {
   Targets targets;
-  MemoryForm page;
-  targets.Prepare(page, true);
   const std::string lines = Lines(50);
-  const FormValues form = ReadFormValues(page);
+  const FormValues form = ReadFormValues(targets.page);
   const BatchEnd end = PredictBatchEnd(form, lines);
-  EntryWriter writer(page);
+  EntryWriter writer(targets.page);
   std::atomic<bool> release = false;
   ASSERT_TRUE(writer.SubmitJob([&] {
     while (!release) std::this_thread::yield();
     ASSERT_TRUE(RunBatch(form, lines, {}).ok());
   }));
-  ShowBatchEnd(form, end, page);  // the page as after 50 presses
-  InsertEntries(page, writer);
+  ShowBatchEnd(form, end, targets.page);  // the page as after 50 presses
+  InsertEntries(targets.page, writer);
   release = true;
   writer.Drain();
   const std::string server = targets.Server();

@@ -20,27 +20,18 @@
 #include "model/form_values.h"
 #include "model/memory_form.h"
 #include "platform/code_page.h"
+#include "support/target_files.h"
 #include "support/test_files.h"
 
 namespace itemsmith {
 namespace {
 
-namespace c = controls;
-
 // A program folder with a saved configuration naming two target files there.
-struct CliFolder {
-  CliFolder() {
-    client = temp.path + "/itemInfo_Sak.lub";
-    server = temp.path + "/item_db.yml";
-    config = ConfigurationPath(temp.path);
-    lines = temp.path + "/lines.txt";
-    WriteFile(client, "");
-    WriteFile(server, "");
-    form.ListReplaceItems(c::kMainType, MainTypeCatalog());
-    form.ListReplaceItems(c::kSubType, SubtypeCatalogFor(0));
-    form.ListReplaceItems(c::kLocation, LocationCatalogFor(0));
-    form.SetText(c::kClientFilePath, client);
-    form.SetText(c::kServerFilePath, server);
+struct CliFolder : TargetFiles {
+  CliFolder()
+      : TargetFiles("", ""), config(ConfigurationPath(temp.path)), lines(temp.path + "/lines.txt") {
+    LayOutLists(form);
+    NameOn(form);
     SaveConfiguration(form, temp.path);
     WriteFile(lines,
               "A_Hat--11--" + Utf8ToCodePage("帽子") + "\r\nB_Hat--12--b\r\n\r\nC--13--c\r\n");
@@ -60,8 +51,7 @@ struct CliFolder {
     return {status, out.str(), err.str()};
   }
 
-  TempFolder temp;
-  std::string client, server, config, lines;
+  std::string config, lines;
   MemoryForm form;
 };
 

@@ -9,6 +9,7 @@
 #include "entries/server_entry.h"
 #include "model/catalogs.h"
 #include "platform/code_page.h"
+#include "support/fully_checked_form.h"
 
 namespace itemsmith {
 namespace {
@@ -17,29 +18,6 @@ std::string Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 Selection Pick(const Catalog& catalog, int index) {
   return {index, catalog[static_cast<size_t>(index)]};
-}
-
-// Every box set, every list item checked, a weapon so that every line is written.
-FormValues FullyCheckedForm() {
-  FormValues v = DefaultFormValues();
-  v.mainType = Pick(MainTypeCatalog(), 1);
-  v.subType = Pick(SubtypeCatalogFor(1), 0);
-  v.location = Pick(LocationCatalogFor(1), 2);
-  v.weaponLevel = "4";
-  v.buyPrice = "20000";
-  v.sellPrice = "5000";
-  v.weight = "1200";
-  v.attackRange = "1";
-  v.slots = "4";
-  v.equipLevelMin = "10";
-  v.equipLevelMax = "99";
-  v.view = "1656";
-  v.gender = 2;
-  v.flags.assign(FlagCatalog().size(), true);
-  v.trade.assign(TradeCatalog().size(), true);
-  v.jobs.assign(JobCatalog().size(), true);
-  v.jobs[0] = false;
-  return v;
 }
 
 Status Validate(const FormValues& v) {
