@@ -1,13 +1,18 @@
 #include "ui/main_window.h"
 
+#include <qdrawutil.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
@@ -66,22 +71,63 @@ QPlainTextEdit* MakeMultiLineEdit(const ControlDescription& d, QWidget* parent) 
   return box;
 }
 
-// The application's style, except that a drop-down list opens below its box.
-class ListBelowStyle : public QProxyStyle {
+// The application's style with two changes. A drop-down list opens below its box. And
+// under Fusion a group box's frame comes from Fusion's own frame image read directly as
+// PNG: Fusion loads it by file name, for which Qt loads every image-format plugin (and
+// libjpeg) to ask whether it reads the file, a cost at start for one small image.
+class ToolStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
+
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* returned) const override {
     if (hint == SH_ComboBox_Popup) return 0;
     return QProxyStyle::styleHint(hint, option, widget, returned);
   }
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_FrameGroupBox && DrawGroupBoxFrame(option, painter, widget)) return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
+ private:
+  // Draws the frame as Fusion 6.4 does: its frame image stretched between 6-pixel
+  // borders, below the title. False, leaving it to the base style, under another style
+  // or Qt version or when the image is missing.
+  bool DrawGroupBoxFrame(const QStyleOption* option, QPainter* painter,
+                         const QWidget* widget) const {
+    constexpr bool kFrameGeometryKnown = QT_VERSION < QT_VERSION_CHECK(6, 5, 0);
+    if (!kFrameGeometryKnown || baseStyle()->name().compare("fusion", Qt::CaseInsensitive) != 0) {
+      return false;
+    }
+    if (!frameLoaded_) {
+      frameLoaded_ = true;
+      QImageReader reader(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png", "png");
+      reader.setAutoDetectImageFormat(false);  // the built-in PNG reader, no plugin
+      frame_ = QPixmap::fromImage(reader.read());
+    }
+    if (frame_.isNull()) return false;
+    constexpr int kTitleGap = 3;
+    const auto* group = qobject_cast<const QGroupBox*>(widget);
+    const bool titled = !group || group->isCheckable() || !group->title().isEmpty();
+    const int top = titled ? qMax(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                  option->fontMetrics.height()) +
+                                 kTitleGap
+                           : kTitleGap;
+    qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), frame_);
+    return true;
+  }
+
+  mutable bool frameLoaded_ = false;
+  mutable QPixmap frame_;
 };
 
 // One for the whole run, owned by the application so it outlives every window.
-QStyle* DropDownStyle() {
+QStyle* ToolWindowStyle() {
   static QPointer<QStyle> style;
   if (!style) {
-    style = new ListBelowStyle(QStyleFactory::create(QApplication::style()->name()));
+    style = new ToolStyle(QStyleFactory::create(QApplication::style()->name()));
     style->setParent(qApp);
   }
   return style;
@@ -94,7 +140,7 @@ QComboBox* MakeDropDown(const ControlDescription& d, QWidget* parent) {
   list->setCurrentIndex(d.items.empty() ? -1 : 0);
   // The list opens below the box (not over it, as some styles do) and ends about 160
   // pixels below the box's top, scrolling when the items do not fit.
-  list->setStyle(DropDownStyle());
+  list->setStyle(ToolWindowStyle());
   const int itemHeight = list->fontMetrics().height() + 1;
   list->setMaxVisibleItems(qMax(1, (160 - d.height) / itemHeight));
   return list;
@@ -149,6 +195,7 @@ QWidget* MakeControl(const ControlDescription& d, QWidget* parent) {
     case ControlKind::kGroupBox: {
       auto* group = new QGroupBox(Utf8(d.text), parent);
       group->setFocusPolicy(Qt::NoFocus);
+      group->setStyle(ToolWindowStyle());
       PaintWhite(group);
       return group;
     }

@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTabBar>
+#include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +46,44 @@ TEST_F(WindowTest, FixedCentredFrameWithoutMaximise) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(window->pos(), QPoint(screen.x() + (screen.width() - 1116) / 2,
                                   screen.y() + (screen.height() - 741) / 2));
+}
+
+// Whether an image-format plugin is mapped into this process.
+bool ImagePluginsLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("/imageformats/") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The group box frame's image is read without Qt's plugin probe, which would load every
+// image-format plugin (and libjpeg) at start.
+TEST(WindowPaint, LoadsNoImagePlugin) {
+  if (ImagePluginsLoaded()) GTEST_SKIP() << "an earlier test in this process loaded them";
+  MainWindow window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_FALSE(window.grab().isNull());
+  EXPECT_FALSE(ImagePluginsLoaded());
+}
+
+// ... and the frames look as the application's style draws them.
+TEST_F(WindowTest, GroupBoxesLookAsTheApplicationStyleDrawsThem) {
+  if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0) {
+    GTEST_SKIP() << "the frame is drawn by the tool only under Fusion";
+  }
+  std::unique_ptr<QStyle> plain(QStyleFactory::create(QApplication::style()->name()));
+  for (std::string_view name : {c::kJobsGroup, c::kFlagsGroup, c::kTradeGroup}) {
+    auto* group = Find<QGroupBox>(name);
+    const QImage tool = group->grab().toImage();
+    QStyle* own = group->style();
+    group->setStyle(plain.get());
+    const QImage base = group->grab().toImage();
+    group->setStyle(own);
+    EXPECT_EQ(tool, base) << name;
+  }
 }
 
 TEST_F(WindowTest, EveryControlOfTheLayoutIsPlacedByItsName) {
