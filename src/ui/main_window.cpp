@@ -223,6 +223,9 @@ MainWindow::MainWindow(QWidget* parent)
   // size, so captions fit their fixed boxes whatever the desktop's point size and dpi.
   QFont guiFont = font();
   guiFont.setPixelSize(12);
+  // Unhinted glyphs: hinting the CJK outlines costs several milliseconds of the first
+  // paint, and the antialiased captions read the same without it.
+  guiFont.setHintingPreference(QFont::PreferNoHinting);
   setFont(guiFont);
 
   tabs_ = new TabControl(this);
