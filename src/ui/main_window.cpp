@@ -146,14 +146,20 @@ QComboBox* MakeDropDown(const ControlDescription& d, QWidget* parent) {
   return list;
 }
 
-QListWidget* MakeCheckList(const ControlDescription& d, QWidget* parent) {
+// An empty check list; FillCheckList gives it its items.
+QListWidget* MakeCheckList(QWidget* parent) {
   auto* list = new QListWidget(parent);
   list->setFrameShape(QFrame::Box);
   list->setFrameShadow(QFrame::Plain);
   list->setLineWidth(1);
   list->setSortingEnabled(false);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  for (const std::string& label : d.items) {
+  list->setCurrentRow(-1);
+  return list;
+}
+
+void FillCheckList(QListWidget* list, const std::vector<std::string>& labels) {
+  for (const std::string& label : labels) {
     auto* item = new QListWidgetItem(Utf8(label), list);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
@@ -164,7 +170,26 @@ QListWidget* MakeCheckList(const ControlDescription& d, QWidget* parent) {
     for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(0, height));
   }
   list->setCurrentRow(-1);
-  return list;
+}
+
+// A press, key or wheel turn: what may act on a control.
+bool IsUserAction(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+    case QEvent::InputMethod:
+      return true;
+    default:
+      return false;
+  }
 }
 
 QWidget* MakeControl(const ControlDescription& d, QWidget* parent) {
@@ -177,7 +202,7 @@ QWidget* MakeControl(const ControlDescription& d, QWidget* parent) {
     case ControlKind::kDropDown:
       return MakeDropDown(d, parent);
     case ControlKind::kCheckList:
-      return MakeCheckList(d, parent);
+      return MakeCheckList(parent);
     case ControlKind::kCheckBox: {
       auto* box = new QCheckBox(Utf8(d.text), parent);
       box->setChecked(d.checked);
@@ -240,6 +265,32 @@ MainWindow::MainWindow(QWidget* parent)
   new EscapeCloser(this);
   notices_ = new NoticeBubble(Control(controls::kInsertButton));
   CentreOnPrimaryScreen();
+  // Sees every event first, so a user's action completes start-up before it is handled.
+  qApp->installEventFilter(this);
+}
+
+void MainWindow::CompleteStart() {
+  if (startCompleted_) return;
+  startCompleted_ = true;
+  qApp->removeEventFilter(this);
+  for (const auto& [list, labels] : unfilledLists_) FillCheckList(list, *labels);
+  unfilledLists_.clear();
+  Q_EMIT completingStart();
+}
+
+bool MainWindow::event(QEvent* event) {
+  // The window's own paint comes first in its first paint; the rest follows in the same
+  // turn, so the queued completion runs once the painted frame is on the screen.
+  if (event->type() == QEvent::Paint && !completionQueued_) {
+    completionQueued_ = true;
+    QMetaObject::invokeMethod(this, &MainWindow::CompleteStart, Qt::QueuedConnection);
+  }
+  return QWidget::event(event);
+}
+
+bool MainWindow::eventFilter(QObject*, QEvent* event) {
+  if (IsUserAction(event->type())) CompleteStart();
+  return false;
 }
 
 void MainWindow::BuildControls() {
@@ -251,14 +302,19 @@ void MainWindow::BuildControls() {
     control->setObjectName(Utf8(d.name));
     control->setGeometry(d.left, d.top, d.width, d.height);
     controls_.emplace(d.name, control);
+    if (d.kind == ControlKind::kCheckList) {
+      unfilledLists_.emplace_back(static_cast<QListWidget*>(control), &d.items);
+    }
   }
 }
 
-QWidget* MainWindow::Control(std::string_view name) const {
+QWidget* MainWindow::Control(std::string_view name) {
   const auto found = controls_.find(name);
   // A misspelt name would answer empty and go unnoticed.
   Q_ASSERT_X(found != controls_.end(), "MainWindow::Control", "no control of that name");
-  return found == controls_.end() ? nullptr : found->second;
+  if (found == controls_.end()) return nullptr;
+  if (!startCompleted_ && qobject_cast<QListWidget*>(found->second)) CompleteStart();
+  return found->second;
 }
 
 void MainWindow::CentreOnPrimaryScreen() {
