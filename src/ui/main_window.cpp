@@ -7,7 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +27,9 @@
 #include "ui/notice_bubble.h"
 #include "ui/tab_control.h"
 #include "ui/window_layout.h"
+
+// group_box_frame::kWidth, kHeight, kPixels: generated at build time.
+#include "ui/group_box_frame.inc"
 
 namespace itemsmith {
 namespace {
@@ -72,9 +75,10 @@ QPlainTextEdit* MakeMultiLineEdit(const ControlDescription& d, QWidget* parent) 
 }
 
 // The application's style with two changes. A drop-down list opens below its box. And
-// under Fusion a group box's frame comes from Fusion's own frame image read directly as
-// PNG: Fusion loads it by file name, for which Qt loads every image-format plugin (and
-// libjpeg) to ask whether it reads the file, a cost at start for one small image.
+// under Fusion a group box's frame is drawn from Fusion's own frame image, decoded at
+// build time (tools/make_frame_image): Fusion loads it by file name, for which Qt loads
+// every image-format plugin (and libjpeg) to ask whether it reads the file, and then
+// decodes the PNG, a cost at start for one small image.
 class ToolStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
@@ -103,9 +107,11 @@ class ToolStyle : public QProxyStyle {
     }
     if (!frameLoaded_) {
       frameLoaded_ = true;
-      QImageReader reader(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png", "png");
-      reader.setAutoDetectImageFormat(false);  // the built-in PNG reader, no plugin
-      frame_ = QPixmap::fromImage(reader.read());
+      namespace frame = group_box_frame;
+      if (frame::kWidth > 0) {
+        frame_ = QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(frame::kPixels),
+                                           frame::kWidth, frame::kHeight, QImage::Format_ARGB32));
+      }
     }
     if (frame_.isNull()) return false;
     constexpr int kTitleGap = 3;
