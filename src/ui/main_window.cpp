@@ -1,13 +1,18 @@
 #include "ui/main_window.h"
 
+#include <qdrawutil.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
@@ -22,6 +27,9 @@
 #include "ui/notice_bubble.h"
 #include "ui/tab_control.h"
 #include "ui/window_layout.h"
+
+// group_box_frame::kWidth, kHeight, kPixels: generated at build time.
+#include "ui/group_box_frame.inc"
 
 namespace itemsmith {
 namespace {
@@ -66,22 +74,66 @@ QPlainTextEdit* MakeMultiLineEdit(const ControlDescription& d, QWidget* parent) 
   return box;
 }
 
-// The application's style, except that a drop-down list opens below its box.
-class ListBelowStyle : public QProxyStyle {
+// The application's style with two changes. A drop-down list opens below its box. And
+// under Fusion a group box's frame is drawn from Fusion's own frame image, decoded at
+// build time (tools/make_frame_image): Fusion loads it by file name, for which Qt loads
+// every image-format plugin (and libjpeg) to ask whether it reads the file, and then
+// decodes the PNG, a cost at start for one small image.
+class ToolStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
+
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* returned) const override {
     if (hint == SH_ComboBox_Popup) return 0;
     return QProxyStyle::styleHint(hint, option, widget, returned);
   }
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_FrameGroupBox && DrawGroupBoxFrame(option, painter, widget)) return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
+ private:
+  // Draws the frame as Fusion 6.4 does: its frame image stretched between 6-pixel
+  // borders, below the title. False, leaving it to the base style, under another style
+  // or Qt version or when the image is missing.
+  bool DrawGroupBoxFrame(const QStyleOption* option, QPainter* painter,
+                         const QWidget* widget) const {
+    constexpr bool kFrameGeometryKnown = QT_VERSION < QT_VERSION_CHECK(6, 5, 0);
+    if (!kFrameGeometryKnown || baseStyle()->name().compare("fusion", Qt::CaseInsensitive) != 0) {
+      return false;
+    }
+    if (!frameLoaded_) {
+      frameLoaded_ = true;
+      namespace frame = group_box_frame;
+      if (frame::kWidth > 0) {
+        frame_ = QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(frame::kPixels),
+                                           frame::kWidth, frame::kHeight, QImage::Format_ARGB32));
+      }
+    }
+    if (frame_.isNull()) return false;
+    constexpr int kTitleGap = 3;
+    const auto* group = qobject_cast<const QGroupBox*>(widget);
+    const bool titled = !group || group->isCheckable() || !group->title().isEmpty();
+    const int top = titled ? qMax(pixelMetric(PM_ExclusiveIndicatorHeight, option, widget),
+                                  option->fontMetrics.height()) +
+                                 kTitleGap
+                           : kTitleGap;
+    qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6), frame_);
+    return true;
+  }
+
+  mutable bool frameLoaded_ = false;
+  mutable QPixmap frame_;
 };
 
 // One for the whole run, owned by the application so it outlives every window.
-QStyle* DropDownStyle() {
+QStyle* ToolWindowStyle() {
   static QPointer<QStyle> style;
   if (!style) {
-    style = new ListBelowStyle(QStyleFactory::create(QApplication::style()->name()));
+    style = new ToolStyle(QStyleFactory::create(QApplication::style()->name()));
     style->setParent(qApp);
   }
   return style;
@@ -94,20 +146,26 @@ QComboBox* MakeDropDown(const ControlDescription& d, QWidget* parent) {
   list->setCurrentIndex(d.items.empty() ? -1 : 0);
   // The list opens below the box (not over it, as some styles do) and ends about 160
   // pixels below the box's top, scrolling when the items do not fit.
-  list->setStyle(DropDownStyle());
+  list->setStyle(ToolWindowStyle());
   const int itemHeight = list->fontMetrics().height() + 1;
   list->setMaxVisibleItems(qMax(1, (160 - d.height) / itemHeight));
   return list;
 }
 
-QListWidget* MakeCheckList(const ControlDescription& d, QWidget* parent) {
+// An empty check list; FillCheckList gives it its items.
+QListWidget* MakeCheckList(QWidget* parent) {
   auto* list = new QListWidget(parent);
   list->setFrameShape(QFrame::Box);
   list->setFrameShadow(QFrame::Plain);
   list->setLineWidth(1);
   list->setSortingEnabled(false);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  for (const std::string& label : d.items) {
+  list->setCurrentRow(-1);
+  return list;
+}
+
+void FillCheckList(QListWidget* list, const std::vector<std::string>& labels) {
+  for (const std::string& label : labels) {
     auto* item = new QListWidgetItem(Utf8(label), list);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
@@ -118,7 +176,26 @@ QListWidget* MakeCheckList(const ControlDescription& d, QWidget* parent) {
     for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(0, height));
   }
   list->setCurrentRow(-1);
-  return list;
+}
+
+// A press, key or wheel turn: what may act on a control.
+bool IsUserAction(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+    case QEvent::InputMethod:
+      return true;
+    default:
+      return false;
+  }
 }
 
 QWidget* MakeControl(const ControlDescription& d, QWidget* parent) {
@@ -131,7 +208,7 @@ QWidget* MakeControl(const ControlDescription& d, QWidget* parent) {
     case ControlKind::kDropDown:
       return MakeDropDown(d, parent);
     case ControlKind::kCheckList:
-      return MakeCheckList(d, parent);
+      return MakeCheckList(parent);
     case ControlKind::kCheckBox: {
       auto* box = new QCheckBox(Utf8(d.text), parent);
       box->setChecked(d.checked);
@@ -149,6 +226,7 @@ QWidget* MakeControl(const ControlDescription& d, QWidget* parent) {
     case ControlKind::kGroupBox: {
       auto* group = new QGroupBox(Utf8(d.text), parent);
       group->setFocusPolicy(Qt::NoFocus);
+      group->setStyle(ToolWindowStyle());
       PaintWhite(group);
       return group;
     }
@@ -176,6 +254,9 @@ MainWindow::MainWindow(QWidget* parent)
   // size, so captions fit their fixed boxes whatever the desktop's point size and dpi.
   QFont guiFont = font();
   guiFont.setPixelSize(12);
+  // Unhinted glyphs: hinting the CJK outlines costs several milliseconds of the first
+  // paint, and the antialiased captions read the same without it.
+  guiFont.setHintingPreference(QFont::PreferNoHinting);
   setFont(guiFont);
 
   tabs_ = new TabControl(this);
@@ -190,6 +271,32 @@ MainWindow::MainWindow(QWidget* parent)
   new EscapeCloser(this);
   notices_ = new NoticeBubble(Control(controls::kInsertButton));
   CentreOnPrimaryScreen();
+  // Sees every event first, so a user's action completes start-up before it is handled.
+  qApp->installEventFilter(this);
+}
+
+void MainWindow::CompleteStart() {
+  if (startCompleted_) return;
+  startCompleted_ = true;
+  qApp->removeEventFilter(this);
+  for (const auto& [list, labels] : unfilledLists_) FillCheckList(list, *labels);
+  unfilledLists_.clear();
+  Q_EMIT completingStart();
+}
+
+bool MainWindow::event(QEvent* event) {
+  // The window's own paint comes first in its first paint; the rest follows in the same
+  // turn, so the queued completion runs once the painted frame is on the screen.
+  if (event->type() == QEvent::Paint && !completionQueued_) {
+    completionQueued_ = true;
+    QMetaObject::invokeMethod(this, &MainWindow::CompleteStart, Qt::QueuedConnection);
+  }
+  return QWidget::event(event);
+}
+
+bool MainWindow::eventFilter(QObject*, QEvent* event) {
+  if (IsUserAction(event->type())) CompleteStart();
+  return false;
 }
 
 void MainWindow::BuildControls() {
@@ -201,14 +308,19 @@ void MainWindow::BuildControls() {
     control->setObjectName(Utf8(d.name));
     control->setGeometry(d.left, d.top, d.width, d.height);
     controls_.emplace(d.name, control);
+    if (d.kind == ControlKind::kCheckList) {
+      unfilledLists_.emplace_back(static_cast<QListWidget*>(control), &d.items);
+    }
   }
 }
 
-QWidget* MainWindow::Control(std::string_view name) const {
+QWidget* MainWindow::Control(std::string_view name) {
   const auto found = controls_.find(name);
   // A misspelt name would answer empty and go unnoticed.
   Q_ASSERT_X(found != controls_.end(), "MainWindow::Control", "no control of that name");
-  return found == controls_.end() ? nullptr : found->second;
+  if (found == controls_.end()) return nullptr;
+  if (!startCompleted_ && qobject_cast<QListWidget*>(found->second)) CompleteStart();
+  return found->second;
 }
 
 void MainWindow::CentreOnPrimaryScreen() {

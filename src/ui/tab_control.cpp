@@ -17,6 +17,7 @@ TabControl::TabControl(QWidget* parent) : QWidget(parent), tabBar_(new QTabBar(t
   headerFont.setFamilies({"SimSun", "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
   headerFont.setPixelSize(12);
   headerFont.setWeight(QFont::Normal);
+  headerFont.setHintingPreference(QFont::PreferNoHinting);  // as the window's font
   tabBar_->setFont(headerFont);
   connect(tabBar_, &QTabBar::currentChanged, this, &TabControl::ShowCurrentPage);
 }

@@ -28,9 +28,25 @@ Tool::Tool(std::string programFolder)
       log_(std::make_unique<LastWriteLog>()),
       checks_(std::make_unique<TargetChecks>()),
       writer_(std::make_unique<EntryWriter>(*access_, log_.get(), programFolder_)) {
-  batchPage_ = std::make_unique<BatchPage>(window_->tabControl()->page(1), *access_, *writer_,
-                                           *log_, *checks_, workers_, programFolder_);
+  // The second page is hidden at start: it is built once the first paint is done.
+  QObject::connect(window_.get(), &MainWindow::completingStart, window_.get(),
+                   [this] { BuildBatchPage(); });
   Wire();
+}
+
+BatchPage& Tool::batchPage() {
+  window_->CompleteStart();
+  return *batchPage_;
+}
+
+void Tool::BuildBatchPage() {
+  QWidget* page = window_->tabControl()->page(1);
+  // Built hidden, so that showing the page shows its controls, whenever that is.
+  const bool shown = page->isVisible();
+  page->hide();
+  batchPage_ = std::make_unique<BatchPage>(page, *access_, *writer_, *log_, *checks_, workers_,
+                                           programFolder_);
+  page->setVisible(shown);
 }
 
 Tool::~Tool() { Shutdown(); }

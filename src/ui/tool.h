@@ -37,12 +37,14 @@ class Tool {
 
   MainWindow& window() { return *window_; }
   QtControlAccess& access() { return *access_; }
-  BatchPage& batchPage() { return *batchPage_; }
+  // Completes start-up first if needed (the page is built after the first paint).
+  BatchPage& batchPage();
   // For tests: wait for queued inserts.
   void DrainWrites();
 
  private:
   void Wire();
+  void BuildBatchPage();
 
   std::string programFolder_;
   std::unique_ptr<MainWindow> window_;
@@ -51,7 +53,8 @@ class Tool {
   std::unique_ptr<TargetChecks> checks_;  // what the insert checks remember between presses
   std::unique_ptr<EntryWriter> writer_;
   WorkerThreads workers_;
-  std::unique_ptr<BatchPage> batchPage_;  // goes first: it hands work to the others
+  std::unique_ptr<BatchPage> batchPage_;  // goes first: it hands work to the others; null
+                                          // until start-up completes
   bool shutDown_ = false;
 };
 

@@ -1,6 +1,10 @@
 #include "platform/code_page.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <map>
+#include <string>
 
 namespace itemsmith {
 namespace {
@@ -62,6 +66,78 @@ TEST(CodePage, CodePointsAreLosslessForAnyBytes) {
   }
   // A valid character is one code point, so a regex "." never splits it.
   EXPECT_EQ(CodePageToCodePoints(Utf8ToCodePage("测试")).size(), 2u);
+}
+
+// The one character iconv decodes `pair` to, or 0 when it gives an error or anything else.
+char32_t IconvDecode(iconv_t converter, const std::string& pair) {
+  char32_t out[2] = {0, 0};
+  char* in = const_cast<char*>(pair.data());
+  size_t inLeft = pair.size();
+  char* outPtr = reinterpret_cast<char*>(out);
+  size_t outLeft = sizeof(out);
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(converter, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return 0;
+  return inLeft == 0 && outLeft == sizeof(char32_t) ? out[0] : 0;
+}
+
+std::string Utf8Of(char32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+// The table is generated at build time; it must say what iconv says, asked one pair at a
+// time: CP936, and GB18030 for the pairs CP936 rejects (the user-defined areas). A pair
+// never stands for ASCII or the euro sign (the single byte 0x80). Every character of
+// Unicode then encodes to the first pair that decodes to it, or to "?".
+TEST(CodePage, TableAgreesWithIconvForEveryPairAndCharacter) {
+  const iconv_t cp936 = iconv_open("UCS-4LE", "CP936");
+  const iconv_t gb18030 = iconv_open("UCS-4LE", "GB18030");
+  ASSERT_NE(cp936, reinterpret_cast<iconv_t>(-1));
+  ASSERT_NE(gb18030, reinterpret_cast<iconv_t>(-1));
+  std::map<char32_t, std::string> encodings;
+  for (int lead = 0x81; lead <= 0xFE; ++lead) {
+    for (int trail = 0x40; trail <= 0xFE; ++trail) {
+      const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+      char32_t expected = IconvDecode(cp936, pair);
+      if (expected == 0) expected = IconvDecode(gb18030, pair);
+      if (expected < 0x80 || expected == 0x20AC || trail == 0x7F) expected = 0;
+      const std::u32string points = CodePageToCodePoints(pair);
+      if (expected != 0) {
+        ASSERT_EQ(points, std::u32string(1, expected)) << std::hex << lead << " " << trail;
+        encodings.emplace(expected, pair);  // the first pair wins
+      } else {
+        ASSERT_EQ(points.size(), 2u) << std::hex << lead << " " << trail;
+        ASSERT_EQ(points[0], 0x10FF00u + lead) << std::hex << lead << " " << trail;
+      }
+    }
+  }
+  iconv_close(cp936);
+  iconv_close(gb18030);
+  EXPECT_GT(encodings.size(), 23000u);
+
+  for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const auto found = encodings.find(cp);
+    const std::string expected = cp == 0x20AC               ? "\x80"
+                                 : found != encodings.end() ? found->second
+                                                            : "?";
+    ASSERT_EQ(Utf8ToCodePage(Utf8Of(cp)), expected) << std::hex << static_cast<uint32_t>(cp);
+  }
 }
 
 }  // namespace

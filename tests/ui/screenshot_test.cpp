@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QTest>
 #include <filesystem>
 
 #include "support/test_files.h"
@@ -22,6 +23,8 @@ TEST(Screenshot, RendersTheWindow) {
   Tool tool(folder.path);
   tool.Start();
   tool.window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&tool.window()));
+  tool.window().CompleteStart();  // done after the first paint: the window as it then stays
   QApplication::processEvents();
   EXPECT_TRUE(tool.window().grab().save(QString::fromLocal8Bit(path), "PNG"));
 }

@@ -30,9 +30,11 @@
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "support/test_files.h"
+#include "ui/batch_page.h"
 #include "ui/main_window.h"
 #include "ui/notice_bubble.h"
 #include "ui/qt_control_access.h"
+#include "ui/tab_control.h"
 #include "url_recorder.h"
 
 namespace itemsmith {
@@ -84,6 +86,35 @@ class ToolTest : public testing::Test {
   const std::string& folder = temp.path;
   std::unique_ptr<Tool> tool;
 };
+
+// The second page is built once the first paint is done; its controls show with the page
+// even when code chose that page before then.
+TEST(ToolStart, SecondPageIsBuiltAfterTheFirstPaint) {
+  TempFolder temp;
+  const auto lines = [](Tool& tool) {
+    return tool.window().findChild<QWidget*>(
+        QString::fromUtf8(batch_controls::kLines.data(), batch_controls::kLines.size()));
+  };
+  {
+    Tool tool(temp.path);
+    tool.Start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool.window()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines(tool) != nullptr; }));
+    EXPECT_FALSE(lines(tool)->isVisible());
+    tool.access().SetCurrentPage(c::kTabs, 1);
+    EXPECT_TRUE(lines(tool)->isVisible());
+  }
+  {
+    Tool tool(temp.path);
+    tool.Start();
+    ASSERT_EQ(lines(tool), nullptr);  // shown, not painted yet
+    tool.window().tabControl()->SetCurrentPage(1);
+    tool.window().CompleteStart();
+    ASSERT_NE(lines(tool), nullptr);
+    EXPECT_TRUE(lines(tool)->isVisible());
+    EXPECT_FALSE(tool.batchPage().WriteRunning());
+  }
+}
 
 TEST_F(ToolTest, FirstStartCreatesBothFilesAndFillsTheForm) {
   EXPECT_EQ(form().GetText(c::kClientFilePath), folder + "/itemInfo_Sak.lub");

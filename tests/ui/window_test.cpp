@@ -4,14 +4,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTabBar>
+#include <QWheelEvent>
+#include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,6 +49,96 @@ TEST_F(WindowTest, FixedCentredFrameWithoutMaximise) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(window->pos(), QPoint(screen.x() + (screen.width() - 1116) / 2,
                                   screen.y() + (screen.height() - 741) / 2));
+}
+
+// Whether an image-format plugin is mapped into this process.
+bool ImagePluginsLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("/imageformats/") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The group box frame's image is read without Qt's plugin probe, which would load every
+// image-format plugin (and libjpeg) at start.
+TEST(WindowPaint, LoadsNoImagePlugin) {
+  if (ImagePluginsLoaded()) GTEST_SKIP() << "an earlier test in this process loaded them";
+  MainWindow window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_FALSE(window.grab().isNull());
+  EXPECT_FALSE(ImagePluginsLoaded());
+}
+
+// ... and the frames look as the application's style draws them.
+TEST_F(WindowTest, GroupBoxesLookAsTheApplicationStyleDrawsThem) {
+  if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0) {
+    GTEST_SKIP() << "the frame is drawn by the tool only under Fusion";
+  }
+  std::unique_ptr<QStyle> plain(QStyleFactory::create(QApplication::style()->name()));
+  for (std::string_view name : {c::kJobsGroup, c::kFlagsGroup, c::kTradeGroup}) {
+    auto* group = Find<QGroupBox>(name);
+    const QImage tool = group->grab().toImage();
+    QStyle* own = group->style();
+    group->setStyle(plain.get());
+    const QImage base = group->grab().toImage();
+    group->setStyle(own);
+    EXPECT_EQ(tool, base) << name;
+  }
+}
+
+// The check lists get their items once the first paint is done, in one turn, and before
+// anything can act on them: code reaching a list through the window, or a user's press
+// or key anywhere. Looked up by object name here, which completes nothing.
+TEST(WindowStart, CheckListsAreFilledAfterTheFirstPaintAndBeforeAnyAction) {
+  const auto count = [](MainWindow& window, std::string_view name) {
+    auto* list = window.findChild<QListWidget*>(QString::fromUtf8(name.data(), name.size()));
+    return list ? list->count() : -1;
+  };
+  const int jobs = static_cast<int>(JobCatalog().size());
+  {
+    MainWindow window;
+    QSignalSpy completing(&window, &MainWindow::completingStart);
+    EXPECT_EQ(count(window, c::kJobs), 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count(window, c::kJobs) == jobs; }));
+    EXPECT_EQ(count(window, c::kFlags), static_cast<int>(FlagCatalog().size()));
+    EXPECT_EQ(count(window, c::kTrade), static_cast<int>(TradeCatalog().size()));
+    EXPECT_EQ(completing.count(), 1);
+  }
+  {
+    MainWindow window;  // never shown: code asking for a list gets it filled
+    EXPECT_EQ(count(window, c::kFlags), 0);
+    EXPECT_EQ(window.ControlAs<QListWidget>(c::kJobs)->count(), jobs);
+    EXPECT_EQ(count(window, c::kFlags), static_cast<int>(FlagCatalog().size()));
+  }
+  {
+    MainWindow window;
+    QtControlAccess access(window);
+    EXPECT_EQ(access.CheckListCount(c::kTrade), static_cast<int>(TradeCatalog().size()));
+  }
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::KeyPress, QEvent::Wheel}) {
+    MainWindow window;
+    QSignalSpy completing(&window, &MainWindow::completingStart);
+    std::unique_ptr<QEvent> event;
+    if (type == QEvent::KeyPress) {
+      event = std::make_unique<QKeyEvent>(type, Qt::Key_Space, Qt::NoModifier);
+    } else if (type == QEvent::Wheel) {
+      event = std::make_unique<QWheelEvent>(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120),
+                                            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    } else {
+      event = std::make_unique<QMouseEvent>(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                                            Qt::LeftButton, Qt::NoModifier);
+    }
+    // At a list of another window: the user is acting, so start-up completes first.
+    QListWidget other;
+    QApplication::sendEvent(other.viewport(), event.get());
+    EXPECT_EQ(count(window, c::kJobs), jobs) << type;
+    EXPECT_EQ(completing.count(), 1) << type;
+  }
 }
 
 TEST_F(WindowTest, EveryControlOfTheLayoutIsPlacedByItsName) {
