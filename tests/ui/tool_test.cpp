@@ -112,7 +112,10 @@ TEST(ToolStart, SecondPageIsBuiltAfterTheFirstPaint) {
     tool.window().CompleteStart();
     ASSERT_NE(lines(tool), nullptr);
     EXPECT_TRUE(lines(tool)->isVisible());
-    EXPECT_FALSE(tool.batchPage().WriteRunning());
+    const auto* write = tool.window().findChild<QWidget*>(QString::fromUtf8(
+        batch_controls::kWriteButton.data(), batch_controls::kWriteButton.size()));
+    ASSERT_NE(write, nullptr);
+    EXPECT_TRUE(write->isEnabled());  // no write under way
   }
 }
 
