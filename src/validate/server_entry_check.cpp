@@ -200,6 +200,15 @@ bool IsScalar(const YamlDocument& document, size_t index) {
 // "0828" as no number at all. So a number is only what the form meant when yaml-cpp's
 // own conversion gives its decimal value.
 bool ReadsAsDecimal(const std::string& scalar, unsigned long value) {
+  // Plain decimal digits without a leading zero are what the conversion reads as the
+  // decimal number itself: answered here, without a node and a string stream for each
+  // number of each entry. Anything else asks yaml-cpp.
+  if (!scalar.empty() && scalar.size() < 20 && (scalar[0] != '0' || scalar.size() == 1) &&
+      scalar.find_first_not_of("0123456789") == std::string::npos) {
+    unsigned long read = 0;
+    for (const char digit : scalar) read = read * 10 + static_cast<unsigned long>(digit - '0');
+    return read == value;
+  }
   unsigned long read = 0;
   return YAML::convert<unsigned long>::decode(YAML::Node(scalar), read) && read == value;
 }
