@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -83,7 +84,12 @@ BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
                                const BatchItemIds& ids) {
     return FindTakenRows(shared.identifiers, clientPath, serverPath, ids);
   };
-  checks.validatePair = ValidateEntryPair;
+  // One validator per batch: it remembers the first entry that passed whole.
+  checks.validatePair = [validator = std::make_shared<BatchEntryValidator>()](
+                            const FormValues& round, std::string_view clientRecord,
+                            std::string_view serverEntry) {
+    return validator->Validate(round, clientRecord, serverEntry);
+  };
   checks.warnings = [](const FormValues& round) {
     std::vector<CodePageText> texts;
     for (ServerRuleWarning& warning : CheckServerRules(round).warnings) {

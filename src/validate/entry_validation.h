@@ -6,6 +6,7 @@
 // values than the form holds, is refused with the text, the parser's message and the
 // line (counted from the entry's first line, as it will appear when appended).
 
+#include <string>
 #include <string_view>
 
 #include "model/form_values.h"
@@ -29,5 +30,24 @@ Status ValidateClientRecord(const FormValues& values, std::string_view clientRec
 // Both, client record first; the first failure is returned.
 Status ValidateEntryPair(const FormValues& values, std::string_view clientRecord,
                          std::string_view serverEntry);
+
+// ValidateEntryPair for the rounds of one batch, in turn, with the same answers. The
+// rounds differ only in identifier, model, view and name, so most server entries differ
+// from one that has passed whole only in their first three lines (Id, AegisName, Name)
+// and their View line: then only those lines are read back, which makes a batch's check
+// pass cheaper. Anything else is read whole, and every refusal comes from a whole read.
+class BatchEntryValidator {
+ public:
+  Status Validate(const FormValues& round, std::string_view clientRecord,
+                  std::string_view serverEntry);
+
+ private:
+  // An entry that passed whole, without its first three lines and its View line.
+  bool passed_ = false;
+  std::string passedBefore_;
+  std::string passedAfter_;
+  bool passedWithoutView_ = true;
+  std::string passedScript_;  // the script its round held
+};
 
 }  // namespace itemsmith

@@ -263,7 +263,9 @@ Status CheckScalar(const YamlDocument& document, size_t item, const char* key,
   return Status::Ok();
 }
 
-Status CheckEntry(const FormValues& values, const YamlDocument& document) {
+// The entry's first lines: exactly one item under Body, unique keys, and Id, AegisName
+// and Name as the form meant. `item` is the item's mapping.
+Status CheckHead(const FormValues& values, const YamlDocument& document, size_t& item) {
   const size_t root = document.root;
   if (root == kNoValue || document[root].kind != YamlValue::Kind::kMap) {
     return Refuse(1, "读不到 Body 下的条目");
@@ -277,7 +279,7 @@ Status CheckEntry(const FormValues& values, const YamlDocument& document) {
     return Refuse(EntryLine(bodyNode.mark),
                   "应为恰好一个物品，读到 " + std::to_string(count) + " 个");
   }
-  const size_t item = bodyNode.children[0];
+  item = bodyNode.children[0];
   const YamlValue& itemNode = document[item];
   if (itemNode.kind != YamlValue::Kind::kMap) {
     return Refuse(EntryLine(itemNode.mark), "物品不是键值映射");
@@ -300,10 +302,11 @@ Status CheckEntry(const FormValues& values, const YamlDocument& document) {
   if (Status s = CheckScalar(document, item, "AegisName", "qv" + values.itemId, "内部名"); !s) {
     return s;
   }
-  if (Status s = CheckScalar(document, item, "Name", TrimBlanks(values.itemName), "名称"); !s) {
-    return s;
-  }
+  return CheckScalar(document, item, "Name", TrimBlanks(values.itemName), "名称");
+}
 
+// The keys whose values the server reads as unsigned numbers of a bound.
+Status CheckNumbers(const YamlDocument& document, size_t item) {
   for (const NumberKey& number : kNumberKeys) {
     const size_t node = Find(document, item, number.key);
     if (node == kNoValue) continue;
@@ -320,6 +323,15 @@ Status CheckEntry(const FormValues& values, const YamlDocument& document) {
                     text + Utf8ToCodePage("”，请去掉开头的 0"));
     }
   }
+  return Status::Ok();
+}
+
+Status CheckEntry(const FormValues& values, const YamlDocument& document) {
+  size_t item = kNoValue;
+  if (Status s = CheckHead(values, document, item); !s) return s;
+  const YamlValue& itemNode = document[item];
+
+  if (Status s = CheckNumbers(document, item); !s) return s;
   if (const size_t delay = Find(document, item, "Delay"); delay != kNoValue) {
     const size_t duration = Find(document, delay, "Duration");
     const std::string text =
@@ -357,11 +369,11 @@ Status CheckEntry(const FormValues& values, const YamlDocument& document) {
   return Status::Ok();
 }
 
-}  // namespace
-
-Status ValidateServerEntry(const FormValues& values, std::string_view serverEntry) {
+// Parses "Body:" + `entry` and hands the nodes to `check`.
+template <typename Check>
+Status ParseAndCheck(std::string_view entry, Check check) {
   std::string document = "Body:";
-  document += serverEntry;
+  document += entry;
   try {
     std::istringstream stream(document);
     YAML::Parser parser(stream);
@@ -369,12 +381,104 @@ Status ValidateServerEntry(const FormValues& values, std::string_view serverEntr
     read.values.reserve(64);  // an entry with every line set has about 40 nodes
     EntryReader reader(read);
     parser.HandleNextDocument(reader);
-    return CheckEntry(values, read);
+    return check(read);
   } catch (const YAML::Exception& e) {
     return Refuse(EntryLine(e.mark), "YAML 解析出错：", e.msg);
   } catch (const std::exception& e) {
     return Refuse(0, "YAML 解析出错：", e.what());
   }
+}
+
+// A built entry cut into what differs between the rounds of a batch, and the rest: its
+// first three lines (Id, AegisName, Name) and its View line, each a whole line of its
+// own, and the bytes before and after the View line.
+struct EntryParts {
+  std::string_view head;    // the first three lines, each with its leading line break
+  std::string_view view;    // the View line with its leading line break; empty if none
+  std::string_view before;  // from the end of the head to the View line
+  std::string_view after;   // from the end of the View line on
+};
+
+// The end of the line that starts at `at` (at its line break), or npos when it has none
+// or holds a line break of another kind.
+size_t LineEnd(std::string_view entry, size_t at) {
+  const size_t end = entry.find("\r\n", at);
+  if (end == std::string_view::npos) return end;
+  if (entry.substr(at, end - at).find_first_of("\r\n") != std::string_view::npos) {
+    return std::string_view::npos;
+  }
+  return end;
+}
+
+bool SplitEntry(std::string_view entry, EntryParts& parts) {
+  static constexpr std::string_view kLineStarts[] = {
+      "\r\n  - Id: ", "\r\n    AegisName: ", "\r\n    Name: "};
+  size_t at = 0;
+  for (const std::string_view start : kLineStarts) {
+    if (entry.substr(at, start.size()) != start) return false;
+    at = LineEnd(entry, at + start.size());
+    if (at == std::string_view::npos) return false;
+  }
+  parts.head = entry.substr(0, at);
+  static constexpr std::string_view kViewStart = "\r\n    View: ";
+  const size_t view = entry.find(kViewStart, at);
+  if (view == std::string_view::npos) {
+    parts.view = {};
+    parts.before = entry.substr(at);
+    parts.after = {};
+    return true;
+  }
+  size_t viewEnd = LineEnd(entry, view + kViewStart.size());
+  if (viewEnd == std::string_view::npos) {
+    if (entry.substr(view + 2).find_first_of("\r\n") != std::string_view::npos) return false;
+    viewEnd = entry.size();  // the entry's last line
+  }
+  parts.before = entry.substr(at, view - at);
+  parts.view = entry.substr(view, viewEnd - view);
+  parts.after = entry.substr(viewEnd);
+  return true;
+}
+
+}  // namespace
+
+Status ValidateServerEntry(const FormValues& values, std::string_view serverEntry) {
+  return ParseAndCheck(serverEntry,
+                       [&](const YamlDocument& read) { return CheckEntry(values, read); });
+}
+
+Status BatchEntryValidator::Validate(const FormValues& round, std::string_view clientRecord,
+                                     std::string_view serverEntry) {
+  if (Status s = ValidateClientRecord(round, clientRecord); !s) return s;
+  EntryParts parts;
+  const bool split = SplitEntry(serverEntry, parts);
+  if (split && passed_ && parts.before == passedBefore_ && parts.after == passedAfter_ &&
+      parts.view.empty() == passedWithoutView_ && round.script == passedScript_) {
+    // Apart from its first three lines and its View line the entry is byte for byte one
+    // that passed whole, and those lines stand alone, between the same neighbours. So
+    // they are read on their own: exactly one item of exactly these keys, reading back
+    // as the round means them.
+    std::string lines(parts.head);
+    lines += parts.view;
+    const size_t keys = parts.view.empty() ? 3 : 4;
+    const Status linesRead = ParseAndCheck(lines, [&](const YamlDocument& read) {
+      size_t item = kNoValue;
+      if (Status s = CheckHead(round, read, item); !s) return s;
+      if (Status s = CheckNumbers(read, item); !s) return s;
+      if (read[item].children.size() != 2 * keys) return Refuse(1, "物品读出了多余的键");
+      return Status::Ok();
+    });
+    if (linesRead.ok()) return linesRead;
+    // Refused on their own: the whole entry says where and why.
+  }
+  Status whole = ValidateServerEntry(round, serverEntry);
+  if (whole.ok() && split) {
+    passed_ = true;
+    passedBefore_.assign(parts.before);
+    passedAfter_.assign(parts.after);
+    passedWithoutView_ = parts.view.empty();
+    passedScript_ = round.script;
+  }
+  return whole;
 }
 
 }  // namespace itemsmith

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "entries/client_entry.h"
 #include "entries/server_entry.h"
 #include "model/catalogs.h"
+#include "model/form_values.h"
 #include "platform/code_page.h"
 #include "support/fully_checked_form.h"
 
@@ -226,6 +230,61 @@ TEST(EntryValidation, ArbitraryBytesGetAnAnswer) {
     if (s.ok()) continue;
     EXPECT_EQ(s.code(), make_error_code(ToolError::kInvalidEntry));
     EXPECT_FALSE(s.message().empty());
+  }
+}
+
+// A batch's validator reads most server entries by their changing lines alone; it must
+// answer every round exactly as reading the whole pair does, refusals included, whatever
+// the identifier, view and name of the round and whatever came before it.
+TEST(BatchEntryValidator, AnswersEveryRoundAsTheWholeReadDoes) {
+  const std::vector<std::string> pieces = {"Rabbit",    Gbk("[时装]小白兔"),
+                                           "\"",        "\\",
+                                           Gbk("乗刓"), "#",
+                                           " #",        ": ",
+                                           "'",         "{",
+                                           "}",         "[",
+                                           "]",         "&a",
+                                           "*a",        "!",
+                                           "|",         ">",
+                                           "-",         "?",
+                                           "%",         "@",
+                                           "`",         ",",
+                                           "\x01",      "\x7F",
+                                           " ",         Gbk("【说明信息】"),
+                                           "$1",        "\t",
+                                           "\xA1",      "\r",
+                                           "\n"};
+  const std::vector<std::string> ids = {"2000001",    "7", "0",   "012", "4294967295",
+                                        "4294967296", "",  "12a", " 5",  "99999999999999999999"};
+  const std::vector<std::string> views = {"1001", "", "16 56", "0012", "abc", "4294967296", "7"};
+  std::mt19937 random(20261213);
+  const auto pick = [&random](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+  };
+  for (const FormValues& form : {DefaultFormValues(), FullyCheckedForm()}) {
+    BatchEntryValidator validator;
+    for (int round = 0; round < 600; ++round) {
+      FormValues values = form;
+      // Mostly plain rounds, as a batch has them, with every kind of odd one among them.
+      const bool plain = round % 3 != 0;
+      values.itemId = plain ? std::to_string(2000000 + round) : pick(ids);
+      values.view = plain ? std::to_string(1000 + round) : pick(views);
+      values.modelName = "M" + std::to_string(round);
+      values.itemName = "n" + std::to_string(round);
+      if (!plain) {
+        for (int k = std::uniform_int_distribution<int>(1, 4)(random); k > 0; --k) {
+          values.itemName += pick(pieces);
+        }
+      }
+      const std::string client = BuildClientEntry(values);
+      const std::string server = BuildServerEntry(values);
+      const Status whole = ValidateEntryPair(values, client, server);
+      const Status batch = validator.Validate(values, client, server);
+      ASSERT_EQ(batch.ok(), whole.ok())
+          << "round " << round << ": " << MessageUtf8(whole) << " / " << MessageUtf8(batch) << "\n"
+          << CodePageToUtf8(server);
+      EXPECT_EQ(batch.message(), whole.message()) << "round " << round;
+    }
   }
 }
 
