@@ -80,24 +80,16 @@ char32_t IconvDecode(iconv_t converter, const std::string& pair) {
   return inLeft == 0 && outLeft == sizeof(char32_t) ? out[0] : 0;
 }
 
-std::string Utf8Of(char32_t cp) {
-  std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return out;
+// UTF-8 of one code point, as iconv writes it.
+std::string Utf8Of(iconv_t converter, char32_t cp) {
+  char* in = reinterpret_cast<char*>(&cp);
+  size_t inLeft = sizeof cp;
+  char out[8];
+  char* outPtr = out;
+  size_t outLeft = sizeof out;
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(converter, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) return {};
+  return std::string(out, sizeof out - outLeft);
 }
 
 // The table is generated at build time; it must say what iconv says, asked one pair at a
@@ -130,14 +122,18 @@ TEST(CodePage, TableAgreesWithIconvForEveryPairAndCharacter) {
   iconv_close(gb18030);
   EXPECT_GT(encodings.size(), 23000u);
 
+  const iconv_t toUtf8 = iconv_open("UTF-8", "UCS-4LE");
+  ASSERT_NE(toUtf8, reinterpret_cast<iconv_t>(-1));
   for (char32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     const auto found = encodings.find(cp);
     const std::string expected = cp == 0x20AC               ? "\x80"
                                  : found != encodings.end() ? found->second
                                                             : "?";
-    ASSERT_EQ(Utf8ToCodePage(Utf8Of(cp)), expected) << std::hex << static_cast<uint32_t>(cp);
+    ASSERT_EQ(Utf8ToCodePage(Utf8Of(toUtf8, cp)), expected)
+        << std::hex << static_cast<uint32_t>(cp);
   }
+  iconv_close(toUtf8);
 }
 
 }  // namespace
