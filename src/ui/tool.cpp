@@ -61,8 +61,10 @@ void Tool::Start() {
 void Tool::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  access_->BeginClose();        // a worker waiting for the GUI thread is released now
-  batchPage_->CancelPreview();  // a preview of many lines would hold up the join
+  access_->BeginClose();  // a worker waiting for the GUI thread is released now
+  // A preview of many lines would hold up the join. The page exists only once start-up
+  // was completed; a tool closed before its first paint has none.
+  if (batchPage_) batchPage_->CancelPreview();
   workers_.JoinAll();
   writer_->Drain();  // the writer only posts notices, which never wait
   window_->close();

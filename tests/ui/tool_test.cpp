@@ -119,6 +119,17 @@ TEST(ToolStart, SecondPageIsBuiltAfterTheFirstPaint) {
   }
 }
 
+// A tool closed before its window's first paint never built its second page: closing
+// must not reach for it.
+TEST(ToolStart, ClosedBeforeTheFirstPaintShutsDownCleanly) {
+  TempFolder temp;
+  {
+    Tool tool(temp.path);
+    tool.Start();  // shown, but no event handled: nothing painted yet
+  }
+  EXPECT_TRUE(fs::is_regular_file(fs::path(temp.path) / "item_db.yml"));
+}
+
 TEST_F(ToolTest, FirstStartCreatesBothFilesAndFillsTheForm) {
   EXPECT_EQ(form().GetText(c::kClientFilePath), folder + "/itemInfo_Sak.lub");
   EXPECT_EQ(form().GetText(c::kServerFilePath), folder + "/item_db.yml");
