@@ -55,7 +55,6 @@ class NoteTable {
     if (fresh) notes_.push_back(std::move(text));
     return at->second;
   }
-  const CodePageText& Text(std::uint32_t note) const { return notes_[note]; }
 
  private:
   std::vector<CodePageText>& notes_;
@@ -129,12 +128,7 @@ CodePageText MatchLines(BatchPlan& plan, size_t lineCount, const PlanOptions& op
 // Step 2.
 void AssignItemIds(BatchPlan& plan, std::vector<CodePageText>& refusals) {
   const FormValues& form = plan.form;
-  BatchItemIds& ids = plan.ids;
-  ids.shown = form.itemId;
-  ids.stepping = form.autoIncrement;
-  ids.base = TextToInt(form.itemId);
-  ids.step = TextToInt(form.idStep);
-  ids.count = plan.rows.size();
+  const BatchItemIds& ids = plan.ids = ItemIdsFor(form, plan.rows.size());
   if (plan.rows.size() > 1 && (!ids.stepping || ids.step == 0)) {
     refusals.push_back(std::to_string(plan.rows.size()) +
                        Said(form.autoIncrement
@@ -338,6 +332,16 @@ std::int64_t BatchItemIds::Number(size_t row) const {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(before)) + step;
 }
 
+BatchItemIds ItemIdsFor(const FormValues& form, size_t count) {
+  BatchItemIds ids;
+  ids.shown = form.itemId;
+  ids.stepping = form.autoIncrement;
+  ids.base = TextToInt(form.itemId);
+  ids.step = TextToInt(form.idStep);
+  ids.count = count;
+  return ids;
+}
+
 CodePageText BatchItemIds::Text(size_t row) const {
   if (!stepping) return shown;
   return NumberToText(static_cast<double>(Number(row)));
@@ -454,13 +458,8 @@ BatchEnd PredictBatchEnd(const FormValues& form, std::string_view lines) {
   end.view = form.view;
   end.itemName = form.itemName;
   if (end.rounds == 0) return end;
-  if (form.autoIncrement) {
-    BatchItemIds ids;
-    ids.stepping = true;
-    ids.base = TextToInt(form.itemId);
-    ids.step = TextToInt(form.idStep);
-    end.itemId = ids.Text(static_cast<size_t>(end.rounds) - 1);
-  }
+  const auto rounds = static_cast<size_t>(end.rounds);
+  end.itemId = ItemIdsFor(form, rounds).Text(rounds - 1);
   LineMatch match = MatchBatchLine(form.samplePattern, last);
   end.matched = match.matched;
   end.groupCount = match.groupCount;

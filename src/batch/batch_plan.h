@@ -86,6 +86,9 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
 BatchPlan PlanBatch(const FormValues& form, std::string_view lines, const BatchChecks& checks,
                     const PlanOptions& options = {});
 
+// The identifiers of `count` rounds from `form`, as that many presses would make them.
+BatchItemIds ItemIdsFor(const FormValues& form, size_t count);
+
 // One row's identifier, model, view and name.
 struct RoundFields {
   CodePageText itemId;
