@@ -22,6 +22,7 @@
 #include <limits>
 
 #include "model/control_names.h"
+#include "ui/caption_font.h"
 #include "ui/escape_closer.h"
 #include "ui/input_rule_filter.h"
 #include "ui/notice_bubble.h"
@@ -252,7 +253,8 @@ MainWindow::MainWindow(QWidget* parent)
   setFixedSize(kTabControlWidth, kTabControlHeight);
   // The layout is measured for a 12-pixel GUI font: keep the desktop's family but that
   // size, so captions fit their fixed boxes whatever the desktop's point size and dpi.
-  QFont guiFont = font();
+  UseCaptionFontAsFallback();
+  QFont guiFont = QApplication::font();
   guiFont.setPixelSize(12);
   // Unhinted glyphs: hinting the CJK outlines costs several milliseconds of the first
   // paint, and the antialiased captions read the same without it.

@@ -1,20 +1,42 @@
 #include "ui/tab_control.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
+#include "ui/caption_font.h"
+
 namespace itemsmith {
+namespace {
+
+QStringList InstalledFamilies(std::initializer_list<const char*> wanted) {
+  const QStringList installed = QFontDatabase::families();
+  QStringList found;
+  for (const char* family : wanted) {
+    if (installed.contains(QLatin1String(family), Qt::CaseInsensitive)) found << family;
+  }
+  return found;
+}
+
+}  // namespace
 
 TabControl::TabControl(QWidget* parent) : QWidget(parent), tabBar_(new QTabBar(this)) {
   setFocusPolicy(Qt::NoFocus);
   tabBar_->setFocusPolicy(Qt::NoFocus);
   tabBar_->setDrawBase(false);
   tabBar_->setExpanding(false);
-  // Headers in SimSun 12 px where it is installed, else a CJK font that is.
-  QFont headerFont;
-  headerFont.setFamilies({"SimSun", "NSimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"});
+  // Headers in SimSun 12 px where it is installed, else in the window's font (whose CJK
+  // characters come from the caption font), else in a CJK font that is installed. Only
+  // installed families are named: Qt asks fontconfig for the aliases of a missing one, a
+  // millisecond of the start each.
+  QFont headerFont = font();
+  QStringList families = InstalledFamilies({"SimSun", "NSimSun"});
+  if (families.isEmpty() && CaptionFontFamily().isEmpty()) {
+    families = InstalledFamilies({"WenQuanYi Micro Hei", "Noto Sans CJK SC"});
+  }
+  if (!families.isEmpty()) headerFont.setFamilies(families);
   headerFont.setPixelSize(12);
   headerFont.setWeight(QFont::Normal);
   headerFont.setHintingPreference(QFont::PreferNoHinting);  // as the window's font
