@@ -3,11 +3,14 @@
 
 #include "platform/program_folder.h"
 #include "startup_probe.h"
+#include "ui/font_configuration_preload.h"
 #include "ui/main_window.h"
 #include "ui/tool.h"
 
 int main(int argc, char* argv[]) {
+  itemsmith::FontConfigurationPreload fonts;  // as the program does
   FirstPaintProbe app(argc, argv);
+  fonts.Wait();
   const std::string folder = argc > 1 ? argv[1] : itemsmith::ProgramFolder();
   itemsmith::EnterFolder(folder);
   itemsmith::Tool tool(folder);

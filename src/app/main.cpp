@@ -4,13 +4,16 @@
 #include "cli/command_line.h"
 #include "platform/code_page.h"
 #include "platform/install_mode.h"
+#include "ui/font_configuration_preload.h"
 #include "ui/tool.h"
 
 int main(int argc, char* argv[]) {
   // Any argument is the command line (subcommands, --help, --version): answered before
   // any window exists, so it works without a display. None opens the window.
   if (argc > 1) return itemsmith::RunCommandLine(argc, argv);
+  itemsmith::FontConfigurationPreload fonts;  // read while Qt connects to the display
   QApplication app(argc, argv);
+  fonts.Wait();
   const itemsmith::ToolFolder folder =
       itemsmith::EnterToolFolder(itemsmith::CurrentRunPaths(ITEMSMITH_INSTALLED_BIN_FOLDER));
   if (!folder.problem.ok()) {

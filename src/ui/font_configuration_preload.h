@@ -1,0 +1,31 @@
+#pragma once
+
+// The system's font configuration (fontconfig reads every configuration file and the
+// font caches: about 5 ms, the largest single cost of the window's start) is read on a
+// second thread while the application connects to the display, so that the window's
+// first text need not wait for all of it.
+//
+//   FontConfigurationPreload fonts;  // before the QApplication
+//   QApplication app(argc, argv);
+//   fonts.Wait();                    // before the first font is asked for
+
+#include <thread>
+
+namespace itemsmith {
+
+class FontConfigurationPreload {
+ public:
+  FontConfigurationPreload();
+  ~FontConfigurationPreload() { Wait(); }
+  FontConfigurationPreload(const FontConfigurationPreload&) = delete;
+  FontConfigurationPreload& operator=(const FontConfigurationPreload&) = delete;
+
+  // Returns once the configuration is read. Qt would read it a second time if it asked
+  // for fonts while the reading is under way, so nothing may draw or measure text before.
+  void Wait();
+
+ private:
+  std::jthread reader_;
+};
+
+}  // namespace itemsmith
