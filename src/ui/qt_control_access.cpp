@@ -12,6 +12,7 @@
 
 #include "platform/code_page.h"
 #include "ui/code_page_text.h"
+#include "ui/long_values.h"
 #include "ui/notice_bubble.h"
 #include "ui/tab_control.h"
 
@@ -82,11 +83,18 @@ Result QtControlAccess::Run(Result empty, std::function<Result(MainWindow&)> ope
 }
 
 std::string QtControlAccess::GetText(std::string_view control) {
-  return Run<std::string>({}, [name = std::string(control)](MainWindow& w) {
-    if (auto* box = w.ControlAs<QLineEdit>(name)) return ToCodePage(box->text());
-    if (auto* box = w.ControlAs<QPlainTextEdit>(name)) return ToCodePageLines(box->toPlainText());
-    return std::string();
+  // Converted on the calling thread, as in SetText. A multi-line box answers with Qt's
+  // line breaks, marked so that they become the tool's.
+  struct Answer {
+    QString text;
+    bool lines = false;
+  };
+  const Answer answer = Run<Answer>({}, [name = std::string(control)](MainWindow& w) {
+    if (auto* box = w.ControlAs<QLineEdit>(name)) return Answer{WholeText(*box), false};
+    if (auto* box = w.ControlAs<QPlainTextEdit>(name)) return Answer{WholeText(*box), true};
+    return Answer{};
   });
+  return answer.lines ? ToCodePageLines(answer.text) : ToCodePage(answer.text);
 }
 
 void QtControlAccess::SetText(std::string_view control, std::string_view text) {
@@ -95,10 +103,9 @@ void QtControlAccess::SetText(std::string_view control, std::string_view text) {
   QString converted = FromCodePage(text);
   Run([name = std::string(control), converted = std::move(converted)](MainWindow& w) {
     if (auto* box = w.ControlAs<QLineEdit>(name)) {
-      box->setText(converted);
-      box->setCursorPosition(0);  // show the start of a long text, as typed boxes do
+      ShowText(*box, converted);
     } else if (auto* box = w.ControlAs<QPlainTextEdit>(name)) {
-      box->setPlainText(CodePageLineBreaksToQt(converted));
+      ShowText(*box, CodePageLineBreaksToQt(converted));
     }
   });
 }
