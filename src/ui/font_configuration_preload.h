@@ -15,8 +15,7 @@ namespace itemsmith {
 
 class FontConfigurationPreload {
  public:
-  FontConfigurationPreload();
-  ~FontConfigurationPreload() { Wait(); }
+  FontConfigurationPreload();  // the thread is joined at destruction at the latest
   FontConfigurationPreload(const FontConfigurationPreload&) = delete;
   FontConfigurationPreload& operator=(const FontConfigurationPreload&) = delete;
 
