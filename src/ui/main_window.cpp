@@ -130,14 +130,11 @@ class ToolStyle : public QProxyStyle {
   mutable QPixmap frame_;
 };
 
-// One for the whole run, owned by the application so it outlives every window.
-QStyle* ToolWindowStyle() {
-  static QPointer<QStyle> style;
-  if (!style) {
-    style = new ToolStyle(QStyleFactory::create(QApplication::style()->name()));
-    style->setParent(qApp);
-  }
-  return style;
+// The application's style becomes the tool's once, for every widget: set widget by
+// widget, it would repolish each one, 0.7 ms of the start for seven controls.
+void UseToolStyle() {
+  if (dynamic_cast<ToolStyle*>(QApplication::style())) return;
+  QApplication::setStyle(new ToolStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 QComboBox* MakeDropDown(const ControlDescription& d, QWidget* parent) {
@@ -147,7 +144,6 @@ QComboBox* MakeDropDown(const ControlDescription& d, QWidget* parent) {
   list->setCurrentIndex(d.items.empty() ? -1 : 0);
   // The list opens below the box (not over it, as some styles do) and ends about 160
   // pixels below the box's top, scrolling when the items do not fit.
-  list->setStyle(ToolWindowStyle());
   const int itemHeight = list->fontMetrics().height() + 1;
   list->setMaxVisibleItems(qMax(1, (160 - d.height) / itemHeight));
   return list;
@@ -227,7 +223,6 @@ QWidget* MakeControl(const ControlDescription& d, QWidget* parent) {
     case ControlKind::kGroupBox: {
       auto* group = new QGroupBox(Utf8(d.text), parent);
       group->setFocusPolicy(Qt::NoFocus);
-      group->setStyle(ToolWindowStyle());
       PaintWhite(group);
       return group;
     }
@@ -251,6 +246,7 @@ MainWindow::MainWindow(QWidget* parent)
   setWindowTitle(Utf8(kWindowTitle));
   // The client area is the tab control; the window manager adds the frame around it.
   setFixedSize(kTabControlWidth, kTabControlHeight);
+  UseToolStyle();
   // The layout is measured for a 12-pixel GUI font: keep the desktop's family but that
   // size, so captions fit their fixed boxes whatever the desktop's point size and dpi.
   UseCaptionFontAsFallback();

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -74,10 +75,12 @@ TEST(WindowPaint, LoadsNoImagePlugin) {
 
 // ... and the frames look as the application's style draws them.
 TEST_F(WindowTest, GroupBoxesLookAsTheApplicationStyleDrawsThem) {
-  if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0) {
+  QStyle* base = QApplication::style();  // the tool's, over the desktop's
+  if (auto* proxy = qobject_cast<QProxyStyle*>(base)) base = proxy->baseStyle();
+  if (base->name().compare("fusion", Qt::CaseInsensitive) != 0) {
     GTEST_SKIP() << "the frame is drawn by the tool only under Fusion";
   }
-  std::unique_ptr<QStyle> plain(QStyleFactory::create(QApplication::style()->name()));
+  std::unique_ptr<QStyle> plain(QStyleFactory::create(base->name()));
   for (std::string_view name : {c::kJobsGroup, c::kFlagsGroup, c::kTradeGroup}) {
     auto* group = Find<QGroupBox>(name);
     const QImage tool = group->grab().toImage();
