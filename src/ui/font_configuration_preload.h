@@ -19,8 +19,8 @@ class FontConfigurationPreload {
   FontConfigurationPreload(const FontConfigurationPreload&) = delete;
   FontConfigurationPreload& operator=(const FontConfigurationPreload&) = delete;
 
-  // Returns once the configuration is read. Qt would read it a second time if it asked
-  // for fonts while the reading is under way, so nothing may draw or measure text before.
+  // Returns once the configuration is read. Call it before anything draws or measures
+  // text: Qt asking for fonts while the reading is under way would read it a second time.
   void Wait();
 
  private:

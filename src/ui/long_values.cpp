@@ -26,12 +26,12 @@ bool IsTooLongToShow(const QString& text) {
   return false;
 }
 
-// The beginning of each line, and of the lines, that Qt shows quickly.
+// What Qt shows quickly of `text`: each line's beginning, and the first lines.
 QString Abridged(const QString& text) {
   QString shown;
   qsizetype lineStart = 0;
   while (lineStart <= text.size()) {
-    if (!shown.isEmpty() || lineStart > 0) shown += QLatin1Char('\n');
+    if (lineStart > 0) shown += QLatin1Char('\n');
     if (shown.size() >= kShownLength) {
       shown += kEllipsis;
       break;
