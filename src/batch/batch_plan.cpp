@@ -366,12 +366,12 @@ RoundFields RowFields(const BatchPlan& plan, size_t row) {
 }
 
 void ApplyRound(const BatchPlan& plan, size_t row, FormValues& values) {
-  const BatchRow& at = plan.rows[row];
-  values.itemId = plan.ids.Text(row);
+  RoundFields fields = RowFields(plan, row);
+  values.itemId = std::move(fields.itemId);
   // Assigned, not copied anew, so a walk over every round reuses the strings' room.
-  values.modelName.assign(PieceText(plan, at.modelName, plan.form.modelName));
-  values.view.assign(PieceText(plan, at.view, plan.form.view));
-  values.itemName.assign(PieceText(plan, at.itemName, plan.form.itemName));
+  values.modelName.assign(fields.modelName);
+  values.view.assign(fields.view);
+  values.itemName.assign(fields.itemName);
 }
 
 BatchPlan PlanBatch(const FormValues& form, std::string_view lines, const BatchChecks& checks,
