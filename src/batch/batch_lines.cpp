@@ -31,17 +31,4 @@ std::vector<BatchLine> SplitBatchLines(std::string_view text) {
   return lines;
 }
 
-LineMatch MatchBatchLine(std::string_view pattern, std::string_view line) {
-  RegexObject regex;
-  LineMatch match;
-  if (!regex.Create(pattern, line)) match.failure = regex.Failure();
-  if (regex.MatchCount() == 0) return match;
-  match.matched = true;
-  match.groupCount = regex.SubmatchCount();
-  if (match.groupCount > 0) match.modelName = regex.SubmatchText(1, 1);
-  if (match.groupCount > 1) match.view = regex.SubmatchText(1, 2);
-  if (match.groupCount > 2) match.itemName = regex.SubmatchText(1, 3);
-  return match;
-}
-
 }  // namespace itemsmith

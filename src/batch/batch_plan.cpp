@@ -10,8 +10,8 @@
 
 #include "entries/client_entry.h"
 #include "entries/server_entry.h"
+#include "extract/sample_extraction.h"
 #include "fileutil/file_helpers.h"
-#include "model/control_names.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 
@@ -89,12 +89,10 @@ CodePageText MatchLines(BatchPlan& plan, size_t lineCount, const PlanOptions& op
   CodePageText refusal;
   plan.rows.reserve(lineCount);
   ForEachBatchLine(text, [&](const BatchLine& line) {
-    if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) {
-      return false;
-    }
+    if (options.cancel.stop_requested()) return false;
     BatchRow row;
     row.lineNumber = static_cast<std::uint32_t>(line.lineNumber);
-    LineMatch match = MatchBatchLine(pattern, line.text);
+    SampleMatch match = MatchSample(pattern, line.text);
     if (match.failure != RegexFailure::kNone) {
       refusal = RegexFailureText(match.failure);
       // Over the limits on one line: name it. The pattern itself refused: every line would.
@@ -108,15 +106,17 @@ CodePageText MatchLines(BatchPlan& plan, size_t lineCount, const PlanOptions& op
       static const CodePageText kNoMatch = Said("与正则表达式不匹配");
       Mark(row, BatchRowState::kNoMatch, kNoMatch, notes);
     } else {
-      if (!sawMatch) plan.groupCount = match.groupCount;
+      ExtractedFields& fields = match.fields;
+      if (!sawMatch) plan.groupCount = fields.groupCount;
       sawMatch = true;
       const size_t offset = static_cast<size_t>(line.text.data() - text.data());
-      if (match.groupCount > 0) {
-        row.modelName = PieceOf(plan, line.text, offset, std::move(match.modelName));
+      if (fields.groupCount > 0) {
+        row.modelName = PieceOf(plan, line.text, offset, std::move(fields.modelName));
       }
-      if (match.groupCount > 1) row.view = PieceOf(plan, line.text, offset, std::move(match.view));
-      if (match.groupCount > 2) {
-        row.itemName = PieceOf(plan, line.text, offset, std::move(match.itemName));
+      if (fields.groupCount > 1)
+        row.view = PieceOf(plan, line.text, offset, std::move(fields.view));
+      if (fields.groupCount > 2) {
+        row.itemName = PieceOf(plan, line.text, offset, std::move(fields.itemName));
       }
     }
     plan.rows.push_back(row);
@@ -263,7 +263,7 @@ void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& 
   std::string server;
   const std::uint64_t total = plan.rows.size();
   for (size_t index = 0; index < plan.rows.size(); ++index) {
-    if (options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed)) return;
+    if (options.cancel.stop_requested()) return;
     BatchRow& row = plan.rows[index];
     ApplyRound(plan, index, round);
     if (build) {
@@ -400,7 +400,7 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
                                                Said(" 行。请分成几批写入"));
     return plan;
   }
-  const auto cancelled = [&options] { return options.cancel != nullptr && options.cancel->load(); };
+  const auto cancelled = [&options] { return options.cancel.stop_requested(); };
   const auto refuseCancelled = [&plan] {
     plan.status = Status::Fail(ToolError::kCancelled, Said("检查已取消"));
   };
@@ -454,27 +454,29 @@ BatchEnd PredictBatchEnd(const FormValues& form, std::string_view lines) {
     return true;
   });
   end.itemId = form.itemId;
-  end.modelName = form.modelName;
-  end.view = form.view;
-  end.itemName = form.itemName;
   if (end.rounds == 0) return end;
   const auto rounds = static_cast<size_t>(end.rounds);
   end.itemId = ItemIdsFor(form, rounds).Text(rounds - 1);
-  LineMatch match = MatchBatchLine(form.samplePattern, last);
+  SampleMatch match = MatchSample(form.samplePattern, last);
   end.matched = match.matched;
-  end.groupCount = match.groupCount;
-  if (match.groupCount > 0) end.modelName = std::move(match.modelName);
-  if (match.groupCount > 1) end.view = std::move(match.view);
-  if (match.groupCount > 2) end.itemName = std::move(match.itemName);
+  end.fields = std::move(match.fields);
   return end;
 }
 
-void ShowBatchEnd(const FormValues& form, const BatchEnd& end, ControlAccess& page) {
-  if (end.rounds == 0) return;
-  if (form.autoIncrement) page.SetText(controls::kItemId, end.itemId);
-  if (end.groupCount > 0) page.SetText(controls::kModelName, end.modelName);
-  if (end.groupCount > 1) page.SetText(controls::kView, end.view);
-  if (end.groupCount > 2) page.SetText(controls::kItemName, end.itemName);
+FieldUpdates BatchEndUpdates(const FormValues& form, const BatchEnd& end) {
+  FieldUpdates updates;
+  if (end.rounds == 0) return updates;
+  if (form.autoIncrement) updates.texts.emplace_back(&FormValues::itemId, end.itemId);
+  AddExtracted(end.fields, updates);
+  return updates;
+}
+
+FieldUpdates FormBeforeBatch(const FormValues& form, const BatchEnd& end) {
+  BatchEnd before;
+  before.rounds = end.rounds;
+  before.itemId = form.itemId;
+  before.fields = {end.fields.groupCount, form.modelName, form.view, form.itemName};
+  return BatchEndUpdates(form, before);
 }
 
 const CodePageText& RowStateText(const BatchPlan& plan, const BatchRow& row) {

@@ -5,10 +5,10 @@
 // what N rounds of the extraction button and then the insert button would write, one
 // round per line, each from the first page as it stands with that line's groups.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +16,7 @@
 #include "batch/batch_checks.h"
 #include "batch/batch_lines.h"
 #include "batch/batch_row.h"
+#include "model/field_updates.h"
 #include "model/form_values.h"
 #include "platform/status.h"
 #include "platform/text_types.h"
@@ -60,7 +61,7 @@ struct PlanOptions {
   // Read the target files (existence, tail, duplicates).
   bool checkFiles = true;
   BatchProgress progress;
-  const std::atomic<bool>* cancel = nullptr;
+  std::stop_token cancel;
 };
 
 // The check pass (a text of more than kMaxBatchLines lines is refused before it), in
@@ -107,17 +108,17 @@ void ApplyRound(const BatchPlan& plan, size_t row, FormValues& values);
 struct BatchEnd {
   int rounds = 0;        // non-blank lines
   bool matched = false;  // the last line matched (else the batch will be refused)
-  int groupCount = 0;
   CodePageText itemId;
-  CodePageText modelName;
-  CodePageText view;
-  CodePageText itemName;
+  ExtractedFields fields;  // the last line's groups
 };
 BatchEnd PredictBatchEnd(const FormValues& form, std::string_view lines);
 
-// Sets the identifier (when the step is on) and the fields the pattern fills, as N
-// presses and extractions would leave them.
-void ShowBatchEnd(const FormValues& form, const BatchEnd& end, ControlAccess& page);
+// The identifier (when the step is on) and the fields the pattern fills, as N presses
+// and extractions would leave them.
+FieldUpdates BatchEndUpdates(const FormValues& form, const BatchEnd& end);
+// The same fields as `form` shows them before the batch: what the page goes back to
+// when the batch writes nothing.
+FieldUpdates FormBeforeBatch(const FormValues& form, const BatchEnd& end);
 
 // The state column's text.
 const CodePageText& RowStateText(const BatchPlan& plan, const BatchRow& row);

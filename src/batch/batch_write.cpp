@@ -67,12 +67,12 @@ void CountEntryBytes(const BatchPlan& plan, std::uint64_t& client, std::uint64_t
 }
 
 Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& progress,
-                                const std::atomic<bool>* cancel, LastWriteLog* log);
+                                std::stop_token cancel, LastWriteLog* log);
 
 }  // namespace
 
 Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& progress,
-                                const std::atomic<bool>* cancel, LastWriteLog* log,
+                                std::stop_token cancel, LastWriteLog* log,
                                 std::string_view journalFolder) {
   if (!plan.status.ok()) return plan.status;
   if (plan.rows.empty()) {
@@ -104,7 +104,7 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
 namespace {
 
 Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& progress,
-                                const std::atomic<bool>* cancel, LastWriteLog* log) {
+                                std::stop_token cancel, LastWriteLog* log) {
   Result<AppendRecord> client = AppendChunks(
       plan.form.clientFilePath, EntryChunks(plan, TargetFile::kClient, progress), cancel);
   if (!client.ok()) return client.status;
@@ -149,7 +149,7 @@ CodePageText SummaryText(const BatchSummary& summary) {
 
 Result<BatchSummary> RunBatch(const FormValues& form, std::string_view lines,
                               const BatchChecks& checks, const BatchProgress& progress,
-                              const std::atomic<bool>* cancel, LastWriteLog* log,
+                              std::stop_token cancel, LastWriteLog* log,
                               std::string_view journalFolder) {
   PlanOptions options;
   options.progress = progress;

@@ -5,7 +5,6 @@
 // The entries are built again in whole-entry chunks of about 256 KB, so a batch of any
 // size holds one chunk at a time, never all its text.
 
-#include <atomic>
 #include <cstddef>
 #include <string_view>
 
@@ -40,8 +39,8 @@ struct BatchSummary {
 // removed afterwards does not change the outcome: a written batch is still a success,
 // with the journal named in its notices (the next start keeps a whole batch).
 Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& progress = {},
-                                const std::atomic<bool>* cancel = nullptr,
-                                LastWriteLog* log = nullptr, std::string_view journalFolder = {});
+                                std::stop_token cancel = {}, LastWriteLog* log = nullptr,
+                                std::string_view journalFolder = {});
 
 // "已写入 3 条：客户端 …，服务端 …，道具ID 2000002 至 2000004", then the notices on
 // lines of their own.
@@ -51,7 +50,7 @@ CodePageText SummaryText(const BatchSummary& summary);
 // run.
 Result<BatchSummary> RunBatch(const FormValues& form, std::string_view lines,
                               const BatchChecks& checks, const BatchProgress& progress = {},
-                              const std::atomic<bool>* cancel = nullptr,
-                              LastWriteLog* log = nullptr, std::string_view journalFolder = {});
+                              std::stop_token cancel = {}, LastWriteLog* log = nullptr,
+                              std::string_view journalFolder = {});
 
 }  // namespace itemsmith

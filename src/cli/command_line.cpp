@@ -152,8 +152,7 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
     }
     return kExitDone;
   }
-  Result<BatchSummary> written =
-      WriteBatch(plan, planOptions.progress, nullptr, nullptr, journalFolder);
+  Result<BatchSummary> written = WriteBatch(plan, planOptions.progress, {}, nullptr, journalFolder);
   if (!written.ok()) {
     PrintMessage(err, written.status.message());
     return kExitRefused;

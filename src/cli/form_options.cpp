@@ -2,14 +2,10 @@
 
 #include "config/configuration.h"
 #include "model/catalogs.h"
-#include "model/control_names.h"
-#include "model/memory_form.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
 namespace {
-
-namespace c = controls;
 
 // The position of the item whose code is `code`, or a refusal listing every code.
 Result<int> FindCode(const Catalog& catalog, const std::string& code, std::string_view option) {
@@ -27,42 +23,35 @@ Result<int> FindCode(const Catalog& catalog, const std::string& code, std::strin
   return Status::Fail(ToolError::kInvalidInput, Utf8ToCodePage(message));
 }
 
-void RefillDependentLists(MemoryForm& form) {
-  const int type = form.ListGetSelection(c::kMainType);
-  form.ListReplaceItems(c::kSubType, SubtypeCatalogFor(type));
-  form.ListReplaceItems(c::kLocation, LocationCatalogFor(type));
-}
-
 }  // namespace
 
 Result<FormValues> FormFromOptions(const FormOptions& options) {
-  MemoryForm form;
-  // The lists as start-up fills them.
-  form.ListReplaceItems(c::kMainType, MainTypeCatalog());
-  RefillDependentLists(form);
-  if (Status loaded = LoadConfigurationFile(form, Utf8ToCodePage(options.configPath));
-      !loaded.ok()) {
-    return loaded;
-  }
-  if (options.serverPath) form.SetText(c::kServerFilePath, Utf8ToCodePage(*options.serverPath));
-  if (options.clientPath) form.SetText(c::kClientFilePath, Utf8ToCodePage(*options.clientPath));
+  // The form as start-up lays it out, then the configuration loaded into it.
+  FormValues values = DefaultFormValues();
+  Result<FieldUpdates> loaded =
+      LoadConfiguration(Utf8ToCodePage(options.configPath), /*mustExist=*/true);
+  if (!loaded.ok()) return loaded.status;
+  ApplyFieldUpdates(loaded.value, values);
+  if (options.serverPath) values.serverFilePath = Utf8ToCodePage(*options.serverPath);
+  if (options.clientPath) values.clientFilePath = Utf8ToCodePage(*options.clientPath);
 
   if (options.mainType) {
     Result<int> type = FindCode(MainTypeCatalog(), *options.mainType, "--type");
     if (!type.ok()) return type.status;
-    form.ListSetSelection(c::kMainType, type.value);
-    RefillDependentLists(form);
+    SelectMainType(values, type.value);
   }
-  const int type = form.ListGetSelection(c::kMainType);
+  const int type = values.mainType.index;
   if (options.subType) {
-    Result<int> sub = FindCode(SubtypeCatalogFor(type), *options.subType, "--subtype");
+    const Catalog& subtypes = SubtypeCatalogFor(type);
+    Result<int> sub = FindCode(subtypes, *options.subType, "--subtype");
     if (!sub.ok()) return sub.status;
-    form.ListSetSelection(c::kSubType, sub.value);
+    values.subType = {sub.value, subtypes[static_cast<size_t>(sub.value)]};
   }
   if (options.location) {
-    Result<int> at = FindCode(LocationCatalogFor(type), *options.location, "--location");
+    const Catalog& locations = LocationCatalogFor(type);
+    Result<int> at = FindCode(locations, *options.location, "--location");
     if (!at.ok()) return at.status;
-    form.ListSetSelection(c::kLocation, at.value);
+    values.location = {at.value, locations[static_cast<size_t>(at.value)]};
   }
   if (options.gender) {
     static const char* const kGenders[] = {"any", "male", "female"};
@@ -75,11 +64,11 @@ Result<FormValues> FormFromOptions(const FormOptions& options) {
                           Utf8ToCodePage("--gender 不认识的值 \"" + *options.gender +
                                          "\"。可用的值：any, male, female"));
     }
-    form.ListSetSelection(c::kGender, found);
+    values.gender = found;
   }
-  if (options.noRefine) form.SetChecked(c::kRefineable, false);
-  if (options.autoIncrement) form.SetChecked(c::kAutoIncrement, true);
-  return ReadFormValues(form);
+  if (options.noRefine) values.refineable = false;
+  if (options.autoIncrement) values.autoIncrement = true;
+  return values;
 }
 
 }  // namespace itemsmith

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "fileutil/file_helpers.h"
-#include "model/control_names.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/profile_file.h"
@@ -25,36 +24,38 @@ enum class KeyKind {
 
 struct ConfigKey {
   const char* key;
-  std::string_view control;
+  TextField text;            // a text key's field
+  CheckListField checkList;  // a check list's field
   KeyKind kind;
 };
 
 // In key order, which is also the order of reading and writing the controls.
-constexpr ConfigKey kKeys[] = {
-    {"1", controls::kWeight, KeyKind::kText},
-    {"2", controls::kView, KeyKind::kText},
-    {"3", controls::kIdStep, KeyKind::kText},
-    {"4", controls::kItemId, KeyKind::kText},
-    {"5", controls::kClientFilePath, KeyKind::kText},
-    {"6", controls::kServerFilePath, KeyKind::kText},
-    {"7", controls::kItemName, KeyKind::kText},
-    {"8", controls::kDescription, KeyKind::kMultiLine},
-    {"9", controls::kScript, KeyKind::kMultiLine},
-    {"10", controls::kUseDelay, KeyKind::kText},
-    {"11", controls::kAttackRange, KeyKind::kText},
-    {"12", controls::kSlots, KeyKind::kText},
-    {"13", controls::kBuyPrice, KeyKind::kText},
-    {"14", controls::kSellPrice, KeyKind::kText},
-    {"15", controls::kArmorLevel, KeyKind::kText},
-    {"16", controls::kWeaponLevel, KeyKind::kText},
-    {"17", controls::kModelName, KeyKind::kText},
-    {"18", controls::kEquipLevelMax, KeyKind::kText},
-    {"19", controls::kEquipLevelMin, KeyKind::kText},
-    {"20", controls::kFlags, KeyKind::kCheckList},
-    {"21", controls::kJobs, KeyKind::kCheckList},
-    {"22", controls::kTrade, KeyKind::kCheckList},
-    {"23", controls::kSampleLine, KeyKind::kText},
-    {"24", controls::kSamplePattern, KeyKind::kText},
+using V = FormValues;
+const ConfigKey kKeys[] = {
+    {"1", &V::weight, nullptr, KeyKind::kText},
+    {"2", &V::view, nullptr, KeyKind::kText},
+    {"3", &V::idStep, nullptr, KeyKind::kText},
+    {"4", &V::itemId, nullptr, KeyKind::kText},
+    {"5", &V::clientFilePath, nullptr, KeyKind::kText},
+    {"6", &V::serverFilePath, nullptr, KeyKind::kText},
+    {"7", &V::itemName, nullptr, KeyKind::kText},
+    {"8", &V::description, nullptr, KeyKind::kMultiLine},
+    {"9", &V::script, nullptr, KeyKind::kMultiLine},
+    {"10", &V::useDelay, nullptr, KeyKind::kText},
+    {"11", &V::attackRange, nullptr, KeyKind::kText},
+    {"12", &V::slots, nullptr, KeyKind::kText},
+    {"13", &V::buyPrice, nullptr, KeyKind::kText},
+    {"14", &V::sellPrice, nullptr, KeyKind::kText},
+    {"15", &V::armorLevel, nullptr, KeyKind::kText},
+    {"16", &V::weaponLevel, nullptr, KeyKind::kText},
+    {"17", &V::modelName, nullptr, KeyKind::kText},
+    {"18", &V::equipLevelMax, nullptr, KeyKind::kText},
+    {"19", &V::equipLevelMin, nullptr, KeyKind::kText},
+    {"20", nullptr, &V::flags, KeyKind::kCheckList},
+    {"21", nullptr, &V::jobs, KeyKind::kCheckList},
+    {"22", nullptr, &V::trade, KeyKind::kCheckList},
+    {"23", &V::sampleLine, nullptr, KeyKind::kText},
+    {"24", &V::samplePattern, nullptr, KeyKind::kText},
 };
 
 // Every line break becomes the marker: CR LF pairs first, then any lone CR or LF, which
@@ -73,11 +74,10 @@ std::string DecodeText(std::string_view stored, KeyKind kind) {
   return text;
 }
 
-std::string EncodeCheckList(ControlAccess& form, std::string_view control) {
+std::string EncodeCheckList(const std::vector<bool>& checked) {
   std::string encoded;
-  const int count = form.CheckListCount(control);
-  for (int i = 0; i < count; ++i) {
-    if (!form.CheckListIsChecked(control, i)) continue;
+  for (size_t i = 0; i < checked.size(); ++i) {
+    if (!checked[i]) continue;
     // Appended piece by piece: "|" + std::to_string(...) trips a false -Wrestrict in GCC 12.
     encoded += '|';
     encoded += std::to_string(i + 1);
@@ -85,35 +85,19 @@ std::string EncodeCheckList(ControlAccess& form, std::string_view control) {
   return encoded;
 }
 
-void CheckStoredItems(ControlAccess& form, std::string_view control, std::string_view stored) {
-  for (const std::string& piece : SplitNonEmpty(stored, "|")) {
-    const int n = TextToInt(piece);
-    // Positions count from 1; anything outside the list is ignored.
-    if (n >= 1 && n <= form.CheckListCount(control)) form.CheckListSetChecked(control, n - 1, true);
-  }
-}
-
-void PostFailure(ControlAccess& form, const std::string& prefix, const std::string& path,
-                 const Status& status) {
-  form.PostNotice(prefix + path + ": " + ErrorText(status.code().value()));
-}
-
-void RestoreKeys(ControlAccess& form, std::string_view content) {
-  std::vector<std::string> keys;
+std::vector<ProfileValue> ConfigurationKeys(const FormValues& values) {
+  std::vector<ProfileValue> keys;
   keys.reserve(std::size(kKeys));
-  for (const ConfigKey& key : kKeys) keys.emplace_back(key.key);
-  // A missing file has empty content: every key then reads as the empty text.
-  const std::vector<std::string> stored = ProfileValuesIn(content, kSection, keys);
-
-  for (size_t i = 0; i < std::size(kKeys); ++i) {
-    const ConfigKey& key = kKeys[i];
-    const std::string value = DecodeText(stored[i], key.kind);
-    if (key.kind == KeyKind::kCheckList) {
-      CheckStoredItems(form, key.control, value);
-    } else {
-      form.SetText(key.control, value);
-    }
+  for (const ConfigKey& key : kKeys) {
+    keys.push_back({key.key, key.kind == KeyKind::kCheckList
+                                 ? EncodeCheckList(values.*key.checkList)
+                                 : EncodeText(values.*key.text, key.kind)});
   }
+  return keys;
+}
+
+CodePageText FailureText(std::string_view prefixUtf8, std::string_view path, const Status& status) {
+  return Utf8ToCodePage(prefixUtf8) + std::string(path) + ": " + ErrorText(status.code().value());
 }
 
 }  // namespace
@@ -128,44 +112,46 @@ std::string ConfigurationFolder(std::string_view path) {
   return slash == 0 ? "/" : std::string(path.substr(0, slash));
 }
 
-void SaveConfiguration(ControlAccess& form, std::string_view programFolder) {
-  std::vector<ProfileValue> values;
-  values.reserve(std::size(kKeys));
-  for (const ConfigKey& key : kKeys) {
-    values.push_back({key.key, key.kind == KeyKind::kCheckList
-                                   ? EncodeCheckList(form, key.control)
-                                   : EncodeText(form.GetText(key.control), key.kind)});
-  }
-  // Once the window is closing every read answers empty: saving now would wipe the file.
-  if (!form.IsOpen()) return;
-
-  const std::string path = ConfigurationPath(programFolder);
-  if (const Status saved = WriteProfileValues(path, kSection, values); !saved.ok()) {
-    static const std::string kPrefix = Utf8ToCodePage("配置未保存：");
-    PostFailure(form, kPrefix, path, saved);
-  }
+std::string SerializeConfiguration(const FormValues& values, std::string_view existing) {
+  return WithProfileValues(existing, kSection, ConfigurationKeys(values));
 }
 
-void LoadConfiguration(ControlAccess& form, std::string_view programFolder) {
-  const std::string path = ConfigurationPath(programFolder);
-  const Result<ProfileFileText> file = ReadProfileFile(path);
-  if (!file.ok()) {
-    static const std::string kPrefix = Utf8ToCodePage("配置未载入：");
-    PostFailure(form, kPrefix, path, file.status);
-    return;
+FieldUpdates ParseConfiguration(std::string_view content) {
+  std::vector<std::string> names;
+  names.reserve(std::size(kKeys));
+  for (const ConfigKey& key : kKeys) names.emplace_back(key.key);
+  // A missing file has empty content: every key then reads as the empty text.
+  const std::vector<std::string> stored = ProfileValuesIn(content, kSection, names);
+
+  FieldUpdates updates;
+  for (size_t i = 0; i < std::size(kKeys); ++i) {
+    const ConfigKey& key = kKeys[i];
+    const std::string value = DecodeText(stored[i], key.kind);
+    if (key.kind != KeyKind::kCheckList) {
+      updates.texts.emplace_back(key.text, value);
+      continue;
+    }
+    for (const std::string& piece : SplitNonEmpty(value, "|")) {
+      // Positions count from 1; anything outside the list is ignored when applied.
+      if (const int n = TextToInt(piece); n >= 1)
+        updates.checkedItems.emplace_back(key.checkList, n - 1);
+    }
   }
-  RestoreKeys(form, file.value.content);
+  return updates;
 }
 
-Status LoadConfigurationFile(ControlAccess& form, std::string_view path) {
-  const Result<ProfileFileText> file = ReadProfileFile(path);
-  if (!file.ok() || !file.value.found) {
-    const int code = !file.ok() ? file.status.code().value() : ENOENT;
-    return Status::FromErrno(
-        code, Utf8ToCodePage("配置未载入：") + std::string(path) + ": " + ErrorText(code));
+Status SaveConfiguration(const FormValues& values, std::string_view path) {
+  if (Status saved = WriteProfileValues(path, kSection, ConfigurationKeys(values)); !saved.ok()) {
+    return Status(saved.code(), FailureText("配置未保存：", path, saved));
   }
-  RestoreKeys(form, file.value.content);
   return Status::Ok();
+}
+
+Result<FieldUpdates> LoadConfiguration(std::string_view path, bool mustExist) {
+  Result<ProfileFileText> file = ReadProfileFile(path);
+  if (file.ok() && !file.value.found && mustExist) file.status = Status::FromErrno(ENOENT, {});
+  if (!file.ok()) return Status(file.status.code(), FailureText("配置未载入：", path, file.status));
+  return ParseConfiguration(file.value.content);
 }
 
 }  // namespace itemsmith

@@ -1,17 +1,19 @@
 #pragma once
 
-// Saving the form to the configuration file next to the program and restoring it.
-// Keys "1" to "24" of section "0" hold 21 text fields and the three check lists. Line
-// breaks are stored as "qv-/n-qv"; the description and the script also store each blank
-// as "st-k-qv", so their indentation survives; a check list is stored as "|n" for each
+// The form saved in the configuration file next to the program, and read back. Keys
+// "1" to "24" of section "0" hold 21 text fields and the three check lists. Line breaks
+// are stored as "qv-/n-qv"; the description and the script also store each blank as
+// "st-k-qv", so their indentation survives; a check list is stored as "|n" for each
 // checked item, counted from 1.
 //
-// Both routines run on a worker thread and reach the form only through control access.
+// Values in, bytes out, and back: the window takes the form's values on its GUI thread
+// and shows what a load answers there; the command line uses values of its own.
 
 #include <string>
 #include <string_view>
 
-#include "model/control_access.h"
+#include "model/field_updates.h"
+#include "model/form_values.h"
 #include "platform/status.h"
 
 namespace itemsmith {
@@ -23,20 +25,22 @@ std::string ConfigurationPath(std::string_view programFolder);
 // file name): where the batch keeps its journal.
 std::string ConfigurationFolder(std::string_view path);
 
-// Reads the 24 controls in key order and writes them to the file in one update. Writes
-// nothing when the window began to close meanwhile (the reads came back empty). A
-// failure leaves the old file as it was and posts a notice naming the file and the
-// reason.
-void SaveConfiguration(ControlAccess& form, std::string_view programFolder);
+// The file's bytes once `values` are saved into a file that held `existing`: the 24
+// keys set in section "0", every other line kept.
+std::string SerializeConfiguration(const FormValues& values, std::string_view existing = {});
 
-// Restores the 24 controls in key order from one read of the file. A missing file (or
-// key) empties the text fields and changes no check list; loading checks the stored
-// items and never unchecks any. A file that cannot be read changes nothing and posts a
-// notice.
-void LoadConfiguration(ControlAccess& form, std::string_view programFolder);
+// What loading a file of `content` changes on the form: every one of the 21 text
+// fields (a missing key empties its field) and the stored check-list items, which are
+// checked; nothing is unchecked.
+FieldUpdates ParseConfiguration(std::string_view content);
 
-// The same restore from the file at `path` (code page), answering instead of posting:
-// a file that does not exist or cannot be read changes nothing and is refused.
-Status LoadConfigurationFile(ControlAccess& form, std::string_view path);
+// Saves `values` to the file at `path` (code page) in one update: a failure leaves the
+// old file as it was and answers "配置未保存：", the path and the reason.
+Status SaveConfiguration(const FormValues& values, std::string_view path);
+
+// What a load of the file at `path` (code page) changes. A file that cannot be read is
+// refused with "配置未载入：", the path and the reason. A missing file empties the text
+// fields as a file without keys does, or is refused as well when `mustExist`.
+Result<FieldUpdates> LoadConfiguration(std::string_view path, bool mustExist = false);
 
 }  // namespace itemsmith

@@ -44,16 +44,6 @@ EntryWriter::~EntryWriter() {
   if (worker_.joinable()) worker_.join();
 }
 
-bool EntryWriter::Submit(const FormValues& values) {
-  bool queued = false;
-  ReportingFailures(notices_, [&] { queued = Submit(BuildEntries(values)); });
-  return queued;
-}
-
-bool EntryWriter::Submit(BuiltEntries entries) {
-  return Enqueue([this, entries = std::move(entries)] { Write(entries); });
-}
-
 bool EntryWriter::Submit(BuiltEntries entries, std::function<bool(const BuiltEntries&)> check) {
   return Enqueue([this, entries = std::move(entries), check = std::move(check)] {
     bool passed = false;

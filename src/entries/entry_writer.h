@@ -17,7 +17,6 @@
 
 #include "entries/append_entries.h"
 #include "entries/last_write.h"
-#include "model/form_values.h"
 #include "model/notice_sink.h"
 
 namespace itemsmith {
@@ -38,13 +37,10 @@ class EntryWriter {
   EntryWriter(const EntryWriter&) = delete;
   EntryWriter& operator=(const EntryWriter&) = delete;
 
-  // Builds the item's entries now, from the values of this moment, queues the bytes
-  // and returns without waiting for the files. False (nothing queued) when full.
-  bool Submit(const FormValues& values);
-  bool Submit(BuiltEntries entries);
-  // The same, appended only when `check`, run on the writer thread in turn right before
-  // the append, answers true; so a check sees every earlier submission's write. The
-  // check reports its own refusal. False (nothing queued) when full.
+  // Queues an item's built entries and returns without waiting for the files. They are
+  // appended only when `check`, run on the writer thread in turn right before the
+  // append, answers true; so a check sees every earlier submission's write. The check
+  // reports its own refusal. False (nothing queued) when full.
   bool Submit(BuiltEntries entries, std::function<bool(const BuiltEntries&)> check);
   // Queues a job that runs on the writer thread in turn; false when the queue is full.
   // The job must not throw.

@@ -1,12 +1,12 @@
 #pragma once
 
-// The handler of the insert button, on the GUI thread: the identifier step and the
-// hand-over of one item's values to the writer queue.
+// A press of the insert button, decided on the form's values of the moment of the
+// press: the identifier step and whether the press may go on to the writer queue.
 
-#include <functional>
+#include <string_view>
 
-#include "entries/entry_writer.h"
-#include "model/control_access.h"
+#include "model/field_updates.h"
+#include "model/form_values.h"
 #include "platform/text_types.h"
 
 namespace itemsmith {
@@ -14,20 +14,18 @@ namespace itemsmith {
 // The identifier after one step: both texts read as integers, summed as doubles.
 CodePageText NextItemId(std::string_view itemId, std::string_view idStep);
 
-// Adds the step box to the identifier box (both read as integers, summed as
-// doubles) and writes the sum back into the identifier box.
-void StepItemId(ControlAccess& form);
+struct InsertPress {
+  // The stepped identifier, for the form to show whether or not the press goes on.
+  FieldUpdates updates;
+  // The values to write: the form's, with the stepped identifier.
+  FormValues values;
+  // Why nothing may be queued; empty when the press goes on.
+  CodePageText refusal;
+};
 
-// Queues one press's values on the writer; false when nothing was queued.
-using InsertHandOver = std::function<bool(const FormValues& values)>;
-
-// Steps the identifier when auto-increment is checked, takes the form's values and
-// hands them over with `handOver`, which queues them on `writer`. A full queue refuses
-// the press before the step; an identifier that is empty (or only blanks) is refused
-// after it. Both refusals post a notice and write nothing.
-void InsertEntries(ControlAccess& form, EntryWriter& writer, const InsertHandOver& handOver);
-
-// The same, queueing the built entries as they are, without checks.
-void InsertEntries(ControlAccess& form, EntryWriter& writer);
+// With "ID自增+" checked the identifier steps on first. A full writer queue refuses the
+// press before the step, so the identifier box never runs ahead of the files; an
+// identifier that is empty (or only blanks) is refused after it.
+InsertPress PrepareInsert(FormValues values, bool queueHasRoom);
 
 }  // namespace itemsmith

@@ -81,7 +81,7 @@ std::uint64_t ContentHash(std::string_view bytes, std::uint64_t hash) {
 }
 
 Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& source,
-                                  const std::atomic<bool>* cancel) {
+                                  std::stop_token cancel) {
   struct stat info;
   UniqueFd file;
   if (Status opened = OpenForAppend(path, info, file); !opened.ok()) return opened;
@@ -102,7 +102,7 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
   Status failure;
   std::string chunk;
   for (;;) {
-    if (cancel != nullptr && cancel->load()) {
+    if (cancel.stop_requested()) {
       failure = Status::Fail(ToolError::kCancelled, Said("写入已取消"));
       break;
     }

@@ -4,9 +4,9 @@
 // of what was written, so that the write can be taken back later while it is still the
 // file's tail.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -43,12 +43,12 @@ using ChunkSource = std::function<bool(std::string& chunk, Status& failure)>;
 
 // Appends every chunk of `source` to the existing regular file `path` (code page;
 // never created). On any failure (open, write, a full disk, a source failure, or
-// `cancel` becoming true between chunks) the file is cut back to its size before the
+// a stop requested of `cancel` between chunks) the file is cut back to its size before the
 // call, but only while the bytes of this call are still its tail; the status then says
 // what failed and whether anything remains. An empty source writes nothing and
 // succeeds with start == end.
 Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& source,
-                                  const std::atomic<bool>* cancel = nullptr);
+                                  std::stop_token cancel = {});
 
 // Cuts the file of `record` back to `record.start`, but only while it is the same file,
 // its size is still `record.end` and its last `end - start` bytes are still the ones

@@ -1,31 +1,36 @@
 #include "extract/sample_extraction.h"
 
-#include <array>
 #include <string>
-#include <string_view>
 
-#include "extract/regex_object.h"
-#include "model/control_names.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
 
-void ExtractFromSample(ControlAccess& form) {
+SampleMatch MatchSample(std::string_view pattern, std::string_view line) {
   RegexObject regex;
-  if (!regex.Create(form.GetText(controls::kSamplePattern), form.GetText(controls::kSampleLine)) &&
-      regex.Failure() == RegexFailure::kPatternTooLarge) {
+  SampleMatch match;
+  if (!regex.Create(pattern, line)) match.failure = regex.Failure();
+  if (regex.MatchCount() == 0) return match;
+  match.matched = true;
+  ExtractedFields& fields = match.fields;
+  fields.groupCount = regex.SubmatchCount();
+  if (fields.groupCount > 0) fields.modelName = regex.SubmatchText(1, 1);
+  if (fields.groupCount > 1) fields.view = regex.SubmatchText(1, 2);
+  if (fields.groupCount > 2) fields.itemName = regex.SubmatchText(1, 3);
+  return match;
+}
+
+Extraction ExtractFromSample(const FormValues& values) {
+  Extraction extraction;
+  const SampleMatch match = MatchSample(values.samplePattern, values.sampleLine);
+  if (match.failure == RegexFailure::kPatternTooLarge) {
     // Without a word the user would take it for a pattern that does not match.
     static const std::string kPrefix = Utf8ToCodePage("未提取：");
-    form.PostNotice(kPrefix + RegexFailureText(regex.Failure()));
-    return;
+    extraction.notice = kPrefix + RegexFailureText(match.failure);
+    return extraction;
   }
-  // Groups after the third have no field; the identifier is never set from the sample.
-  static constexpr std::array<std::string_view, 3> kTargets = {
-      controls::kModelName, controls::kView, controls::kItemName};
-  const int groupCount = regex.SubmatchCount();
-  for (int group = 1; group <= groupCount && group <= static_cast<int>(kTargets.size()); ++group) {
-    form.SetText(kTargets[group - 1], regex.SubmatchText(1, group));
-  }
+  AddExtracted(match.fields, extraction.updates);
+  return extraction;
 }
 
 }  // namespace itemsmith

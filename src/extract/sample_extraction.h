@@ -1,16 +1,34 @@
 #pragma once
 
-// Fills model name, view and item name from the sample line by the user's pattern.
+// Model name, view and item name taken from a line by the user's pattern: the
+// extraction button's sample line and each line of a batch alike.
 
-#include "model/control_access.h"
+#include <string_view>
+
+#include "extract/regex_object.h"
+#include "model/field_updates.h"
+#include "platform/text_types.h"
 
 namespace itemsmith {
 
-// Matches the sample pattern against the sample line (ignoring case, multi-line) and
-// puts groups 1, 2 and 3 of the first match into model name, view and item name, as
-// far as the pattern has them. A pattern that is invalid, does not match or exceeds the
-// matching limits changes nothing; one refused as too large to compile also posts a
-// notice that says so. Runs on the GUI thread.
-void ExtractFromSample(ControlAccess& form);
+struct SampleMatch {
+  bool matched = false;
+  ExtractedFields fields;  // groups 1 to 3 of the first match, as far as it has them
+  RegexFailure failure = RegexFailure::kNone;
+};
+
+// Matches `pattern` against `line` (ignoring case, multi-line). A pattern the regular
+// expression refuses (invalid, too large to compile, or running into the matching
+// limits on this line) matches nothing and says why in `failure`.
+SampleMatch MatchSample(std::string_view pattern, std::string_view line);
+
+// The extraction button: what the sample line fills. A pattern that is invalid, does
+// not match or exceeds the matching limits fills nothing; one refused as too large to
+// compile fills nothing and says so in `notice`.
+struct Extraction {
+  FieldUpdates updates;
+  CodePageText notice;
+};
+Extraction ExtractFromSample(const FormValues& values);
 
 }  // namespace itemsmith

@@ -9,16 +9,18 @@ namespace {
 
 using K = FormControlKind;
 
-FormControl Edit(std::string_view name, std::string_view utf8, K kind = K::kEdit) {
-  return {name, kind, Utf8ToCodePage(utf8), false, {}};
+using V = FormValues;
+
+FormControl Edit(std::string_view name, TextField field, std::string_view utf8, K kind = K::kEdit) {
+  return {name, kind, field, Utf8ToCodePage(utf8), false, {}};
 }
 
-FormControl Check(std::string_view name, bool checked) {
-  return {name, K::kCheckBox, {}, checked, {}};
+FormControl Check(std::string_view name, CheckField field, bool checked) {
+  return {name, K::kCheckBox, field, {}, checked, {}};
 }
 
-FormControl List(std::string_view name, K kind, std::vector<CodePageText> items) {
-  return {name, kind, {}, false, std::move(items)};
+FormControl List(std::string_view name, K kind, FormField field, std::vector<CodePageText> items) {
+  return {name, kind, field, {}, false, std::move(items)};
 }
 
 template <typename Entry>
@@ -36,46 +38,46 @@ std::vector<FormControl> BuildFormControls() {
       Utf8ToCodePage({"Armor|防具", "Weapon|武器", "Card|卡片", "Shadowgear|影子装备",
                       "Healing|恢复", "Etc|其他", "Delayconsume|延迟消耗", "Usable|可用"});
   return {
-      Check(c::kAlwaysOnTop, false),
-      Edit(c::kServerFilePath, ""),
-      Check(c::kAutoIncrement, false),
-      Edit(c::kIdStep, "1"),
-      Edit(c::kClientFilePath, ""),
-      Edit(c::kItemId, "2000001"),
+      Check(c::kAlwaysOnTop, &V::alwaysOnTop, false),
+      Edit(c::kServerFilePath, &V::serverFilePath, ""),
+      Check(c::kAutoIncrement, &V::autoIncrement, false),
+      Edit(c::kIdStep, &V::idStep, "1"),
+      Edit(c::kClientFilePath, &V::clientFilePath, ""),
+      Edit(c::kItemId, &V::itemId, "2000001"),
       // Bytes, not a literal: the same four bytes spell another word in another code page.
-      FormControl{c::kModelName, K::kEdit, "\xBB\xE7\xB0\xFA", false, {}},
-      Edit(c::kView, "0"),
-      Edit(c::kWeight, "0"),
-      Edit(c::kEquipLevelMin, "0"),
-      Edit(c::kEquipLevelMax, "0"),
-      Edit(c::kAttackRange, "0"),
-      List(c::kMainType, K::kDropDown, std::move(mainTypes)),
-      List(c::kSubType, K::kDropDown, {}),
-      List(c::kLocation, K::kDropDown, {}),
-      Edit(c::kSlots, "1"),
-      Edit(c::kUseDelay, "100"),
-      Edit(c::kItemName, "测试道具"),
-      Edit(c::kWeaponLevel, "1"),
-      Edit(c::kArmorLevel, "1"),
-      Edit(c::kBuyPrice, "10000"),
-      Edit(c::kSellPrice, "0"),
-      Check(c::kRefineable, true),
-      List(c::kGender, K::kDropDown, GenderCatalog()),
-      Edit(c::kSampleLine, "White_Rabbit--1656--[时装]小白兔"),
-      Edit(c::kSamplePattern, "^(.*?)--(.*?)--(.*?)$"),
-      List(c::kJobs, K::kCheckList, ListLabels(JobCatalog())),
-      List(c::kFlags, K::kCheckList, ListLabels(FlagCatalog())),
-      Edit(c::kScript,
+      FormControl{c::kModelName, K::kEdit, &V::modelName, "\xBB\xE7\xB0\xFA", false, {}},
+      Edit(c::kView, &V::view, "0"),
+      Edit(c::kWeight, &V::weight, "0"),
+      Edit(c::kEquipLevelMin, &V::equipLevelMin, "0"),
+      Edit(c::kEquipLevelMax, &V::equipLevelMax, "0"),
+      Edit(c::kAttackRange, &V::attackRange, "0"),
+      List(c::kMainType, K::kDropDown, &V::mainType, std::move(mainTypes)),
+      List(c::kSubType, K::kDropDown, &V::subType, {}),
+      List(c::kLocation, K::kDropDown, &V::location, {}),
+      Edit(c::kSlots, &V::slots, "1"),
+      Edit(c::kUseDelay, &V::useDelay, "100"),
+      Edit(c::kItemName, &V::itemName, "测试道具"),
+      Edit(c::kWeaponLevel, &V::weaponLevel, "1"),
+      Edit(c::kArmorLevel, &V::armorLevel, "1"),
+      Edit(c::kBuyPrice, &V::buyPrice, "10000"),
+      Edit(c::kSellPrice, &V::sellPrice, "0"),
+      Check(c::kRefineable, &V::refineable, true),
+      List(c::kGender, K::kDropDown, &V::gender, GenderCatalog()),
+      Edit(c::kSampleLine, &V::sampleLine, "White_Rabbit--1656--[时装]小白兔"),
+      Edit(c::kSamplePattern, &V::samplePattern, "^(.*?)--(.*?)--(.*?)$"),
+      List(c::kJobs, K::kCheckList, &V::jobs, ListLabels(JobCatalog())),
+      List(c::kFlags, K::kCheckList, &V::flags, ListLabels(FlagCatalog())),
+      Edit(c::kScript, &V::script,
            "    Script: |\r\n"
            "      bonus bMaxHP,1000;\r\n"
            "      bonus bMaxSP,1000;\r\n",
            K::kMultiLineEdit),
-      Edit(c::kDescription,
+      Edit(c::kDescription, &V::description,
            "简朴美丽的发冠.\r\n"
            "MaxHP +1000\r\n"
            "MaxSP +1000",
            K::kMultiLineEdit),
-      List(c::kTrade, K::kCheckList, ListLabels(TradeCatalog())),
+      List(c::kTrade, K::kCheckList, &V::trade, ListLabels(TradeCatalog())),
   };
 }
 
@@ -89,6 +91,13 @@ const std::vector<FormControl>& FormControls() {
 const FormControl* FindFormControl(std::string_view name) {
   for (const FormControl& control : FormControls()) {
     if (control.name == name) return &control;
+  }
+  return nullptr;
+}
+
+const FormControl* FindFormControl(const FormField& field) {
+  for (const FormControl& control : FormControls()) {
+    if (control.field == field) return &control;
   }
   return nullptr;
 }

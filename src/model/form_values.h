@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "model/control_access.h"
-
 namespace itemsmith {
 
 // A drop-down list's selection: its position (-1 when none) and that item's text
@@ -54,7 +52,9 @@ struct FormValues {
 // "Armor|防具", location "Head_Top|头上", no subtype) and empty file paths.
 FormValues DefaultFormValues();
 
-// Reads every value from the form as it is at the moment of the read.
-FormValues ReadFormValues(ControlAccess& form);
+// Selects the main type at `position` (-1 for none) with the lists that follow it, as
+// the window does when the user picks one: the subtype and the location become the
+// first items of their lists for that type (none for an empty list).
+void SelectMainType(FormValues& values, int position);
 
 }  // namespace itemsmith

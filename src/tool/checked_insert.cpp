@@ -44,15 +44,21 @@ bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, const Bui
   });
 }
 
-void InsertCheckedEntries(ControlAccess& form, EntryWriter& writer, TargetChecks& checks) {
-  InsertEntries(form, writer, [&](const FormValues& values) {
-    return ReportingFailures(form, [&] {
-      return writer.Submit(BuildEntries(values),
-                           [&checks, &form, values](const BuiltEntries& entries) {
-                             return CheckBeforeAppend(checks, values, entries, form);
-                           });
-    });
+FieldUpdates PressInsert(const FormValues& values, EntryWriter& writer, TargetChecks& checks,
+                         NoticeSink& notices) {
+  InsertPress press;
+  ReportingFailures(notices, [&] {
+    press = PrepareInsert(values, writer.HasRoom());
+    if (!press.refusal.empty()) {
+      notices.PostNotice(press.refusal);
+      return false;
+    }
+    return writer.Submit(BuildEntries(press.values),
+                         [&checks, &notices, checked = press.values](const BuiltEntries& entries) {
+                           return CheckBeforeAppend(checks, checked, entries, notices);
+                         });
   });
+  return std::move(press.updates);
 }
 
 }  // namespace itemsmith

@@ -6,7 +6,7 @@
 
 #include "entries/append_entries.h"
 #include "entries/entry_writer.h"
-#include "model/control_access.h"
+#include "model/field_updates.h"
 #include "model/form_values.h"
 #include "model/notice_sink.h"
 #include "validate/target_checks.h"
@@ -20,11 +20,13 @@ namespace itemsmith {
 bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, const BuiltEntries& entries,
                        NoticeSink& notices);
 
-// The insert button's handler (GUI thread): steps and reads the form as
-// `InsertEntries` does, builds the entries from the values of this moment and queues
-// them on `writer`, to be appended (with the writer's record and journal) once they
-// pass `CheckBeforeAppend` there. `checks` and `form` (for the notices) must outlive
-// everything queued.
-void InsertCheckedEntries(ControlAccess& form, EntryWriter& writer, TargetChecks& checks);
+// The insert button, on the values the form held when it was pressed: steps the
+// identifier as `PrepareInsert` does, builds the entries from the stepped values and
+// queues them on `writer`, to be appended (with the writer's record and journal) once
+// they pass `CheckBeforeAppend` there. A refused press posts its reason to `notices`.
+// Answers what the form shows afterwards (the stepped identifier). `checks` and
+// `notices` must outlive everything queued. Never throws.
+FieldUpdates PressInsert(const FormValues& values, EntryWriter& writer, TargetChecks& checks,
+                         NoticeSink& notices);
 
 }  // namespace itemsmith

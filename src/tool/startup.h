@@ -1,37 +1,31 @@
 #pragma once
 
-// Preparing the form once the window exists, and the list refills that follow the
-// main type. Plain code over control access, run on the GUI thread.
+// What start-up does to the files and the form before the user acts, as values: the
+// window shows the answer in the same GUI-thread turn as it first shows itself.
 
 #include <string_view>
+#include <vector>
 
-#include "model/catalogs.h"
-#include "model/control_access.h"
+#include "model/field_updates.h"
+#include "model/form_values.h"
+#include "platform/text_types.h"
 
 namespace itemsmith {
 
-// Replaces the list's items with `items` and selects the first, in one operation.
-void FillList(ControlAccess& form, std::string_view control, const Catalog& items);
-
-// Refill the subtype and the location list for the main type's current selection.
-void FillSubtypes(ControlAccess& form);
-void FillLocations(ControlAccess& form);
-
 // Clears what a killed process left in the program folder: temporaries of a save
 // ("qv_configure.ini.tmp-…") and the journal of a batch cut short, whose appends are
-// taken back where that is safe. Posts a notice saying what was done.
-void RecoverInterruptedWrites(ControlAccess& form, std::string_view programFolder);
+// taken back where that is safe. Answers a notice saying what was done; empty when
+// nothing was to be done.
+CodePageText RecoverInterruptedWrites(std::string_view programFolder);
 
-// Recovers interrupted writes (above), shows the first page, puts default paths (program folder +
-// "/" + file name) into empty path boxes and creates those files empty when missing (a notice when
-// that fails), fills the main-type list and the two lists that follow it. `programFolder` has no
-// trailing "/".
-void InitializeForm(ControlAccess& form, std::string_view programFolder);
+struct Startup {
+  FieldUpdates updates;               // the default paths put into empty path boxes
+  std::vector<CodePageText> notices;  // in the order they arose
+};
 
-// The user chose a main type: refill both dependent lists.
-void OnMainTypeSelected(ControlAccess& form);
-
-// Keeps the window above others while "置顶" is checked.
-void ApplyAlwaysOnTop(ControlAccess& form);
+// Recovers interrupted writes (above), puts default paths (program folder + "/" + file
+// name) into the path boxes that are empty in `values` and creates those files empty
+// when missing (a notice when that fails). `programFolder` has no trailing "/".
+Startup PrepareStartup(const FormValues& values, std::string_view programFolder);
 
 }  // namespace itemsmith

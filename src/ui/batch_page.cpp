@@ -16,13 +16,12 @@
 #include "entries/entry_writer.h"
 #include "entries/last_write.h"
 #include "entries/server_entry.h"
-#include "model/control_access.h"
-#include "model/control_names.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
+#include "ui/async_tasks.h"
 #include "ui/batch_rows_model.h"
 #include "ui/code_page_text.h"
-#include "ui/worker_threads.h"
+#include "ui/form_binder.h"
 
 namespace itemsmith {
 namespace {
@@ -56,36 +55,15 @@ QPushButton* Button(const char* caption, QWidget* page) {
   return button;
 }
 
-// What the page shows of the first page's four fields that a batch changes.
-BatchEnd CurrentEnd(const FormValues& form, int groupCount) {
-  BatchEnd end;
-  end.rounds = 1;
-  end.matched = true;
-  end.groupCount = groupCount;
-  end.itemId = form.itemId;
-  end.modelName = form.modelName;
-  end.view = form.view;
-  end.itemName = form.itemName;
-  return end;
-}
-
-bool PageShows(ControlAccess& form, const FormValues& values, const BatchEnd& end) {
-  namespace c = controls;
-  return (!values.autoIncrement || form.GetText(c::kItemId) == end.itemId) &&
-         (end.groupCount < 1 || form.GetText(c::kModelName) == end.modelName) &&
-         (end.groupCount < 2 || form.GetText(c::kView) == end.view) &&
-         (end.groupCount < 3 || form.GetText(c::kItemName) == end.itemName);
-}
-
 }  // namespace
 
-BatchPage::BatchPage(QWidget* page, ControlAccess& form, EntryWriter& writer, LastWriteLog& log,
-                     TargetChecks& checks, WorkerThreads& workers, std::string journalFolder)
+BatchPage::BatchPage(QWidget* page, FormBinder& form, AsyncTasks& tasks, EntryWriter& writer,
+                     LastWriteLog& log, TargetChecks& checks, std::string journalFolder)
     : QObject(page),
       form_(form),
+      tasks_(tasks),
       writer_(writer),
       log_(log),
-      workers_(workers),
       targetChecks_(checks),
       journalFolder_(std::move(journalFolder)) {
   auto* hint = new QLabel(
@@ -145,7 +123,7 @@ BatchPage::~BatchPage() { CancelPreview(); }
 
 void BatchPage::CancelPreview() {
   debounce_->stop();
-  if (previewCancel_) *previewCancel_ = true;
+  previewStop_.request_stop();
 }
 
 std::shared_ptr<const std::string> BatchPage::CurrentLines() const {
@@ -164,27 +142,24 @@ void BatchPage::ScheduleRefresh() { debounce_->start(); }
 
 void BatchPage::StartPreview() {
   // The previous preview is of no use any more: stop it.
-  if (previewCancel_) *previewCancel_ = true;
-  auto cancel = std::make_shared<std::atomic<bool>>(false);
-  previewCancel_ = cancel;
+  previewStop_.request_stop();
   const std::uint64_t generation = ++generation_;
   // Read on the GUI thread now; the worker touches no control.
-  FormValues form = ReadFormValues(form_);
-  std::shared_ptr<const std::string> lines = CurrentLines();
-  const bool started =
-      workers_.Start([this, form = std::move(form), lines = std::move(lines), cancel, generation] {
+  const bool started = tasks_.RunThenPost(
+      [this, form = form_.Read(), lines = CurrentLines()](std::stop_token stop) {
         std::shared_ptr<const BatchPlan> plan;
         try {
           PlanOptions options;
-          options.cancel = cancel.get();
+          options.cancel = stop;
           plan = std::make_shared<const BatchPlan>(
               PlanBatch(form, lines, PreviewBatchChecks(targetChecks_), options));
         } catch (const std::exception&) {
           plan.reset();
         }
-        if (*cancel) return;
-        guiCalls_.Post([this, plan, generation] { ShowPlan(plan, generation); });
-      });
+        return plan;
+      },
+      [this, generation](std::shared_ptr<const BatchPlan> plan) { ShowPlan(plan, generation); },
+      &previewStop_);
   if (!started && !debounce_->isActive()) Q_EMIT previewShown();
 }
 
@@ -252,17 +227,18 @@ void BatchPage::LoadLinesFile() {
 
 void BatchPage::Write() {
   if (writing_) return;
-  const FormValues form = ReadFormValues(form_);
+  const FormValues form = form_.Read();
   const std::shared_ptr<const std::string> lines = CurrentLines();
   const BatchEnd end = PredictBatchEnd(form, *lines);
   if (end.rounds == 0) {
     SetSummary(Utf8ToCodePage("没有要生成的行：每个非空行生成一个道具"), true);
     return;
   }
-  const BatchEnd before = CurrentEnd(form, end.groupCount);
+  const FieldUpdates after = BatchEndUpdates(form, end);
+  const FieldUpdates before = FormBeforeBatch(form, end);
   // The first page shows at once what the presses would leave, so a press made while
   // the batch is written steps on from its last identifier and lands after it.
-  if (end.matched) ShowBatchEnd(form, end, form_);
+  if (end.matched) form_.Show(after);
 
   writing_ = true;
   writeButton_->setEnabled(false);
@@ -273,9 +249,9 @@ void BatchPage::Write() {
   const auto report = [this](BatchStage stage, std::uint64_t done, std::uint64_t total) {
     const int value = static_cast<int>(stage) * kProgressSteps +
                       static_cast<int>(total == 0 ? kProgressSteps : done * kProgressSteps / total);
-    guiCalls_.Post([this, value] { progress_->setValue(value); });
+    tasks_.Post([this, value] { progress_->setValue(value); });
   };
-  const bool queued = writer_.SubmitJob([this, form, lines, end, before, report] {
+  const bool queued = writer_.SubmitJob([this, form, lines, end, after, before, report] {
     Result<BatchSummary> result;
     try {
       PlanOptions options;
@@ -283,21 +259,21 @@ void BatchPage::Write() {
       const BatchPlan plan = PlanBatch(form, lines, StandardBatchChecks(targetChecks_), options);
       // A refused check pass wrote nothing; a failed write says itself what remains.
       result = plan.status.ok()
-                   ? WriteBatch(plan, report, nullptr, &log_, journalFolder_)
+                   ? WriteBatch(plan, report, {}, &log_, journalFolder_)
                    : Status(plan.status.code(),
                             plan.status.message() + Utf8ToCodePage("\n未写入任何内容"));
     } catch (const std::exception&) {
       result = Status::Fail(ToolError::kTooLarge, Utf8ToCodePage("内存不足，未写入任何内容"));
     }
-    guiCalls_.Post([this, result = std::move(result), form, end, before] {
-      if (!result.ok() && end.matched && PageShows(form_, form, end)) {
-        ShowBatchEnd(form, before, form_);  // nothing written: the page as before
+    tasks_.Post([this, result = std::move(result), end, after, before] {
+      if (!result.ok() && end.matched && ShowsFieldUpdates(form_.Read(), after)) {
+        form_.Show(before);  // nothing written: the page as before
       }
       WriteFinished(std::move(result), end);
     });
   });
   if (!queued) {
-    if (end.matched) ShowBatchEnd(form, before, form_);
+    if (end.matched) form_.Show(before);
     WriteFinished(Status::Fail(ToolError::kTooLarge,
                                Utf8ToCodePage("写入队列已满，未写入：请等待正在进行的写入完成")),
                   end);
@@ -325,7 +301,7 @@ void BatchPage::Undo() {
   // In turn with the writes, so it takes back the write before it and nothing queued.
   const bool queued = writer_.SubmitJob([this] {
     Status status = log_.UndoLast();
-    guiCalls_.Post([this, status = std::move(status)] {
+    tasks_.Post([this, status = std::move(status)] {
       undoButton_->setEnabled(!writing_);
       if (status.ok()) {
         SetSummary(Utf8ToCodePage("已撤销上次写入：两个文件都已恢复到写入之前的大小"), false);

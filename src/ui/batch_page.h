@@ -7,14 +7,13 @@
 // the writer queue, in turn with the insert presses).
 
 #include <QObject>
-#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "batch/batch_plan.h"
 #include "batch/batch_write.h"
-#include "ui/gui_thread_calls.h"
 #include "validate/target_checks.h"
 
 class QLabel;
@@ -27,11 +26,11 @@ class QWidget;
 
 namespace itemsmith {
 
-class ControlAccess;
-class EntryWriter;
-class LastWriteLog;
+class AsyncTasks;
 class BatchRowsModel;
-class WorkerThreads;
+class EntryWriter;
+class FormBinder;
+class LastWriteLog;
 
 // Object names of the page's controls.
 namespace batch_controls {
@@ -51,10 +50,10 @@ class BatchPage : public QObject {
 
  public:
   // Builds the controls on `page`. GUI thread. Everything given must outlive the page;
-  // the workers and the writer must be drained before it is destroyed. A write keeps
-  // its journal in `journalFolder` (code page; none when empty).
-  BatchPage(QWidget* page, ControlAccess& form, EntryWriter& writer, LastWriteLog& log,
-            TargetChecks& checks, WorkerThreads& workers, std::string journalFolder = {});
+  // the tasks and the writer must be drained before it is destroyed. A write keeps its
+  // journal in `journalFolder` (code page; none when empty).
+  BatchPage(QWidget* page, FormBinder& form, AsyncTasks& tasks, EntryWriter& writer,
+            LastWriteLog& log, TargetChecks& checks, std::string journalFolder = {});
   ~BatchPage() override;
 
   // Runs the debounced preview now.
@@ -83,10 +82,10 @@ class BatchPage : public QObject {
   void Undo();
   void SetSummary(const CodePageText& text, bool failure);
 
-  ControlAccess& form_;
+  FormBinder& form_;
+  AsyncTasks& tasks_;  // the preview's worker, and every result's way to the GUI thread
   EntryWriter& writer_;
   LastWriteLog& log_;
-  WorkerThreads& workers_;
   TargetChecks& targetChecks_;  // the tool's, shared with its inserts; thread-safe
   const std::string journalFolder_;
 
@@ -101,11 +100,10 @@ class BatchPage : public QObject {
   QProgressBar* progress_;
   QPlainTextEdit* summary_;
   QTimer* debounce_;
-  GuiThreadCalls guiCalls_;  // results of the preview worker and the writer
 
   std::shared_ptr<const BatchPlan> plan_;  // the last preview shown
   std::uint64_t generation_ = 0;           // of the newest preview asked for
-  std::shared_ptr<std::atomic<bool>> previewCancel_;
+  std::stop_source previewStop_;           // of the newest preview's worker
   bool writing_ = false;
   // The last write's or undo's outcome stays in the summary until the lines are edited:
   // the preview after a write finds its own entries in the files.

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QWindow>
 #include <limits>
 
 #include "model/control_names.h"
@@ -318,6 +319,19 @@ QWidget* MainWindow::Control(std::string_view name) {
   if (found == controls_.end()) return nullptr;
   if (!startCompleted_ && qobject_cast<QListWidget*>(found->second)) CompleteStart();
   return found->second;
+}
+
+void MainWindow::SetAlwaysOnTop(bool onTop) {
+  // Changing the widget's flags would hide a shown window; the native window takes the
+  // hint in place, and the widget's flags are kept in step for whoever reads them.
+  Qt::WindowFlags flags = windowFlags();
+  flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (QWindow* native = windowHandle()) {
+    overrideWindowFlags(flags);
+    native->setFlag(Qt::WindowStaysOnTopHint, onTop);
+  } else {
+    setWindowFlags(flags);  // not shown yet: nothing to hide
+  }
 }
 
 void MainWindow::CentreOnPrimaryScreen() {

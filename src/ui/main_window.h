@@ -40,6 +40,13 @@ class MainWindow : public QWidget {
   // Does the start-up work that waits for the first paint, now, unless done. GUI thread.
   void CompleteStart();
 
+  // Whether the start-up work that waits for the first paint is done: until then the
+  // check lists have no items, and nobody can have checked one.
+  bool startCompleted() const { return startCompleted_; }
+
+  // Keeps the window above others, or not.
+  void SetAlwaysOnTop(bool onTop);
+
   TabControl* tabControl() const { return tabs_; }
   NoticeBubble* noticeBubble() const { return notices_; }
 

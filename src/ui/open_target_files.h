@@ -1,14 +1,12 @@
 #pragma once
 
-// "打开文件": hands the client file, then the server file, to the desktop, which opens
-// each with the program associated with its type.
+// "打开文件": the two target files opened with the desktop's programs.
 
-#include "model/control_access.h"
+#include "model/form_values.h"
 
 namespace itemsmith {
 
-// An empty path box, or a path that names no existing file, opens nothing. Relative
-// paths resolve in the current folder. GUI thread.
-void OpenTargetFiles(ControlAccess& form);
+// Opens each path box's file that exists; an empty or missing path is skipped.
+void OpenTargetFiles(const FormValues& values);
 
 }  // namespace itemsmith

@@ -6,28 +6,32 @@
 
 #include "config/configuration.h"
 #include "entries/entry_writer.h"
-#include "entries/insert_entries.h"
 #include "entries/last_write.h"
 #include "extract/sample_extraction.h"
 #include "model/control_names.h"
 #include "tool/checked_insert.h"
 #include "tool/startup.h"
+#include "ui/async_tasks.h"
 #include "ui/batch_page.h"
+#include "ui/form_binder.h"
 #include "ui/main_window.h"
 #include "ui/notice_bubble.h"
 #include "ui/open_target_files.h"
-#include "ui/qt_control_access.h"
 #include "ui/tab_control.h"
+#include "ui/window_notices.h"
+#include "validate/target_checks.h"
 
 namespace itemsmith {
 
 Tool::Tool(std::string programFolder)
     : programFolder_(std::move(programFolder)),
       window_(std::make_unique<MainWindow>()),
-      access_(std::make_unique<QtControlAccess>(*window_)),
+      tasks_(std::make_unique<AsyncTasks>()),
+      notices_(std::make_unique<WindowNotices>(*window_, *tasks_)),
+      binder_(std::make_unique<FormBinder>(*window_)),
       log_(std::make_unique<LastWriteLog>()),
       checks_(std::make_unique<TargetChecks>()),
-      writer_(std::make_unique<EntryWriter>(*access_, log_.get(), programFolder_)) {
+      writer_(std::make_unique<EntryWriter>(*notices_, log_.get(), programFolder_)) {
   // The second page is hidden at start: it is built once the first paint is done.
   QObject::connect(window_.get(), &MainWindow::completingStart, window_.get(),
                    [this] { BuildBatchPage(); });
@@ -44,7 +48,7 @@ void Tool::BuildBatchPage() {
   // Built hidden, so that showing the page shows its controls, whenever that is.
   const bool shown = page->isVisible();
   page->hide();
-  batchPage_ = std::make_unique<BatchPage>(page, *access_, *writer_, *log_, *checks_, workers_,
+  batchPage_ = std::make_unique<BatchPage>(page, *binder_, *tasks_, *writer_, *log_, *checks_,
                                            programFolder_);
   page->setVisible(shown);
 }
@@ -55,46 +59,87 @@ void Tool::Start() {
   window_->show();
   window_->activateWindow();  // without a window manager nothing else gives it the focus
   // Still inside the same GUI-thread turn as show(): no user event can come first.
-  InitializeForm(*access_, programFolder_);
+  const Startup startup = PrepareStartup(binder_->Read(), programFolder_);
+  for (const CodePageText& notice : startup.notices) notices_->PostNotice(notice);
+  window_->tabControl()->SetCurrentPage(0);
+  binder_->Show(startup.updates);
+  binder_->ShowMainTypes();
 }
 
 void Tool::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  access_->BeginClose();  // a worker waiting for the GUI thread is released now
+  notices_->Close();
   // A preview of many lines would hold up the join. The page exists only once start-up
   // was completed; a tool closed before its first paint has none.
   if (batchPage_) batchPage_->CancelPreview();
-  workers_.JoinAll();
+  tasks_->StopAll();
   writer_->Drain();  // the writer only posts notices, which never wait
   window_->close();
 }
 
 void Tool::DrainWrites() { writer_->Drain(); }
 
+void Tool::Insert() {
+  // A press starts a new set of notices: the bubble then shows this press's only.
+  window_->noticeBubble()->Dismiss();
+  binder_->Show(PressInsert(binder_->Read(), *writer_, *checks_, *notices_));
+}
+
+void Tool::Save() {
+  // The values of the moment of the press, converted and written on a worker.
+  tasks_->RunThenPost(
+      [snapshot = binder_->Snapshot(), path = ConfigurationPath(programFolder_)](std::stop_token) {
+        return SaveConfiguration(ToFormValues(snapshot), path);
+      },
+      [this](const Status& saved) {
+        if (!saved.ok()) notices_->PostNotice(saved.message());
+      });
+}
+
+void Tool::Load() {
+  struct Loaded {
+    Status status;
+    ShownUpdates updates;
+  };
+  // Read and converted on a worker; shown in one GUI-thread turn.
+  tasks_->RunThenPost(
+      [path = ConfigurationPath(programFolder_)](std::stop_token) {
+        Result<FieldUpdates> loaded = LoadConfiguration(path);
+        if (!loaded.ok()) return Loaded{loaded.status, {}};
+        return Loaded{Status::Ok(), ToShownUpdates(loaded.value)};
+      },
+      [this](const Loaded& loaded) {
+        if (!loaded.status.ok()) {
+          notices_->PostNotice(loaded.status.message());
+          return;
+        }
+        binder_->Show(loaded.updates);
+      });
+}
+
 void Tool::Wire() {
   namespace c = controls;
   MainWindow& w = *window_;
-  ControlAccess& form = *access_;
   // Only the user's signals: clicked and activated never fire for changes made by code.
   const auto onClick = [&w](std::string_view name, auto action) {
     QObject::connect(w.ControlAs<QAbstractButton>(name), &QAbstractButton::clicked, &w, action);
   };
-  onClick(c::kAlwaysOnTop, [&form] { ApplyAlwaysOnTop(form); });
-  onClick(c::kOpenFilesButton, [&form] { OpenTargetFiles(form); });
-  onClick(c::kInsertButton, [this] {
-    // A press starts a new set of notices: the bubble then shows this press's only.
-    window_->noticeBubble()->Dismiss();
-    InsertCheckedEntries(*access_, *writer_, *checks_);
+  onClick(c::kAlwaysOnTop, [this, &w] {
+    w.SetAlwaysOnTop(w.ControlAs<QCheckBox>(c::kAlwaysOnTop)->checkState() == Qt::Checked);
   });
-  onClick(c::kLoadButton,
-          [this] { workers_.Start([this] { LoadConfiguration(*access_, programFolder_); }); });
-  onClick(c::kSaveButton,
-          [this] { workers_.Start([this] { SaveConfiguration(*access_, programFolder_); }); });
-  onClick(c::kExtractButton, [&form] { ExtractFromSample(form); });
+  onClick(c::kOpenFilesButton, [this] { OpenTargetFiles(binder_->Read()); });
+  onClick(c::kInsertButton, [this] { Insert(); });
+  onClick(c::kLoadButton, [this] { Load(); });
+  onClick(c::kSaveButton, [this] { Save(); });
+  onClick(c::kExtractButton, [this] {
+    const Extraction extraction = ExtractFromSample(binder_->Read());
+    if (!extraction.notice.empty()) notices_->PostNotice(extraction.notice);
+    binder_->Show(extraction.updates);
+  });
   // Both dependent lists are refilled right here, so no user event falls in between.
   QObject::connect(w.ControlAs<QComboBox>(c::kMainType), &QComboBox::activated, &w,
-                   [&form] { OnMainTypeSelected(form); });
+                   [this] { binder_->ShowListsForMainType(); });
 }
 
 }  // namespace itemsmith

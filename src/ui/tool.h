@@ -1,22 +1,24 @@
 #pragma once
 
-// The running tool: the window, its control access, the one writer queue for inserts
-// and batches, the record of the last write, the insert checks' memory, the tracked workers for
-// saving, loading and the batch preview, with every control event wired to its action. The
-// program's folder is given, so the whole tool can run in any folder.
+// The running tool: the window, the binder between its controls and the form's values,
+// the async tasks, the one writer queue for inserts and batches, the record of the last
+// write and the insert checks' memory, with every control event wired to its action.
+// Each action reads the form once on the GUI thread, hands the values to core (on a
+// worker where it touches files) and shows the answer on the GUI thread. The program's
+// folder is given, so the whole tool can run in any folder.
 
 #include <memory>
 #include <string>
 
-#include "ui/worker_threads.h"
-
 namespace itemsmith {
 
+class AsyncTasks;
 class BatchPage;
 class EntryWriter;
+class FormBinder;
 class LastWriteLog;
 class MainWindow;
-class QtControlAccess;
+class WindowNotices;
 struct TargetChecks;
 
 class Tool {
@@ -31,12 +33,14 @@ class Tool {
   // Shows the window and prepares the form before any user input is handled.
   void Start();
 
-  // The closing sequence: control access answers empty from now on, the save and load
-  // workers finish, and every queued insert is written. Idempotent. GUI thread.
+  // The closing sequence: notices go to standard error only from now on, the preview,
+  // save and load workers finish, and every queued insert is written. Idempotent. GUI
+  // thread.
   void Shutdown();
 
   MainWindow& window() { return *window_; }
-  QtControlAccess& access() { return *access_; }
+  FormBinder& binder() { return *binder_; }
+  WindowNotices& notices() { return *notices_; }
   // Completes start-up first if needed (the page is built after the first paint).
   BatchPage& batchPage();
   // For tests: wait for queued inserts.
@@ -45,14 +49,18 @@ class Tool {
  private:
   void Wire();
   void BuildBatchPage();
+  void Insert();
+  void Save();
+  void Load();
 
   std::string programFolder_;
   std::unique_ptr<MainWindow> window_;
-  std::unique_ptr<QtControlAccess> access_;
+  std::unique_ptr<AsyncTasks> tasks_;
+  std::unique_ptr<WindowNotices> notices_;
+  std::unique_ptr<FormBinder> binder_;
   std::unique_ptr<LastWriteLog> log_;     // the last press or batch, for its undo
   std::unique_ptr<TargetChecks> checks_;  // what the insert checks remember between presses
   std::unique_ptr<EntryWriter> writer_;
-  WorkerThreads workers_;
   std::unique_ptr<BatchPage> batchPage_;  // goes first: it hands work to the others; null
                                           // until start-up completes
   bool shutDown_ = false;

@@ -1,0 +1,150 @@
+#include "ui/form_binder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QThread>
+#include <type_traits>
+#include <variant>
+
+#include "model/catalogs.h"
+#include "model/control_names.h"
+#include "model/form_controls.h"
+#include "ui/code_page_text.h"
+#include "ui/long_values.h"
+#include "ui/main_window.h"
+
+namespace itemsmith {
+namespace {
+
+bool IsMultiLine(TextField field) {
+  const FormControl* control = FindFormControl(field);
+  return control && control->kind == FormControlKind::kMultiLineEdit;
+}
+
+QString ReadText(QWidget* control) {
+  if (auto* box = qobject_cast<QLineEdit*>(control)) return WholeText(*box);
+  if (auto* box = qobject_cast<QPlainTextEdit*>(control)) return WholeText(*box);
+  return {};
+}
+
+void ShowTextIn(QWidget* control, const QString& text) {
+  if (auto* box = qobject_cast<QLineEdit*>(control)) {
+    ShowText(*box, text);
+  } else if (auto* box = qobject_cast<QPlainTextEdit*>(control)) {
+    ShowText(*box, text);
+  }
+}
+
+std::vector<bool> ReadCheckList(QWidget* control) {
+  std::vector<bool> checked;
+  if (auto* list = qobject_cast<QListWidget*>(control)) {
+    checked.reserve(static_cast<size_t>(list->count()));
+    for (int i = 0; i < list->count(); ++i) {
+      checked.push_back(list->item(i)->checkState() == Qt::Checked);
+    }
+  }
+  return checked;
+}
+
+// Clears the list, adds `items` and selects the first, in one step.
+void ReplaceItems(QComboBox* list, const Catalog& items) {
+  if (!list) return;
+  list->clear();
+  for (const std::string& item : items) list->addItem(FromCodePage(item));
+  list->setCurrentIndex(items.empty() ? -1 : 0);
+}
+
+}  // namespace
+
+FormValues ToFormValues(FormSnapshot snapshot) {
+  for (const auto& [field, text] : snapshot.texts) {
+    snapshot.values.*field = IsMultiLine(field) ? ToCodePageLines(text) : ToCodePage(text);
+  }
+  return std::move(snapshot.values);
+}
+
+ShownUpdates ToShownUpdates(const FieldUpdates& updates) {
+  ShownUpdates shown;
+  shown.checkedItems = updates.checkedItems;
+  for (const auto& [field, text] : updates.texts) {
+    // A multi-line box shows any CR, LF or CR LF as one line break.
+    shown.texts.emplace_back(field,
+                             IsMultiLine(field) ? FromCodePageLines(text) : FromCodePage(text));
+  }
+  return shown;
+}
+
+void FormBinder::CountCall() {
+  if (QThread::currentThread() != window_.thread()) ++offGuiThread_;
+  Q_ASSERT_X(QThread::currentThread() == window_.thread(), "FormBinder", "off the GUI thread");
+}
+
+FormSnapshot FormBinder::Snapshot() {
+  CountCall();
+  ++reads_;
+  FormSnapshot snapshot;
+  for (const FormControl& row : FormControls()) {
+    const bool unfilledList = row.kind == FormControlKind::kCheckList && !window_.startCompleted();
+    QWidget* control = unfilledList ? nullptr : window_.Control(row.name);
+    std::visit(
+        [&](auto field) {
+          using Field = decltype(field);
+          FormValues& values = snapshot.values;
+          if constexpr (std::is_same_v<Field, TextField>) {
+            snapshot.texts.emplace_back(field, ReadText(control));
+          } else if constexpr (std::is_same_v<Field, CheckField>) {
+            auto* box = qobject_cast<QCheckBox*>(control);
+            // The indeterminate state is not checked.
+            values.*field = box && box->checkState() == Qt::Checked;
+          } else if constexpr (std::is_same_v<Field, SelectionField>) {
+            auto* list = qobject_cast<QComboBox*>(control);
+            const int index = list ? list->currentIndex() : -1;
+            values.*field = {index, index >= 0 ? ToCodePage(list->itemText(index)) : ""};
+          } else if constexpr (std::is_same_v<Field, PositionField>) {
+            auto* list = qobject_cast<QComboBox*>(control);
+            values.*field = list ? list->currentIndex() : -1;
+          } else if (window_.startCompleted()) {
+            values.*field = ReadCheckList(control);
+          } else {
+            // Not filled yet, and so unchecked: reading would fill it before the first paint.
+            values.*field = std::vector<bool>(row.items.size(), false);
+          }
+        },
+        row.field);
+  }
+  return snapshot;
+}
+
+void FormBinder::Show(const ShownUpdates& updates) {
+  CountCall();
+  for (const auto& [field, text] : updates.texts) {
+    if (const FormControl* row = FindFormControl(field))
+      ShowTextIn(window_.Control(row->name), text);
+  }
+  for (const auto& [field, position] : updates.checkedItems) {
+    const FormControl* row = FindFormControl(field);
+    auto* list = row ? qobject_cast<QListWidget*>(window_.Control(row->name)) : nullptr;
+    if (QListWidgetItem* item = list ? list->item(position) : nullptr) {
+      item->setCheckState(Qt::Checked);
+    }
+  }
+}
+
+void FormBinder::ShowMainTypes() {
+  CountCall();
+  ReplaceItems(window_.ControlAs<QComboBox>(controls::kMainType), MainTypeCatalog());
+  ShowListsForMainType();
+}
+
+void FormBinder::ShowListsForMainType() {
+  CountCall();
+  auto* types = window_.ControlAs<QComboBox>(controls::kMainType);
+  const int type = types ? types->currentIndex() : -1;
+  ReplaceItems(window_.ControlAs<QComboBox>(controls::kSubType), SubtypeCatalogFor(type));
+  ReplaceItems(window_.ControlAs<QComboBox>(controls::kLocation), LocationCatalogFor(type));
+}
+
+}  // namespace itemsmith
