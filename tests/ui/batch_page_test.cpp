@@ -23,10 +23,11 @@
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "support/test_files.h"
+#include "ui/form_binder.h"
 #include "ui/main_window.h"
-#include "ui/qt_control_access.h"
 #include "ui/tab_control.h"
 #include "ui/tool.h"
+#include "window_fixture.h"
 
 namespace itemsmith {
 namespace {
@@ -109,7 +110,7 @@ TEST_F(BatchPageTest, PastedLinesPreviewThenWriteBothFiles) {
   EXPECT_TRUE(Find<QPlainTextEdit>(b::kClientText)->toPlainText().contains("[2000003] = {"));
 
   // What the core batch writes for the same form and lines, into a copy of the files.
-  const FormValues form = ReadFormValues(tool->access());
+  const FormValues form = tool->binder().Read();
   TempFolder expected;
   FormValues copy = form;
   copy.clientFilePath = expected.path + "/c";
@@ -125,9 +126,9 @@ TEST_F(BatchPageTest, PastedLinesPreviewThenWriteBothFiles) {
   EXPECT_NE(Summary().find("已写入 3 条"), std::string::npos) << Summary();
   EXPECT_NE(Summary().find("2000002 至 2000004"), std::string::npos) << Summary();
   // The first page as after three rounds.
-  EXPECT_EQ(tool->access().GetText(c::kItemId), "2000004");
-  EXPECT_EQ(tool->access().GetText(c::kModelName), "Red_Fox");
-  EXPECT_EQ(CodePageToUtf8(tool->access().GetText(c::kItemName)), "[时装]红狐狸");
+  EXPECT_EQ(tool->binder().Read().itemId, "2000004");
+  EXPECT_EQ(tool->binder().Read().modelName, "Red_Fox");
+  EXPECT_EQ(CodePageToUtf8(tool->binder().Read().itemName), "[时装]红狐狸");
 
   // Undo takes both files back, once.
   QTest::mouseClick(Find<QPushButton>(b::kUndoButton), Qt::LeftButton);
@@ -149,8 +150,8 @@ TEST_F(BatchPageTest, RefusedBatchWritesNothingAndKeepsTheFirstPage) {
   EXPECT_EQ(fs::file_size(clientFile()), 0u);
   EXPECT_EQ(fs::file_size(serverFile()), 0u);
   EXPECT_NE(Summary().find("未写入任何内容"), std::string::npos) << Summary();
-  EXPECT_EQ(tool->access().GetText(c::kItemId), "2000001");
-  EXPECT_EQ(CodePageToUtf8(tool->access().GetText(c::kModelName)),
+  EXPECT_EQ(tool->binder().Read().itemId, "2000001");
+  EXPECT_EQ(CodePageToUtf8(tool->binder().Read().modelName),
             CodePageToUtf8(DefaultFormValues().modelName));
 
   // A line the pattern does not match is named in its row and in the summary.
@@ -162,7 +163,7 @@ TEST_F(BatchPageTest, RefusedBatchWritesNothingAndKeepsTheFirstPage) {
   EXPECT_NE(Summary().find("第 2 行"), std::string::npos) << Summary();
 
   // A pattern the regular expression refuses is told once, with no rows.
-  tool->access().SetText(c::kSamplePattern, "^(.*?--");
+  SetField(tool->binder(), &FormValues::samplePattern, "^(.*?--");
   Find<QPlainTextEdit>(b::kLines)->setPlainText("a--1--x\nb--2--y\n");
   FinishPreview();
   EXPECT_EQ(Find<QTableView>(b::kPreview)->model()->rowCount(), 0);
@@ -180,7 +181,7 @@ TEST_F(BatchPageTest, EscapeDuringABatchLeavesBothFilesWhole) {
   QTest::mouseClick(Find<QPushButton>(b::kWriteButton), Qt::LeftButton);
   EXPECT_FALSE(Find<QPushButton>(b::kWriteButton)->isEnabled());  // the write is under way
   QTest::keyClick(&tool->window(), Qt::Key_Escape);
-  EXPECT_FALSE(tool->access().IsOpen());
+  EXPECT_FALSE(tool->window().isVisible());
   tool->Shutdown();
   const std::string server = ReadFile(serverFile());
   EXPECT_NE(server.find("Id: 2005001"), std::string::npos);

@@ -153,8 +153,8 @@ TEST_F(TypingTest, ModifiedKeysAreFilteredLikePlainOnes) {
 }
 
 TEST_F(TypingTest, TextWrittenByCodeStaysUntilTheUserLeavesTheBox) {
-  access->SetText(c::kWeight, "0");
-  access->SetText(c::kEquipLevelMin, "999");
+  Set(&FormValues::weight, "0");
+  Set(&FormValues::equipLevelMin, "999");
   auto* weight = Find<QLineEdit>(c::kWeight);
   EXPECT_EQ(weight->text(), "0");
   EXPECT_EQ(Find<QLineEdit>(c::kEquipLevelMin)->text(), "999");
@@ -191,7 +191,7 @@ TEST_F(TypingTest, MultiLineBoxTakesEnterAndPassesTab) {
   QTest::keyClicks(description, "a");
   QTest::keyClick(description, Qt::Key_Return);
   QTest::keyClicks(description, "b");
-  EXPECT_EQ(access->GetText(c::kDescription), "a\r\nb");
+  EXPECT_EQ(Read().description, "a\r\nb");
 
   QTest::keyClick(description, Qt::Key_Tab);
   EXPECT_NE(QApplication::focusWidget(), description);

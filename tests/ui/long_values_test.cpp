@@ -120,23 +120,23 @@ TEST(LongValues, DoubleClickShowsTheWholeValueToEdit) {
   EXPECT_EQ(WholeText(line), whole + QLatin1Char('!'));
 }
 
-// Through the window's control access, as loading and saving use it: the bytes come back
-// exactly, code-page characters and line breaks included.
-TEST_F(WindowTest, LongValuesCrossTheControlAccessWhole) {
+// Through the window's binder, as loading and saving use it: the bytes come back exactly,
+// code-page characters and line breaks included.
+TEST_F(WindowTest, LongValuesCrossTheBinderWhole) {
   std::string name;
   while (name.size() < (1u << 20)) name += Utf8ToCodePage("[时装]小白兔") + "\x81\xFF";
-  access->SetText(c::kItemName, name);
+  Set(&FormValues::itemName, name);
   EXPECT_TRUE(ShowsAbridged(*Find<QLineEdit>(c::kItemName)));
-  EXPECT_EQ(access->GetText(c::kItemName), name);
+  EXPECT_EQ(Read().itemName, name);
 
   const std::string script = "    Script: |\r\n" + std::string(1 << 20, 's') + "\r\n    end\r\n";
-  access->SetText(c::kScript, script);
+  Set(&FormValues::script, script);
   EXPECT_TRUE(ShowsAbridged(*Find<QPlainTextEdit>(c::kScript)));
-  EXPECT_EQ(access->GetText(c::kScript), script);
+  EXPECT_EQ(Read().script, script);
 
-  access->SetText(c::kScript, "short\r\n");
+  Set(&FormValues::script, "short\r\n");
   EXPECT_FALSE(ShowsAbridged(*Find<QPlainTextEdit>(c::kScript)));
-  EXPECT_EQ(access->GetText(c::kScript), "short\r\n");
+  EXPECT_EQ(Read().script, "short\r\n");
 }
 
 }  // namespace

@@ -31,11 +31,13 @@
 #include "platform/code_page.h"
 #include "support/test_files.h"
 #include "ui/batch_page.h"
+#include "ui/code_page_text.h"
+#include "ui/form_binder.h"
 #include "ui/main_window.h"
 #include "ui/notice_bubble.h"
-#include "ui/qt_control_access.h"
 #include "ui/tab_control.h"
 #include "url_recorder.h"
+#include "window_fixture.h"
 
 namespace itemsmith {
 namespace {
@@ -54,7 +56,8 @@ class ToolTest : public testing::Test {
 
   void TearDown() override { tool.reset(); }  // before the folder goes
 
-  ControlAccess& form() { return tool->access(); }
+  FormValues Form() { return tool->binder().Read(); }
+  void Set(TextField field, const CodePageText& text) { SetField(tool->binder(), field, text); }
   fs::path clientFile() const { return fs::path(folder) / "itemInfo_Sak.lub"; }
   fs::path serverFile() const { return fs::path(folder) / "item_db.yml"; }
 
@@ -77,7 +80,7 @@ class ToolTest : public testing::Test {
 
   // The values the form holds now, with another identifier.
   FormValues ValuesWithId(const std::string& id) {
-    FormValues values = ReadFormValues(form());
+    FormValues values = Form();
     values.itemId = id;
     return values;
   }
@@ -101,7 +104,7 @@ TEST(ToolStart, SecondPageIsBuiltAfterTheFirstPaint) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool.window()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines(tool) != nullptr; }));
     EXPECT_FALSE(lines(tool)->isVisible());
-    tool.access().SetCurrentPage(c::kTabs, 1);
+    tool.window().tabControl()->SetCurrentPage(1);
     EXPECT_TRUE(lines(tool)->isVisible());
   }
   {
@@ -131,27 +134,28 @@ TEST(ToolStart, ClosedBeforeTheFirstPaintShutsDownCleanly) {
 }
 
 TEST_F(ToolTest, FirstStartCreatesBothFilesAndFillsTheForm) {
-  EXPECT_EQ(form().GetText(c::kClientFilePath), folder + "/itemInfo_Sak.lub");
-  EXPECT_EQ(form().GetText(c::kServerFilePath), folder + "/item_db.yml");
+  EXPECT_EQ(Form().clientFilePath, folder + "/itemInfo_Sak.lub");
+  EXPECT_EQ(Form().serverFilePath, folder + "/item_db.yml");
   ASSERT_TRUE(fs::is_regular_file(clientFile()));
   ASSERT_TRUE(fs::is_regular_file(serverFile()));
   EXPECT_EQ(fs::file_size(clientFile()), 0u);
   EXPECT_EQ(fs::file_size(serverFile()), 0u);
 
-  const FormValues values = ReadFormValues(form());
+  const FormValues values = Form();
   const FormValues defaults = DefaultFormValues();
   EXPECT_EQ(values.mainType.text, Utf8ToCodePage("Armor|防具"));
-  EXPECT_EQ(form().ListItemText(c::kMainType, 3), Utf8ToCodePage("Shadowgear|暗影装备"));
+  EXPECT_EQ(ToCodePage(tool->window().ControlAs<QComboBox>(c::kMainType)->itemText(3)),
+            Utf8ToCodePage("Shadowgear|暗影装备"));
   EXPECT_EQ(values.subType.index, -1);
-  EXPECT_EQ(form().ListCount(c::kSubType), 0);
+  EXPECT_EQ(tool->window().ControlAs<QComboBox>(c::kSubType)->count(), 0);
   EXPECT_EQ(values.location.text, Utf8ToCodePage("Head_Top|头上"));
-  EXPECT_EQ(form().ListCount(c::kLocation), 13);
+  EXPECT_EQ(tool->window().ControlAs<QComboBox>(c::kLocation)->count(), 13);
   EXPECT_EQ(values.location.index, defaults.location.index);
   EXPECT_TRUE(Notices().isEmpty());
 }
 
 TEST_F(ToolTest, InsertAppendsExactlyTheBuiltEntries) {
-  const FormValues values = ReadFormValues(form());
+  const FormValues values = Form();
   Click(c::kInsertButton);
   tool->DrainWrites();
   EXPECT_EQ(ReadFile(clientFile()), BuildClientEntry(values));
@@ -159,20 +163,37 @@ TEST_F(ToolTest, InsertAppendsExactlyTheBuiltEntries) {
   // The window as start-up leaves it writes the entries of the default form.
   EXPECT_EQ(ReadFile(clientFile()), BuildClientEntry(DefaultFormValues()));
   EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(DefaultFormValues()));
-  EXPECT_EQ(form().GetText(c::kItemId), "2000001");  // no step without "ID自增+"
+  EXPECT_EQ(Form().itemId, "2000001");  // no step without "ID自增+"
   // The empty default server file lacks the lines the server needs: said once.
   const QStringList notices = Notices();
   ASSERT_EQ(notices.size(), 1);
   EXPECT_TRUE(notices[0].contains("没有 Header: 和 Body:")) << notices[0].toStdString();
 }
 
+// A press reads the form once, on the GUI thread; its checks and its append on the
+// writer thread reach no control.
+TEST_F(ToolTest, APressReadsTheFormOnceAndNoWorkerTouchesAControl) {
+  Click(c::kAutoIncrement);
+  const FormValues before = Form();
+  const int reads = tool->binder().reads();
+  Click(c::kInsertButton);
+  tool->DrainWrites();
+  QApplication::processEvents();
+  EXPECT_EQ(tool->binder().reads(), reads + 1);
+  EXPECT_EQ(tool->binder().callsOffGuiThread(), 0);
+  FormValues written = before;
+  written.itemId = "2000002";
+  EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(written));
+  EXPECT_EQ(Form().itemId, "2000002");
+}
+
 TEST_F(ToolTest, AutoIncrementStepsBeforeEachInsert) {
   Click(c::kAutoIncrement);
-  ASSERT_TRUE(form().GetChecked(c::kAutoIncrement));
+  ASSERT_TRUE(Form().autoIncrement);
   Click(c::kInsertButton);
   Click(c::kInsertButton);
   tool->DrainWrites();
-  EXPECT_EQ(form().GetText(c::kItemId), "2000003");
+  EXPECT_EQ(Form().itemId, "2000003");
   EXPECT_EQ(ReadFile(clientFile()),
             BuildClientEntry(ValuesWithId("2000002")) + BuildClientEntry(ValuesWithId("2000003")));
   EXPECT_EQ(ReadFile(serverFile()),
@@ -182,7 +203,7 @@ TEST_F(ToolTest, AutoIncrementStepsBeforeEachInsert) {
 TEST_F(ToolTest, IdentifierThatIsNoNumber) {
   // The server cannot load such an identifier: nothing is written, and the refusal is
   // the newest notice, above the empty file's header notice.
-  form().SetText(c::kItemId, "abc");
+  Set(&FormValues::itemId, "abc");
   Click(c::kInsertButton);
   tool->DrainWrites();
   EXPECT_EQ(ReadFile(clientFile()), "");
@@ -196,14 +217,14 @@ TEST_F(ToolTest, IdentifierThatIsNoNumber) {
   Click(c::kAutoIncrement);
   Click(c::kInsertButton);
   tool->DrainWrites();
-  EXPECT_EQ(form().GetText(c::kItemId), "1");
+  EXPECT_EQ(Form().itemId, "1");
   EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(ValuesWithId("1")));
   EXPECT_TRUE(Notices().isEmpty());  // the press put the earlier notices away
 
   // An empty identifier writes nothing and says so.
   const auto clientSize = fs::file_size(clientFile());
   Click(c::kAutoIncrement);
-  form().SetText(c::kItemId, "");
+  Set(&FormValues::itemId, "");
   Click(c::kInsertButton);
   tool->DrainWrites();
   EXPECT_EQ(fs::file_size(clientFile()), clientSize);
@@ -212,7 +233,7 @@ TEST_F(ToolTest, IdentifierThatIsNoNumber) {
 
 TEST_F(ToolTest, MissingClientFileGrowsOnlyTheServerFileWithANotice) {
   fs::remove(clientFile());
-  const FormValues values = ReadFormValues(form());
+  const FormValues values = Form();
   Click(c::kInsertButton);
   tool->DrainWrites();
   EXPECT_FALSE(fs::exists(clientFile()));  // never created by an insert
@@ -228,8 +249,8 @@ TEST_F(ToolTest, MissingClientFileGrowsOnlyTheServerFileWithANotice) {
 TEST_F(ToolTest, PathNamingAFolderIsRefusedWithANotice) {
   const std::string subfolder = folder + "/sub";
   fs::create_directory(subfolder);
-  form().SetText(c::kServerFilePath, subfolder);
-  const FormValues values = ReadFormValues(form());
+  Set(&FormValues::serverFilePath, subfolder);
+  const FormValues values = Form();
   Click(c::kInsertButton);
   tool->DrainWrites();
   EXPECT_EQ(ReadFile(clientFile()), BuildClientEntry(values));
@@ -246,8 +267,8 @@ TEST_F(ToolTest, ClickUnderTheNoticeBubbleReachesTheControl) {
   Click(c::kSaveButton);
   ASSERT_TRUE(
       ServeUntil([&] { return fs::is_regular_file(fs::path(folder) / "qv_configure.ini"); }));
-  const std::string pattern = form().GetText(c::kSamplePattern);
-  form().SetText(c::kSamplePattern, "changed");  // the last key loaded
+  const std::string pattern = Form().samplePattern;
+  Set(&FormValues::samplePattern, "changed");  // the last key loaded
 
   fs::remove(clientFile());
   Click(c::kInsertButton);  // two notices: the missing client file, the header notice
@@ -263,7 +284,7 @@ TEST_F(ToolTest, ClickUnderTheNoticeBubbleReachesTheControl) {
   QWindow* onTop = QGuiApplication::topLevelAt(centre);
   ASSERT_NE(onTop, nullptr);
   QTest::mouseClick(onTop, Qt::LeftButton, {}, onTop->mapFromGlobal(centre));
-  EXPECT_TRUE(ServeUntil([&] { return form().GetText(c::kSamplePattern) == pattern; }));
+  EXPECT_TRUE(ServeUntil([&] { return Form().samplePattern == pattern; }));
   EXPECT_TRUE(bubble->isVisible());
   EXPECT_EQ(Notices().size(), 2);
 }
@@ -278,7 +299,7 @@ TEST(NoticeBubble, ReadingTimeGrowsWithTheText) {
 
 TEST_F(ToolTest, RapidPressesGiveWholeEntriesInOrder) {
   Click(c::kAutoIncrement);
-  const FormValues base = ReadFormValues(form());
+  const FormValues base = Form();
   constexpr int kPresses = 100;
   for (int i = 0; i < kPresses; ++i) Click(c::kInsertButton);
   tool->DrainWrites();
@@ -296,12 +317,12 @@ TEST_F(ToolTest, RapidPressesGiveWholeEntriesInOrder) {
 
 TEST_F(ToolTest, ClosingRightAfterABurstLosesNothing) {
   Click(c::kAutoIncrement);
-  const FormValues base = ReadFormValues(form());
+  const FormValues base = Form();
   constexpr int kPresses = 60;
   for (int i = 0; i < kPresses; ++i) Click(c::kInsertButton);
   Click(c::kSaveButton);  // a worker in flight as well
   QTest::keyClick(&tool->window(), Qt::Key_Escape);
-  EXPECT_FALSE(tool->access().IsOpen());
+  EXPECT_FALSE(tool->window().isVisible());
   tool->Shutdown();
   std::string client;
   for (int i = 1; i <= kPresses; ++i) {
@@ -320,44 +341,44 @@ TEST_F(ToolTest, MainTypeChoiceRefillsTheDependentLists) {
   auto* mainType = tool->window().ControlAs<QComboBox>(c::kMainType);
   mainType->setFocus(Qt::TabFocusReason);
   QTest::keyClick(mainType, Qt::Key_Down);  // the user picks "Weapon|武器"
-  EXPECT_EQ(form().ListItemText(c::kMainType, form().ListGetSelection(c::kMainType)),
-            Utf8ToCodePage("Weapon|武器"));
-  EXPECT_EQ(form().ListCount(c::kSubType), 22);
-  EXPECT_EQ(form().ListGetSelection(c::kSubType), 0);
-  EXPECT_EQ(form().ListCount(c::kLocation), 3);
-  EXPECT_EQ(form().ListGetSelection(c::kLocation), 0);
+  auto* subType = tool->window().ControlAs<QComboBox>(c::kSubType);
+  auto* location = tool->window().ControlAs<QComboBox>(c::kLocation);
+  EXPECT_EQ(Form().mainType.text, Utf8ToCodePage("Weapon|武器"));
+  EXPECT_EQ(subType->count(), 22);
+  EXPECT_EQ(Form().subType.index, 0);
+  EXPECT_EQ(location->count(), 3);
+  EXPECT_EQ(Form().location.index, 0);
 
   for (int i = 0; i < 4; ++i) QTest::keyClick(mainType, Qt::Key_Down);  // on to "Etc|其他"
-  EXPECT_EQ(form().ListItemText(c::kMainType, form().ListGetSelection(c::kMainType)),
-            Utf8ToCodePage("Etc|其他"));
-  EXPECT_EQ(form().ListCount(c::kSubType), 0);
-  EXPECT_EQ(form().ListCount(c::kLocation), 0);
-  EXPECT_EQ(form().ListGetSelection(c::kLocation), -1);
+  EXPECT_EQ(Form().mainType.text, Utf8ToCodePage("Etc|其他"));
+  EXPECT_EQ(subType->count(), 0);
+  EXPECT_EQ(location->count(), 0);
+  EXPECT_EQ(Form().location.index, -1);
 
   // A selection made by code refills nothing.
-  form().ListSetSelection(c::kMainType, 1);
-  EXPECT_EQ(form().ListCount(c::kSubType), 0);
+  mainType->setCurrentIndex(1);
+  EXPECT_EQ(subType->count(), 0);
 }
 
 TEST_F(ToolTest, SaveLoadAndExtractButtonsDoTheirWork) {
   const std::string name = Utf8ToCodePage("保存的名字");
-  form().SetText(c::kItemName, name);
+  Set(&FormValues::itemName, name);
   Click(c::kSaveButton);
   // The file appears whole, by a rename, once every control has been read.
   EXPECT_TRUE(
       ServeUntil([&] { return fs::is_regular_file(fs::path(folder) / "qv_configure.ini"); }));
 
-  form().SetText(c::kItemName, "changed");
-  const std::string pattern = form().GetText(c::kSamplePattern);
-  form().SetText(c::kSamplePattern, "changed");  // the last key loaded: then loading is done
+  Set(&FormValues::itemName, "changed");
+  const std::string pattern = Form().samplePattern;
+  Set(&FormValues::samplePattern, "changed");  // the last key loaded: then loading is done
   Click(c::kLoadButton);
-  EXPECT_TRUE(ServeUntil([&] { return form().GetText(c::kSamplePattern) == pattern; }));
-  EXPECT_EQ(form().GetText(c::kItemName), name);
+  EXPECT_TRUE(ServeUntil([&] { return Form().samplePattern == pattern; }));
+  EXPECT_EQ(Form().itemName, name);
 
   Click(c::kExtractButton);
-  EXPECT_EQ(form().GetText(c::kModelName), "White_Rabbit");
-  EXPECT_EQ(form().GetText(c::kView), "1656");
-  EXPECT_EQ(form().GetText(c::kItemName), Utf8ToCodePage("[时装]小白兔"));
+  EXPECT_EQ(Form().modelName, "White_Rabbit");
+  EXPECT_EQ(Form().view, "1656");
+  EXPECT_EQ(Form().itemName, Utf8ToCodePage("[时装]小白兔"));
 }
 
 TEST_F(ToolTest, AlwaysOnTopFollowsTheCheckBox) {
@@ -381,31 +402,31 @@ TEST_F(ToolTest, OpenFilesHandsExistingFilesToTheDesktop) {
   EXPECT_EQ(recorder.opened[1], QUrl::fromLocalFile(QString::fromStdString(serverFile())));
 
   recorder.opened.clear();
-  form().SetText(c::kClientFilePath, "");
-  form().SetText(c::kServerFilePath, folder + "/missing.yml");
+  Set(&FormValues::clientFilePath, "");
+  Set(&FormValues::serverFilePath, folder + "/missing.yml");
   Click(c::kOpenFilesButton);
   EXPECT_TRUE(recorder.opened.isEmpty());
   QDesktopServices::unsetUrlHandler("file");
 }
 
-// Loading runs on a worker; only the control writes reach the GUI thread. A
+// Loading runs on a worker; only showing the values happens on the GUI thread. A
 // configuration with 1 MB values must still load whole, and the longest time the GUI
 // thread spent away from its event loop is printed (a figure, not a check).
 TEST_F(ToolTest, LoadOfMegabyteValuesArrivesWholeAndReportsTheLongestBlock) {
   const struct {
-    std::string_view control;
+    TextField field;
     std::string value;
-  } big[] = {{c::kItemName, std::string(1 << 20, 'n')},
-             {c::kDescription, std::string(1 << 20, 'd')},
-             {c::kScript, std::string(1 << 20, 's')}};
-  for (const auto& field : big) form().SetText(field.control, field.value);
+  } big[] = {{&FormValues::itemName, std::string(1 << 20, 'n')},
+             {&FormValues::description, std::string(1 << 20, 'd')},
+             {&FormValues::script, std::string(1 << 20, 's')}};
+  for (const auto& field : big) Set(field.field, field.value);
   Click(c::kSaveButton);
   ASSERT_TRUE(
       ServeUntil([&] { return fs::is_regular_file(fs::path(folder) / "qv_configure.ini"); }));
   tool->DrainWrites();
-  for (const auto& field : big) form().SetText(field.control, "");
-  const std::string pattern = form().GetText(c::kSamplePattern);
-  form().SetText(c::kSamplePattern, "changed");  // the last key loaded
+  for (const auto& field : big) Set(field.field, "");
+  const std::string pattern = Form().samplePattern;
+  Set(&FormValues::samplePattern, "changed");  // the last key loaded
 
   QElapsedTimer clock;
   qint64 last = 0;
@@ -419,9 +440,10 @@ TEST_F(ToolTest, LoadOfMegabyteValuesArrivesWholeAndReportsTheLongestBlock) {
   clock.start();
   tick.start(1);
   Click(c::kLoadButton);
-  EXPECT_TRUE(ServeUntil([&] { return form().GetText(c::kSamplePattern) == pattern; }));
+  EXPECT_TRUE(ServeUntil([&] { return Form().samplePattern == pattern; }));
   tick.stop();
-  for (const auto& field : big) EXPECT_EQ(form().GetText(field.control), field.value);
+  const FormValues loaded = Form();
+  for (const auto& field : big) EXPECT_EQ(loaded.*field.field, field.value);
   std::printf("longest GUI-thread block while loading three 1 MB values: %lld ms\n",
               static_cast<long long>(longest));
 }

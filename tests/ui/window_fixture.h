@@ -1,6 +1,7 @@
 #pragma once
 
-// A shown main window with its control access, for the window tests.
+// A shown main window with its binder, async tasks and notices, for the window tests,
+// and short ways to set and read one field through the binder.
 
 #include <gtest/gtest.h>
 
@@ -9,23 +10,38 @@
 #include <memory>
 #include <string_view>
 
+#include "model/field_updates.h"
+#include "ui/async_tasks.h"
+#include "ui/form_binder.h"
 #include "ui/main_window.h"
-#include "ui/qt_control_access.h"
+#include "ui/window_notices.h"
 
 namespace itemsmith {
+
+// Shows `text` in the field's control, as an action's answer would.
+inline void SetField(FormBinder& binder, TextField field, const CodePageText& text) {
+  FieldUpdates updates;
+  updates.texts.emplace_back(field, text);
+  binder.Show(updates);
+}
 
 class WindowTest : public testing::Test {
  protected:
   void SetUp() override {
     window = std::make_unique<MainWindow>();
-    access = std::make_unique<QtControlAccess>(*window);
+    tasks = std::make_unique<AsyncTasks>();
+    notices = std::make_unique<WindowNotices>(*window, *tasks);
+    binder = std::make_unique<FormBinder>(*window);
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   }
 
   void TearDown() override {
-    access.reset();
+    binder.reset();
+    tasks->StopAll();
+    notices.reset();
+    tasks.reset();
     window.reset();
   }
 
@@ -36,8 +52,13 @@ class WindowTest : public testing::Test {
     return widget;
   }
 
+  void Set(TextField field, const CodePageText& text) { SetField(*binder, field, text); }
+  FormValues Read() { return binder->Read(); }
+
   std::unique_ptr<MainWindow> window;
-  std::unique_ptr<QtControlAccess> access;
+  std::unique_ptr<AsyncTasks> tasks;
+  std::unique_ptr<WindowNotices> notices;
+  std::unique_ptr<FormBinder> binder;
 };
 
 }  // namespace itemsmith

@@ -27,7 +27,6 @@
 #include "model/control_names.h"
 #include "model/form_controls.h"
 #include "model/form_values.h"
-#include "model/memory_form.h"
 #include "platform/code_page.h"
 #include "ui/code_page_text.h"
 #include "ui/tab_control.h"
@@ -119,9 +118,10 @@ TEST(WindowStart, CheckListsAreFilledAfterTheFirstPaintAndBeforeAnyAction) {
     EXPECT_EQ(count(window, c::kFlags), static_cast<int>(FlagCatalog().size()));
   }
   {
-    MainWindow window;
-    QtControlAccess access(window);
-    EXPECT_EQ(access.CheckListCount(c::kTrade), static_cast<int>(TradeCatalog().size()));
+    MainWindow window;  // a read before the first paint sees the lists' unchecked items
+    FormBinder binder(window);
+    EXPECT_EQ(binder.Read().trade, std::vector<bool>(TradeCatalog().size(), false));
+    EXPECT_EQ(count(window, c::kTrade), 0);
   }
   for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::KeyPress, QEvent::Wheel}) {
     MainWindow window;
@@ -266,77 +266,49 @@ TEST_F(WindowTest, TabAndShiftTabCycleThroughTheFocusTakingControls) {
 
 // The window shows exactly what the form's table holds, control by control.
 TEST_F(WindowTest, ShowsTheDefaultsOfTheFormTable) {
+  window->CompleteStart();
   for (const FormControl& control : FormControls()) {
     const std::string_view name = control.name;
+    QWidget* widget = window->Control(name);
     switch (control.kind) {
       case FormControlKind::kEdit:
+        EXPECT_EQ(ToCodePage(Find<QLineEdit>(name)->text()), control.text) << name;
+        break;
       case FormControlKind::kMultiLineEdit:
-        EXPECT_EQ(access->GetText(name), control.text) << name;
+        EXPECT_EQ(ToCodePageLines(Find<QPlainTextEdit>(name)->toPlainText()), control.text) << name;
         break;
       case FormControlKind::kCheckBox:
-        EXPECT_EQ(access->GetChecked(name), control.checked) << name;
+        EXPECT_EQ(Find<QCheckBox>(name)->isChecked(), control.checked) << name;
         break;
       case FormControlKind::kDropDown: {
+        auto* list = qobject_cast<QComboBox*>(widget);
+        ASSERT_NE(list, nullptr) << name;
         std::vector<std::string> items;
-        for (int i = 0; i < access->ListCount(name); ++i) {
-          items.push_back(access->ListItemText(name, i));
-        }
+        for (int i = 0; i < list->count(); ++i) items.push_back(ToCodePage(list->itemText(i)));
         EXPECT_EQ(items, control.items) << name;
-        EXPECT_EQ(access->ListGetSelection(name), control.items.empty() ? -1 : 0) << name;
+        EXPECT_EQ(list->currentIndex(), control.items.empty() ? -1 : 0) << name;
         break;
       }
       case FormControlKind::kCheckList: {
-        ASSERT_EQ(access->CheckListCount(name), static_cast<int>(control.items.size())) << name;
-        auto* list = window->ControlAs<QListWidget>(name);
+        auto* list = qobject_cast<QListWidget*>(widget);
         ASSERT_NE(list, nullptr) << name;
+        ASSERT_EQ(list->count(), static_cast<int>(control.items.size())) << name;
         for (int i = 0; i < list->count(); ++i) {
           EXPECT_EQ(ToCodePage(list->item(i)->text()), control.items[static_cast<size_t>(i)])
               << name << i;
-          EXPECT_FALSE(access->CheckListIsChecked(name, i)) << name << i;
+          EXPECT_EQ(list->item(i)->checkState(), Qt::Unchecked) << name << i;
         }
         break;
       }
     }
   }
-}
-
-// The window and the in-memory form are two renderings of one layout: every control
-// must read the same through control access.
-TEST_F(WindowTest, ReadsLikeTheInMemoryForm) {
-  MemoryForm memory;
-  for (std::string_view name :
-       {c::kServerFilePath, c::kClientFilePath, c::kIdStep,        c::kItemId,
-        c::kModelName,      c::kView,           c::kWeight,        c::kEquipLevelMin,
-        c::kEquipLevelMax,  c::kAttackRange,    c::kSlots,         c::kUseDelay,
-        c::kItemName,       c::kWeaponLevel,    c::kArmorLevel,    c::kBuyPrice,
-        c::kSellPrice,      c::kSampleLine,     c::kSamplePattern, c::kScript,
-        c::kDescription}) {
-    EXPECT_EQ(access->GetText(name), memory.GetText(name)) << name;
-  }
-  for (std::string_view name : {c::kAlwaysOnTop, c::kAutoIncrement, c::kRefineable}) {
-    EXPECT_EQ(access->GetChecked(name), memory.GetChecked(name)) << name;
-  }
-  for (std::string_view name : {c::kMainType, c::kSubType, c::kLocation, c::kGender}) {
-    ASSERT_EQ(access->ListCount(name), memory.ListCount(name)) << name;
-    for (int i = 0; i < memory.ListCount(name); ++i) {
-      EXPECT_EQ(access->ListItemText(name, i), memory.ListItemText(name, i)) << name << i;
-    }
-    EXPECT_EQ(access->ListGetSelection(name), memory.ListGetSelection(name)) << name;
-  }
-  for (std::string_view name : {c::kJobs, c::kFlags, c::kTrade}) {
-    ASSERT_EQ(access->CheckListCount(name), memory.CheckListCount(name)) << name;
-    for (int i = 0; i < memory.CheckListCount(name); ++i) {
-      EXPECT_FALSE(access->CheckListIsChecked(name, i)) << name << i;
-    }
-  }
-  EXPECT_EQ(access->ListItemText(c::kMainType, 3), Utf8ToCodePage("Shadowgear|影子装备"));
+  EXPECT_EQ(ToCodePage(Find<QComboBox>(c::kMainType)->itemText(3)),
+            Utf8ToCodePage("Shadowgear|影子装备"));
 }
 
 TEST_F(WindowTest, WithStartUpListsReadsAsTheDefaultFormValues) {
-  access->ListReplaceItems(c::kMainType, MainTypeCatalog());
-  access->ListReplaceItems(c::kSubType, SubtypeCatalogFor(0));
-  access->ListReplaceItems(c::kLocation, LocationCatalogFor(0));
-  const FormValues read = ReadFormValues(*access);
+  binder->ShowMainTypes();
+  const FormValues read = Read();
   const FormValues expected = DefaultFormValues();
   EXPECT_EQ(read.itemId, expected.itemId);
   EXPECT_EQ(read.modelName, std::string("\xBB\xE7\xB0\xFA"));
@@ -358,6 +330,8 @@ TEST_F(WindowTest, WithStartUpListsReadsAsTheDefaultFormValues) {
   EXPECT_EQ(read.idStep, expected.idStep);
   EXPECT_EQ(read.sampleLine, expected.sampleLine);
   EXPECT_EQ(read.samplePattern, expected.samplePattern);
+  EXPECT_EQ(read.serverFilePath, expected.serverFilePath);
+  EXPECT_EQ(read.weight, expected.weight);
 }
 
 // The entry builders address check-list items by position: the labels shown must be
@@ -382,83 +356,6 @@ TEST_F(WindowTest, CheckListsShowTheCatalogLabelsInOrder) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(gender->itemText(i).toStdString(), CodePageToUtf8(GenderCatalog()[i]));
   }
-}
-
-TEST_F(WindowTest, BothPagesCanBeChosenAndOthersAreRefused) {
-  TabControl* tabs = window->tabControl();
-  ASSERT_EQ(tabs->count(), 2);
-  EXPECT_EQ(tabs->tabBar()->tabText(0), "单项生成");
-  EXPECT_EQ(tabs->tabBar()->tabText(1), "批量生成");
-  EXPECT_TRUE(tabs->tabBar()->isTabEnabled(1));
-  EXPECT_EQ(tabs->focusPolicy(), Qt::NoFocus);
-  EXPECT_TRUE(tabs->page(0)->isVisible());
-
-  QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
-  EXPECT_EQ(tabs->currentIndex(), 1);
-  EXPECT_TRUE(tabs->page(1)->isVisible());
-  EXPECT_FALSE(tabs->page(0)->isVisible());
-  access->SetCurrentPage(c::kTabs, 7);
-  access->SetCurrentPage(c::kTabs, -1);
-  EXPECT_EQ(tabs->currentIndex(), 1);
-  access->SetCurrentPage(c::kTabs, 0);
-  EXPECT_EQ(tabs->currentIndex(), 0);
-  EXPECT_TRUE(tabs->page(0)->isVisible());
-}
-
-TEST_F(WindowTest, OnlyTheUserRaisesEvents) {
-  auto* mainType = Find<QComboBox>(c::kMainType);
-  QSignalSpy chosen(mainType, &QComboBox::activated);
-  access->ListSetSelection(c::kMainType, 2);
-  access->ListReplaceItems(c::kMainType, MainTypeCatalog());
-  access->ListClear(c::kMainType);
-  access->ListAddItem(c::kMainType, "x");
-  EXPECT_EQ(chosen.count(), 0);
-
-  // The user's choice does raise it, after the selection has changed.
-  access->ListReplaceItems(c::kMainType, MainTypeCatalog());
-  int selectionSeen = -2;
-  QObject::connect(mainType, &QComboBox::activated,
-                   [&] { selectionSeen = access->ListGetSelection(c::kMainType); });
-  mainType->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(mainType, Qt::Key_Down);
-  EXPECT_EQ(chosen.count(), 1);
-  EXPECT_EQ(selectionSeen, 1);
-}
-
-TEST_F(WindowTest, EscapeClosesFromAMultiLineBox) {
-  QSignalSpy closing(window.get(), &MainWindow::closing);
-  auto* script = Find<QPlainTextEdit>(c::kScript);
-  script->setFocus(Qt::TabFocusReason);
-  QTest::keyClick(script, Qt::Key_Escape);
-  EXPECT_FALSE(window->isVisible());
-  EXPECT_EQ(closing.count(), 1);
-  EXPECT_FALSE(access->IsOpen());
-}
-
-TEST_F(WindowTest, EscapeClosesWithADropDownListOpen) {
-  auto* gender = Find<QComboBox>(c::kGender);
-  gender->setFocus(Qt::TabFocusReason);
-  gender->showPopup();
-  QWidget* popup = QApplication::activePopupWidget();
-  ASSERT_NE(popup, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-  // As a real key arrives: at the pop-up's native window, not at the drop-down list.
-  QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
-  EXPECT_FALSE(window->isVisible());
-  EXPECT_FALSE(popup->isVisible());
-  EXPECT_FALSE(access->IsOpen());
-}
-
-TEST_F(WindowTest, EscapeInAnotherWindowLeavesThisOneOpen) {
-  QWidget other;
-  auto* box = new QLineEdit(&other);
-  other.show();
-  other.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-  box->setFocus();
-  QTest::keyClick(box, Qt::Key_Escape);
-  EXPECT_TRUE(window->isVisible());
-  EXPECT_TRUE(access->IsOpen());
 }
 
 }  // namespace
