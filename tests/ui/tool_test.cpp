@@ -1,94 +1,13 @@
-// The whole tool in a temporary program folder: start-up, the buttons and the list
+// The whole tool in a temporary program folder: start-up, the insert button and the list
 // choice as a user drives them, and closing with work still queued.
 
-#include "ui/tool.h"
-
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDesktopServices>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-#include <QUrl>
-#include <QWindow>
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "entries/client_entry.h"
-#include "entries/server_entry.h"
-#include "model/control_names.h"
-#include "model/form_values.h"
-#include "platform/code_page.h"
-#include "support/test_files.h"
-#include "ui/batch_page.h"
-#include "ui/code_page_text.h"
-#include "ui/form_binder.h"
-#include "ui/main_window.h"
-#include "ui/notice_bubble.h"
-#include "ui/tab_control.h"
-#include "url_recorder.h"
-#include "window_fixture.h"
+#include "tool_fixture.h"
 
 namespace itemsmith {
 namespace {
 
 namespace fs = std::filesystem;
 namespace c = controls;
-
-class ToolTest : public testing::Test {
- protected:
-  void SetUp() override {
-    tool = std::make_unique<Tool>(folder);
-    tool->Start();
-    tool->window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&tool->window()));
-  }
-
-  void TearDown() override { tool.reset(); }  // before the folder goes
-
-  FormValues Form() { return tool->binder().Read(); }
-  void Set(TextField field, const CodePageText& text) { SetField(tool->binder(), field, text); }
-  fs::path clientFile() const { return fs::path(folder) / "itemInfo_Sak.lub"; }
-  fs::path serverFile() const { return fs::path(folder) / "item_db.yml"; }
-
-  void Click(std::string_view name) {
-    auto* button = tool->window().ControlAs<QAbstractButton>(name);
-    ASSERT_NE(button, nullptr) << name;
-    QTest::mouseClick(button, Qt::LeftButton);
-  }
-
-  // Serves the save and load workers' control operations until `done` holds.
-  template <typename Condition>
-  static bool ServeUntil(Condition done) {
-    return QTest::qWaitFor(done, 10'000);
-  }
-
-  QStringList Notices() {
-    QApplication::processEvents();
-    return tool->window().noticeBubble()->lines();
-  }
-
-  // The values the form holds now, with another identifier.
-  FormValues ValuesWithId(const std::string& id) {
-    FormValues values = Form();
-    values.itemId = id;
-    return values;
-  }
-
-  TempFolder temp;
-  const std::string& folder = temp.path;
-  std::unique_ptr<Tool> tool;
-};
 
 // The second page is built once the first paint is done; its controls show with the page
 // even when code chose that page before then.
@@ -260,43 +179,6 @@ TEST_F(ToolTest, PathNamingAFolderIsRefusedWithANotice) {
   EXPECT_TRUE(notices[0].contains(QString::fromStdString(subfolder))) << notices[0].toStdString();
 }
 
-// The notices of a press stay up while the user goes on: a click on a control under
-// the bubble reaches the control, as the system delivers it to the window on top at
-// that point, and the bubble stays.
-TEST_F(ToolTest, ClickUnderTheNoticeBubbleReachesTheControl) {
-  Click(c::kSaveButton);
-  ASSERT_TRUE(
-      ServeUntil([&] { return fs::is_regular_file(fs::path(folder) / "qv_configure.ini"); }));
-  const std::string pattern = Form().samplePattern;
-  Set(&FormValues::samplePattern, "changed");  // the last key loaded
-
-  fs::remove(clientFile());
-  Click(c::kInsertButton);  // two notices: the missing client file, the header notice
-  tool->DrainWrites();
-  ASSERT_EQ(Notices().size(), 2);
-  NoticeBubble* bubble = tool->window().noticeBubble();
-  ASSERT_TRUE(bubble->isVisible());
-
-  const QWidget* load = tool->window().Control(c::kLoadButton);
-  const QPoint centre = load->mapToGlobal(load->rect().center());
-  ASSERT_TRUE(QRect(bubble->mapToGlobal(QPoint(0, 0)), bubble->size()).contains(centre))
-      << "the bubble must lie over the button for this test to mean anything";
-  QWindow* onTop = QGuiApplication::topLevelAt(centre);
-  ASSERT_NE(onTop, nullptr);
-  QTest::mouseClick(onTop, Qt::LeftButton, {}, onTop->mapFromGlobal(centre));
-  EXPECT_TRUE(ServeUntil([&] { return Form().samplePattern == pattern; }));
-  EXPECT_TRUE(bubble->isVisible());
-  EXPECT_EQ(Notices().size(), 2);
-}
-
-TEST(NoticeBubble, ReadingTimeGrowsWithTheText) {
-  const int one = NoticeBubble::ReadingMilliseconds("没有权限");
-  const int longer = NoticeBubble::ReadingMilliseconds(QString(200, QChar(0x6587)));
-  EXPECT_GE(one, 3000);  // enough to look up and read a few words
-  EXPECT_GT(longer, one);
-  EXPECT_LE(NoticeBubble::ReadingMilliseconds(QString(100000, 'x')), 60000);  // bounded
-}
-
 TEST_F(ToolTest, RapidPressesGiveWholeEntriesInOrder) {
   Click(c::kAutoIncrement);
   const FormValues base = Form();
@@ -358,94 +240,6 @@ TEST_F(ToolTest, MainTypeChoiceRefillsTheDependentLists) {
   // A selection made by code refills nothing.
   mainType->setCurrentIndex(1);
   EXPECT_EQ(subType->count(), 0);
-}
-
-TEST_F(ToolTest, SaveLoadAndExtractButtonsDoTheirWork) {
-  const std::string name = Utf8ToCodePage("保存的名字");
-  Set(&FormValues::itemName, name);
-  Click(c::kSaveButton);
-  // The file appears whole, by a rename, once every control has been read.
-  EXPECT_TRUE(
-      ServeUntil([&] { return fs::is_regular_file(fs::path(folder) / "qv_configure.ini"); }));
-
-  Set(&FormValues::itemName, "changed");
-  const std::string pattern = Form().samplePattern;
-  Set(&FormValues::samplePattern, "changed");  // the last key loaded: then loading is done
-  Click(c::kLoadButton);
-  EXPECT_TRUE(ServeUntil([&] { return Form().samplePattern == pattern; }));
-  EXPECT_EQ(Form().itemName, name);
-
-  Click(c::kExtractButton);
-  EXPECT_EQ(Form().modelName, "White_Rabbit");
-  EXPECT_EQ(Form().view, "1656");
-  EXPECT_EQ(Form().itemName, Utf8ToCodePage("[时装]小白兔"));
-}
-
-TEST_F(ToolTest, AlwaysOnTopFollowsTheCheckBox) {
-  QWindow* native = tool->window().windowHandle();
-  const QPoint place = tool->window().pos();
-  Click(c::kAlwaysOnTop);
-  EXPECT_TRUE(native->flags() & Qt::WindowStaysOnTopHint);
-  EXPECT_TRUE(tool->window().isVisible());
-  Click(c::kAlwaysOnTop);
-  EXPECT_FALSE(native->flags() & Qt::WindowStaysOnTopHint);
-  EXPECT_TRUE(tool->window().isVisible());
-  EXPECT_EQ(tool->window().pos(), place);
-}
-
-TEST_F(ToolTest, OpenFilesHandsExistingFilesToTheDesktop) {
-  UrlRecorder recorder;
-  QDesktopServices::setUrlHandler("file", &recorder, "Open");
-  Click(c::kOpenFilesButton);
-  ASSERT_EQ(recorder.opened.size(), 2);
-  EXPECT_EQ(recorder.opened[0], QUrl::fromLocalFile(QString::fromStdString(clientFile())));
-  EXPECT_EQ(recorder.opened[1], QUrl::fromLocalFile(QString::fromStdString(serverFile())));
-
-  recorder.opened.clear();
-  Set(&FormValues::clientFilePath, "");
-  Set(&FormValues::serverFilePath, folder + "/missing.yml");
-  Click(c::kOpenFilesButton);
-  EXPECT_TRUE(recorder.opened.isEmpty());
-  QDesktopServices::unsetUrlHandler("file");
-}
-
-// Loading runs on a worker; only showing the values happens on the GUI thread. A
-// configuration with 1 MB values must still load whole, and the longest time the GUI
-// thread spent away from its event loop is printed (a figure, not a check).
-TEST_F(ToolTest, LoadOfMegabyteValuesArrivesWholeAndReportsTheLongestBlock) {
-  const struct {
-    TextField field;
-    std::string value;
-  } big[] = {{&FormValues::itemName, std::string(1 << 20, 'n')},
-             {&FormValues::description, std::string(1 << 20, 'd')},
-             {&FormValues::script, std::string(1 << 20, 's')}};
-  for (const auto& field : big) Set(field.field, field.value);
-  Click(c::kSaveButton);
-  ASSERT_TRUE(
-      ServeUntil([&] { return fs::is_regular_file(fs::path(folder) / "qv_configure.ini"); }));
-  tool->DrainWrites();
-  for (const auto& field : big) Set(field.field, "");
-  const std::string pattern = Form().samplePattern;
-  Set(&FormValues::samplePattern, "changed");  // the last key loaded
-
-  QElapsedTimer clock;
-  qint64 last = 0;
-  qint64 longest = 0;
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [&] {
-    const qint64 now = clock.elapsed();
-    longest = std::max(longest, now - last);
-    last = now;
-  });
-  clock.start();
-  tick.start(1);
-  Click(c::kLoadButton);
-  EXPECT_TRUE(ServeUntil([&] { return Form().samplePattern == pattern; }));
-  tick.stop();
-  const FormValues loaded = Form();
-  for (const auto& field : big) EXPECT_EQ(loaded.*field.field, field.value);
-  std::printf("longest GUI-thread block while loading three 1 MB values: %lld ms\n",
-              static_cast<long long>(longest));
 }
 
 }  // namespace
