@@ -4,9 +4,9 @@
 // saved configuration, and a checked insert's notices and target-file ends; the form
 // after a configuration load or an extraction; the identifier after a step.
 //
-// Only the adapters at the top reach the form through control access; everything else
-// works on FormValues, so a change in how core takes the form touches the adapters alone
-// and the golden files must still match.
+// Only the adapters at the top call the actions under test; everything else works on
+// FormValues, so a change in how core takes the form touches the adapters alone and the
+// golden files must still match.
 //
 // To rewrite the golden files after an intended change of output, run
 //   ITEMSMITH_RECORD=1 build/tests/core_tests --gtest_filter='RecordedBehaviour.*'
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,8 @@
 #include "entries/insert_entries.h"
 #include "extract/sample_extraction.h"
 #include "model/catalogs.h"
-#include "model/control_names.h"
-#include "model/memory_form.h"
+#include "model/field_updates.h"
+#include "model/notice_sink.h"
 #include "support/target_files.h"
 #include "support/test_files.h"
 #include "tool/checked_insert.h"
@@ -37,76 +38,58 @@
 namespace itemsmith {
 namespace {
 
-namespace c = controls;
 namespace fs = std::filesystem;
 using namespace recorded;
 
-// Each text field: its name in the records and, for the adapters, its edit box.
-struct TextField {
+// Each text field and its name in the records.
+struct NamedField {
   const char* name;
   std::string FormValues::*field;
-  ControlName control;
 };
-constexpr TextField kTextFields[] = {
-    {"serverFilePath", &FormValues::serverFilePath, c::kServerFilePath},
-    {"clientFilePath", &FormValues::clientFilePath, c::kClientFilePath},
-    {"itemId", &FormValues::itemId, c::kItemId},
-    {"modelName", &FormValues::modelName, c::kModelName},
-    {"view", &FormValues::view, c::kView},
-    {"weight", &FormValues::weight, c::kWeight},
-    {"weaponLevel", &FormValues::weaponLevel, c::kWeaponLevel},
-    {"armorLevel", &FormValues::armorLevel, c::kArmorLevel},
-    {"buyPrice", &FormValues::buyPrice, c::kBuyPrice},
-    {"sellPrice", &FormValues::sellPrice, c::kSellPrice},
-    {"equipLevelMin", &FormValues::equipLevelMin, c::kEquipLevelMin},
-    {"equipLevelMax", &FormValues::equipLevelMax, c::kEquipLevelMax},
-    {"slots", &FormValues::slots, c::kSlots},
-    {"attackRange", &FormValues::attackRange, c::kAttackRange},
-    {"useDelay", &FormValues::useDelay, c::kUseDelay},
-    {"itemName", &FormValues::itemName, c::kItemName},
-    {"script", &FormValues::script, c::kScript},
-    {"description", &FormValues::description, c::kDescription},
-    {"idStep", &FormValues::idStep, c::kIdStep},
-    {"sampleLine", &FormValues::sampleLine, c::kSampleLine},
-    {"samplePattern", &FormValues::samplePattern, c::kSamplePattern},
+constexpr NamedField kTextFields[] = {
+    {"serverFilePath", &FormValues::serverFilePath},
+    {"clientFilePath", &FormValues::clientFilePath},
+    {"itemId", &FormValues::itemId},
+    {"modelName", &FormValues::modelName},
+    {"view", &FormValues::view},
+    {"weight", &FormValues::weight},
+    {"weaponLevel", &FormValues::weaponLevel},
+    {"armorLevel", &FormValues::armorLevel},
+    {"buyPrice", &FormValues::buyPrice},
+    {"sellPrice", &FormValues::sellPrice},
+    {"equipLevelMin", &FormValues::equipLevelMin},
+    {"equipLevelMax", &FormValues::equipLevelMax},
+    {"slots", &FormValues::slots},
+    {"attackRange", &FormValues::attackRange},
+    {"useDelay", &FormValues::useDelay},
+    {"itemName", &FormValues::itemName},
+    {"script", &FormValues::script},
+    {"description", &FormValues::description},
+    {"idStep", &FormValues::idStep},
+    {"sampleLine", &FormValues::sampleLine},
+    {"samplePattern", &FormValues::samplePattern},
 };
 
 std::vector<std::string> FieldLines(const FormValues& values);
 
-// ---- Adapters: the only code that puts values into a form or reads them back ----
+// ---- Adapters: the only code that calls the actions under test ----
 
-void HoldSelection(MemoryForm& form, ControlName list, Catalog items, const Selection& chosen) {
-  // The list as start-up fills it for the main type, with the chosen text at its place.
-  if (chosen.index >= 0) {
-    const size_t at = static_cast<size_t>(chosen.index);
-    if (items.size() <= at) items.resize(at + 1);
-    items[at] = chosen.text;
+// The notices an action posts, in order.
+class Notices : public NoticeSink {
+ public:
+  void PostNotice(std::string_view text) override {
+    std::lock_guard lock(mutex_);
+    texts_.emplace_back(text);
   }
-  form.ListReplaceItems(list, items);
-  form.ListSetSelection(list, chosen.index);
-}
-
-void HoldChecks(MemoryForm& form, ControlName list, const std::vector<bool>& checked) {
-  for (size_t i = 0; i < checked.size(); ++i) {
-    form.CheckListSetChecked(list, static_cast<int>(i), checked[i]);
+  std::vector<std::string> texts() {
+    std::lock_guard lock(mutex_);
+    return texts_;
   }
-}
 
-// Puts `values` into `form`; a form that reads back anything else would record another case.
-void Hold(MemoryForm& form, const FormValues& values) {
-  for (const TextField& text : kTextFields) form.SetText(text.control, values.*text.field);
-  HoldSelection(form, c::kMainType, MainTypeCatalog(), values.mainType);
-  HoldSelection(form, c::kSubType, SubtypeCatalogFor(values.mainType.index), values.subType);
-  HoldSelection(form, c::kLocation, LocationCatalogFor(values.mainType.index), values.location);
-  form.ListSetSelection(c::kGender, values.gender);
-  form.SetChecked(c::kRefineable, values.refineable);
-  form.SetChecked(c::kAutoIncrement, values.autoIncrement);
-  form.SetChecked(c::kAlwaysOnTop, values.alwaysOnTop);
-  HoldChecks(form, c::kFlags, values.flags);
-  HoldChecks(form, c::kTrade, values.trade);
-  HoldChecks(form, c::kJobs, values.jobs);
-  EXPECT_EQ(FieldLines(ReadFormValues(form)), FieldLines(values));
-}
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> texts_;
+};
 
 // A form after an action, and the notices the action posted.
 struct After {
@@ -114,47 +97,51 @@ struct After {
   std::vector<std::string> notices;
 };
 
+After Updated(const FormValues& values, const FieldUpdates& updates,
+              std::vector<std::string> notices) {
+  After after{values, std::move(notices)};
+  ApplyFieldUpdates(updates, after.form);
+  return after;
+}
+
 // What "保存配置" writes for `values` into `folder`, and the notices it posts.
 struct Saved {
   std::string bytes;
   std::vector<std::string> notices;
 };
 Saved SaveIniBytes(const FormValues& values, const std::string& folder) {
-  MemoryForm form;
-  Hold(form, values);
-  SaveConfiguration(form, folder);
-  return {ReadFile(ConfigurationPath(folder)), form.notices()};
+  const Status saved = SaveConfiguration(values, ConfigurationPath(folder));
+  Saved result{ReadFile(ConfigurationPath(folder)), {}};
+  if (!saved.ok()) result.notices.push_back(saved.message());
+  return result;
 }
 
 // The configuration file at `path` loaded into a form holding `start`; its refusal, if
 // any, as the one notice.
 After LoadIni(const std::string& path, const FormValues& start) {
-  MemoryForm form;
-  Hold(form, start);
-  const Status loaded = LoadConfigurationFile(form, path);
-  After after{ReadFormValues(form), form.notices()};
-  if (!loaded.ok()) after.notices.push_back(loaded.message());
-  return after;
+  const Result<FieldUpdates> loaded = LoadConfiguration(path, /*mustExist=*/true);
+  if (!loaded.ok()) return {start, {loaded.status.message()}};
+  return Updated(start, loaded.value, {});
 }
 
 After Extract(const FormValues& values) {
-  MemoryForm form;
-  Hold(form, values);
-  ExtractFromSample(form);
-  return {ReadFormValues(form), form.notices()};
+  const Extraction extraction = ExtractFromSample(values);
+  std::vector<std::string> notices;
+  if (!extraction.notice.empty()) notices.push_back(extraction.notice);
+  return Updated(values, extraction.updates, std::move(notices));
 }
 
 // One press of the insert button, checked against the target files, waited for.
 After InsertPress(const FormValues& values) {
-  MemoryForm form;
-  Hold(form, values);
+  Notices notices;
   TargetChecks checks;
+  FieldUpdates updates;
   {
-    EntryWriter writer(form);
-    InsertCheckedEntries(form, writer, checks);
+    EntryWriter writer(notices);
+    updates = PressInsert(values, writer, checks, notices);
     writer.Drain();
   }
-  return {ReadFormValues(form), form.notices()};
+  return Updated(values, updates, notices.texts());
 }
 
 // ---- Each case rendered as its record ----
@@ -176,7 +163,7 @@ std::string SelectionLine(std::string_view name, const Selection& s) {
 // Every field of the form, one line each.
 std::vector<std::string> FieldLines(const FormValues& v) {
   std::vector<std::string> lines;
-  for (const TextField& text : kTextFields) lines.push_back(Line(text.name, v.*text.field));
+  for (const NamedField& text : kTextFields) lines.push_back(Line(text.name, v.*text.field));
   lines.push_back(SelectionLine("mainType", v.mainType));
   lines.push_back(SelectionLine("subType", v.subType));
   lines.push_back(SelectionLine("location", v.location));
