@@ -7,6 +7,7 @@
 #include "entries/client_entry.h"
 #include "entries/entry_rules.h"
 #include "entries/escape_text.h"
+#include "entries/item_format.h"
 #include "entries/template_fill.h"
 #include "model/catalogs.h"
 #include "model/text_helpers.h"
@@ -14,10 +15,7 @@
 namespace itemsmith {
 namespace {
 
-constexpr std::string_view kAegisNamePrefix = "qv";
 constexpr std::string_view kPlaceholderPattern = "\\[.*?\\]";
-constexpr std::string_view kScriptMarker = "    Script: |";
-constexpr std::string_view kScriptPrefix = "    Script: |\r\n";
 constexpr std::string_view kScriptIndent = "      ";
 
 // Plain replacements, one after the other over the whole header.
@@ -205,7 +203,8 @@ void AppendIndentedScript(std::string& out, std::string_view script) {
 void AppendScript(std::string_view script, std::string& out) {
   out += "\r\n";
   if (FindText(script, kScriptMarker) == std::string_view::npos) {
-    out += kScriptPrefix;
+    out += kScriptMarker;
+    out += "\r\n";
     AppendIndentedScript(out, script);
   } else {
     out += script;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_set>
 
+#include "entries/item_format.h"
 #include "platform/code_page.h"
 #include "validate/validation_message.h"
 
@@ -15,7 +16,6 @@ constexpr std::uint64_t kReadChunk = 4u << 20;
 // Bytes kept from the end of what was read; growth is only trusted when they are
 // still the same.
 constexpr std::uint64_t kTailCheck = 64;
-constexpr std::string_view kAegisNamePrefix = "qv";
 
 std::string_view SkipBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "entries/entry_rules.h"
+#include "entries/item_format.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "validate/entry_validation.h"
@@ -18,8 +19,6 @@
 
 namespace itemsmith {
 namespace {
-
-constexpr std::string_view kScriptMarker = "    Script: |";
 
 // Numbers the server reads as unsigned integers; a value it cannot read makes it skip
 // the whole entry.
@@ -299,7 +298,9 @@ Status CheckHead(const FormValues& values, const YamlDocument& document, size_t&
                   std::string("物品ID ") + std::string(kLeadingZero),
                   values.itemId + Utf8ToCodePage("”，请去掉开头的 0"));
   }
-  if (Status s = CheckScalar(document, item, "AegisName", "qv" + values.itemId, "内部名"); !s) {
+  if (Status s = CheckScalar(document, item, "AegisName",
+                             std::string(kAegisNamePrefix) + values.itemId, "内部名");
+      !s) {
     return s;
   }
   return CheckScalar(document, item, "Name", TrimBlanks(values.itemName), "名称");
