@@ -55,20 +55,27 @@ std::string LowerAscii(std::string_view s) {
   return lower;
 }
 
+// `line` past "<key>:" when it starts so.
+bool TakeKey(std::string_view& line, std::string_view key) {
+  if (!StartsWith(line, key) || !StartsWith(line.substr(key.size()), ":")) return false;
+  line.remove_prefix(key.size() + 1);
+  return true;
+}
+
 // "- Id: N" and "AegisName: X" at any indentation.
 void ParseServerLine(std::string_view line, std::uint64_t number, FileIdentifiers& into) {
   line = SkipBlanks(line);
   if (line.empty()) return;
   if (line.front() == '-') {
     line = SkipBlanks(line.substr(1));
-    if (!StartsWith(line, "Id:")) return;
-    line = SkipBlanks(line.substr(3));
+    if (!TakeKey(line, kServerIdKey)) return;
+    line = SkipBlanks(line);
     const std::optional<std::uint32_t> id = TakeNumber(line);
     if (id && RestIsEmpty(line, "#")) into.ids.emplace(*id, number);
     return;
   }
-  if (!StartsWith(line, "AegisName:")) return;
-  line = SkipBlanks(line.substr(10));
+  if (!TakeKey(line, kServerAegisNameKey)) return;
+  line = SkipBlanks(line);
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
     line.remove_suffix(1);
   }
