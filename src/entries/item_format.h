@@ -67,4 +67,15 @@ inline constexpr ServerNumberKey kServerNumberKeys[] = {
 // The delay's duration is read the same way.
 inline constexpr unsigned long kServerDurationMax = kServerMax32;
 
+// The client record's fields, as the client's item table names them.
+inline constexpr std::string_view kClientUnidentifiedNameField = "unidentifiedDiSPlayName";
+inline constexpr std::string_view kClientUnidentifiedResourceField = "unidentifiedResourceName";
+inline constexpr std::string_view kClientUnidentifiedDescriptionField =
+    "unidentifiedDescriptionName";
+inline constexpr std::string_view kClientIdentifiedNameField = "identifiedDiSPlayName";
+inline constexpr std::string_view kClientIdentifiedResourceField = "identifiedResourceName";
+inline constexpr std::string_view kClientIdentifiedDescriptionField = "identifiedDescriptionName";
+inline constexpr std::string_view kClientSlotCountField = "slotCount";
+inline constexpr std::string_view kClientClassNumField = "ClassNum";
+
 }  // namespace itemsmith
