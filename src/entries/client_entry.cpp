@@ -1,12 +1,14 @@
 #include "entries/client_entry.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "entries/entry_rules.h"
 #include "entries/escape_text.h"
 #include "entries/item_format.h"
 #include "entries/template_fill.h"
 #include "model/catalogs.h"
+#include "model/main_type.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 
@@ -144,9 +146,9 @@ void AppendClientDescription(const FormValues& values, const JobTexts& jobs, std
   const ClientTexts& texts = Texts();
   AppendDescriptionLines(out, values.description);
   AppendLine(out, texts.typePrefix, LabelOf(values.mainType.text));
-  const std::string_view typeCode = CodeOf(values.mainType.text);
-  if (typeCode == "Weapon") AppendLine(out, texts.subtypePrefix, LabelOf(values.subType.text));
-  if (MainTypeHasLocation(typeCode)) {
+  const std::optional<MainType> type = MainTypeOfCode(CodeOf(values.mainType.text));
+  if (type == MainType::kWeapon) AppendLine(out, texts.subtypePrefix, LabelOf(values.subType.text));
+  if (MainTypeHasLocation(type)) {
     AppendLine(out, texts.locationPrefix, LabelOf(values.location.text));
   }
   if (IsSet(values.equipLevelMin)) AppendLine(out, texts.levelMinPrefix, values.equipLevelMin);

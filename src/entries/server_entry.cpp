@@ -12,6 +12,7 @@
 #include "entries/item_format.h"
 #include "entries/template_fill.h"
 #include "model/catalogs.h"
+#include "model/main_type.h"
 #include "model/text_helpers.h"
 
 namespace itemsmith {
@@ -40,6 +41,7 @@ struct EntryInputs {
   const FormValues& values;
   const JobTexts& jobs;
   std::string_view typeCode;
+  std::optional<MainType> type;  // the one `typeCode` names
   std::string flagsBlock;
   std::string tradeBlock;
 };
@@ -78,9 +80,9 @@ bool FieldSet(const EntryInputs& in) {
 }
 
 bool Always(const EntryInputs&) { return true; }
-bool IsWeapon(const EntryInputs& in) { return in.typeCode == "Weapon"; }
-bool IsArmor(const EntryInputs& in) { return in.typeCode == "Armor"; }
-bool HasLocation(const EntryInputs& in) { return MainTypeHasLocation(in.typeCode); }
+bool IsWeapon(const EntryInputs& in) { return in.type == MainType::kWeapon; }
+bool IsArmor(const EntryInputs& in) { return in.type == MainType::kArmor; }
+bool HasLocation(const EntryInputs& in) { return MainTypeHasLocation(in.type); }
 bool IsMale(const EntryInputs& in) { return in.values.gender == 1; }
 bool IsFemale(const EntryInputs& in) { return in.values.gender == 2; }
 
@@ -257,7 +259,12 @@ std::string BuildTradeBlock(const FormValues& values) {
 }
 
 void AppendServerEntry(const FormValues& values, const JobTexts& jobs, std::string& out) {
-  const EntryInputs in{values, jobs, CodeOf(values.mainType.text), BuildFlagsBlock(values),
+  const std::string_view typeCode = CodeOf(values.mainType.text);
+  const EntryInputs in{values,
+                       jobs,
+                       typeCode,
+                       MainTypeOfCode(typeCode),
+                       BuildFlagsBlock(values),
                        BuildTradeBlock(values)};
   // Header and lines take a few hundred bytes; the rest is the user's text and blocks.
   out.reserve(out.size() + 384 + 2 * values.itemId.size() + values.itemName.size() +
