@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "entries/item_format.h"
+#include "entries/not_written.h"
 #include "platform/code_page.h"
 #include "validate/validation_message.h"
 
@@ -304,7 +305,7 @@ Status DuplicateIndex::CheckFormIdentifiers(const FormValues& values) {
   if (next.ok()) {
     message += Utf8ToCodePage("下一个可用的物品ID 是 " + Decimal(next.value) + "。");
   }
-  message += Utf8ToCodePage("两个文件都没有写入。");
+  message += NotWrittenText(NotWritten::kBothFiles);
   return Status::Fail(ToolError::kDuplicate, std::move(message));
 }
 
