@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "entries/item_format.h"
 #include "platform/code_page.h"
 #include "validate/entry_validation.h"
 #include "validate/server_rules.h"
@@ -13,9 +14,6 @@
 
 namespace itemsmith {
 namespace {
-
-// The server entry's internal name is made from the identifier.
-constexpr std::string_view kAegisNamePrefix = "qv";
 
 // Candidates go to the index a slice at a time, so a batch of any size holds one
 // slice of them (and of the index's own bookkeeping) at once.

@@ -19,6 +19,7 @@
 #include "entries/append_journal.h"
 #include "entries/client_entry.h"
 #include "entries/insert_entries.h"
+#include "entries/not_written.h"
 #include "entries/server_entry.h"
 #include "fileutil/file_helpers.h"
 #include "model/text_helpers.h"
@@ -142,11 +143,11 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
     out.flush();
   }
   if (!plan.status.ok()) {
-    PrintMessage(err, plan.status.message() + Utf8ToCodePage("\n未写入任何内容"));
+    PrintMessage(err, plan.status.message() + NotWrittenText(NotWritten::kBatchLine));
     return kExitRefused;
   }
   if (dryRun) {
-    err << "itemsmith: " << plan.rows.size() << " 行检查通过（--dry-run：未写入任何内容）\n";
+    err << "itemsmith: " << plan.rows.size() << " 行检查通过" << kDryRunNothingWrittenUtf8 << '\n';
     if (const CodePageText notices = BatchNotices(plan); !notices.empty()) {
       PrintMessage(err, notices);
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "entries/not_written.h"
 #include "fileutil/file_helpers.h"
 #include "platform/code_page.h"
 #include "platform/posix_file.h"
@@ -123,7 +124,7 @@ std::vector<CodePageText> RecoverFiles(const std::vector<JournalFile>& files, bo
         lines.push_back(file.line);
         break;
       case FileState::kUntouched:
-        lines.push_back(where + Said("没有写入任何内容，保持原样"));
+        lines.push_back(where + NotWrittenText(NotWritten::kFileLeftAsItWas));
         break;
       case FileState::kPartial:
         lines.push_back(CutBack(file));
@@ -229,8 +230,7 @@ Status WriteAppendJournal(std::string_view folder, const std::vector<JournalFile
   Result<std::string> text = JournalText({CurrentProcessId(), files});
   if (!text.ok()) return text.status;
   if (const std::error_code error = ReplaceFileWhole(CodePageToUtf8(path), text.value)) {
-    return Status(error,
-                  path + Said(": 无法写入批量日志，未写入任何内容：") + ErrorText(error.value()));
+    return Status(error, path + NotWrittenText(NotWritten::kJournal) + ErrorText(error.value()));
   }
   return Status::Ok();
 }

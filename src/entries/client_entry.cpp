@@ -1,11 +1,14 @@
 #include "entries/client_entry.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "entries/entry_rules.h"
 #include "entries/escape_text.h"
+#include "entries/item_format.h"
 #include "entries/template_fill.h"
 #include "model/catalogs.h"
+#include "model/main_type.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 
@@ -26,17 +29,35 @@ struct ClientTexts {
   std::string jobsPrefix;
 };
 
+// The record's template in UTF-8: a table under the identifier, one field a line.
+std::string RecordTemplateUtf8() {
+  struct Field {
+    std::string_view name;
+    std::string_view value;  // what follows " = ", up to the next field's line
+  };
+  static constexpr Field kFields[] = {
+      {kClientUnidentifiedNameField, "\"【名称】\","},
+      {kClientUnidentifiedResourceField, "\"【模型】\","},
+      {kClientUnidentifiedDescriptionField, "{},"},
+      {kClientIdentifiedNameField, "\"【名称】\","},
+      {kClientIdentifiedResourceField, "\"【模型】\","},
+      {kClientIdentifiedDescriptionField, "{【说明信息】\r\n\t\t},"},
+      {kClientSlotCountField, "【卡槽数量】,"},
+      {kClientClassNumField, "【View】\r\n\t},"},
+  };
+  std::string text = "\r\n\t[【ID】] = {";
+  for (const Field& field : kFields) {
+    text += "\r\n\t\t";
+    text += field.name;
+    text += " = ";
+    text += field.value;
+  }
+  return text;
+}
+
 const ClientTexts& Texts() {
   static const ClientTexts texts{
-      ChainedTemplate(Utf8ToCodePage("\r\n\t[【ID】] = {"
-                                     "\r\n\t\tunidentifiedDiSPlayName = \"【名称】\","
-                                     "\r\n\t\tunidentifiedResourceName = \"【模型】\","
-                                     "\r\n\t\tunidentifiedDescriptionName = {},"
-                                     "\r\n\t\tidentifiedDiSPlayName = \"【名称】\","
-                                     "\r\n\t\tidentifiedResourceName = \"【模型】\","
-                                     "\r\n\t\tidentifiedDescriptionName = {【说明信息】\r\n\t\t},"
-                                     "\r\n\t\tslotCount = 【卡槽数量】,"
-                                     "\r\n\t\tClassNum = 【View】\r\n\t},"),
+      ChainedTemplate(Utf8ToCodePage(RecordTemplateUtf8()),
                       Utf8ToCodePage({"【ID】", "【名称】", "【模型】", "【卡槽数量】", "【View】",
                                       "【说明信息】"})),
       Utf8ToCodePage("\"系    类："),
@@ -125,9 +146,9 @@ void AppendClientDescription(const FormValues& values, const JobTexts& jobs, std
   const ClientTexts& texts = Texts();
   AppendDescriptionLines(out, values.description);
   AppendLine(out, texts.typePrefix, LabelOf(values.mainType.text));
-  const std::string_view typeCode = CodeOf(values.mainType.text);
-  if (typeCode == "Weapon") AppendLine(out, texts.subtypePrefix, LabelOf(values.subType.text));
-  if (MainTypeHasLocation(typeCode)) {
+  const std::optional<MainType> type = MainTypeOfCode(CodeOf(values.mainType.text));
+  if (type == MainType::kWeapon) AppendLine(out, texts.subtypePrefix, LabelOf(values.subType.text));
+  if (MainTypeHasLocation(type)) {
     AppendLine(out, texts.locationPrefix, LabelOf(values.location.text));
   }
   if (IsSet(values.equipLevelMin)) AppendLine(out, texts.levelMinPrefix, values.equipLevelMin);

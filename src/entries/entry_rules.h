@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "model/main_type.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 
@@ -14,10 +15,9 @@ namespace itemsmith {
 // ("00" and " 0" count as set).
 inline bool IsSet(std::string_view value) { return !value.empty() && value != "0"; }
 
-// Main types whose items are worn somewhere, so both entries name a location.
+// `MainTypeHasLocation` for the code a selected main-type item starts with.
 inline bool MainTypeHasLocation(std::string_view typeCode) {
-  return typeCode == "Card" || typeCode == "Shadowgear" || typeCode == "Armor" ||
-         typeCode == "Weapon";
+  return MainTypeHasLocation(MainTypeOfCode(typeCode));
 }
 
 // `CatalogCode` and `CatalogLabel` as views into `item`: the text before the first bar

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "entries/append_journal.h"
+#include "entries/not_written.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
@@ -19,8 +20,7 @@ void ReportingFailures(NoticeSink& notices, Work work) {
     work();
   } catch (const std::exception& e) {
     try {
-      static const CodePageText kNotWritten = Utf8ToCodePage("条目未写入：");
-      notices.PostNotice(kNotWritten + e.what());
+      notices.PostNotice(NotWrittenText(NotWritten::kEntry) + e.what());
     } catch (...) {
     }
   }

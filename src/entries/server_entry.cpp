@@ -1,32 +1,37 @@
 #include "entries/server_entry.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
 #include "entries/client_entry.h"
 #include "entries/entry_rules.h"
 #include "entries/escape_text.h"
+#include "entries/item_format.h"
 #include "entries/template_fill.h"
 #include "model/catalogs.h"
+#include "model/main_type.h"
 #include "model/text_helpers.h"
 
 namespace itemsmith {
 namespace {
 
-constexpr std::string_view kAegisNamePrefix = "qv";
 constexpr std::string_view kPlaceholderPattern = "\\[.*?\\]";
-constexpr std::string_view kScriptMarker = "    Script: |";
-constexpr std::string_view kScriptPrefix = "    Script: |\r\n";
 constexpr std::string_view kScriptIndent = "      ";
+
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text += part;
+  return text;
+}
 
 // Plain replacements, one after the other over the whole header.
 const ChainedTemplate& HeaderTemplate() {
   static const ChainedTemplate header(
-      "\r\n  - Id: [ID]"
-      "\r\n    AegisName: [AegiName]"
-      "\r\n    Name: \"[Name]\""
-      "\r\n    Type: [Typd]",
+      Joined({kServerIdLine, "[ID]", kServerAegisNameLine, "[AegiName]", kServerNameLine,
+              "\"[Name]\"", kServerTypeLine, "[Typd]"}),
       {"[ID]", "[AegiName]", "[Name]", "[Typd]"});
   return header;
 }
@@ -36,6 +41,7 @@ struct EntryInputs {
   const FormValues& values;
   const JobTexts& jobs;
   std::string_view typeCode;
+  std::optional<MainType> type;  // the one `typeCode` names
   std::string flagsBlock;
   std::string tradeBlock;
 };
@@ -48,13 +54,20 @@ enum class Write {
   kPlain,   // `text` as is, then the value (if any) as is
 };
 
-// One line or block of the entry, in the order written, when `when` holds.
+// One line or block of the entry, in the order written, when `when` holds. Its text is
+// the parts joined: a line start, then the placeholder or more fixed text.
 struct ServerRow {
   Write write;
-  std::string_view text;
+  std::array<std::string_view, 3> text;
   Getter value;
   Condition when;
 };
+
+constexpr std::array<std::string_view, 3> Parts(std::string_view first = {},
+                                                std::string_view second = {},
+                                                std::string_view third = {}) {
+  return {first, second, third};
+}
 
 template <std::string FormValues::*field>
 std::string_view Field(const EntryInputs& in) {
@@ -67,9 +80,9 @@ bool FieldSet(const EntryInputs& in) {
 }
 
 bool Always(const EntryInputs&) { return true; }
-bool IsWeapon(const EntryInputs& in) { return in.typeCode == "Weapon"; }
-bool IsArmor(const EntryInputs& in) { return in.typeCode == "Armor"; }
-bool HasLocation(const EntryInputs& in) { return MainTypeHasLocation(in.typeCode); }
+bool IsWeapon(const EntryInputs& in) { return in.type == MainType::kWeapon; }
+bool IsArmor(const EntryInputs& in) { return in.type == MainType::kArmor; }
+bool HasLocation(const EntryInputs& in) { return MainTypeHasLocation(in.type); }
 bool IsMale(const EntryInputs& in) { return in.values.gender == 1; }
 bool IsFemale(const EntryInputs& in) { return in.values.gender == 2; }
 
@@ -91,35 +104,36 @@ std::string_view ArmorLevel(const EntryInputs& in) { return LevelOrZero(in.value
 // Everything after the header. The placeholder's name does not matter: whatever stands
 // between the brackets is replaced (the weapon-level line carries "[ArmorLevel]").
 constexpr ServerRow kRows[] = {
-    {Write::kFilled, "\r\n    SubType: [SubType]", SubtypeCode, IsWeapon},
-    {Write::kFilled, "\r\n    Buy: [Buy]", Field<&FormValues::buyPrice>,
+    {Write::kFilled, Parts(kServerSubTypeLine, "[SubType]"), SubtypeCode, IsWeapon},
+    {Write::kFilled, Parts(kServerBuyLine, "[Buy]"), Field<&FormValues::buyPrice>,
      FieldSet<&FormValues::buyPrice>},
-    {Write::kFilled, "\r\n    Sell: [Sell]", Field<&FormValues::sellPrice>,
+    {Write::kFilled, Parts(kServerSellLine, "[Sell]"), Field<&FormValues::sellPrice>,
      FieldSet<&FormValues::sellPrice>},
-    {Write::kFilled, "\r\n    Weight: [Weight]", Field<&FormValues::weight>,
+    {Write::kFilled, Parts(kServerWeightLine, "[Weight]"), Field<&FormValues::weight>,
      FieldSet<&FormValues::weight>},
-    {Write::kFilled, "\r\n    Range: [Range]", Field<&FormValues::attackRange>,
+    {Write::kFilled, Parts(kServerRangeLine, "[Range]"), Field<&FormValues::attackRange>,
      FieldSet<&FormValues::attackRange>},
-    {Write::kFilled, "\r\n    Slots: [Slots]", Field<&FormValues::slots>,
+    {Write::kFilled, Parts(kServerSlotsLine, "[Slots]"), Field<&FormValues::slots>,
      FieldSet<&FormValues::slots>},
-    {Write::kPlain, "", JobBlock, Always},
-    {Write::kPlain, "\r\n    Gender: Male", nullptr, IsMale},
-    {Write::kPlain, "\r\n    Gender: Female", nullptr, IsFemale},
+    {Write::kPlain, Parts(), JobBlock, Always},
+    {Write::kPlain, Parts("\r\n    Gender: Male"), nullptr, IsMale},
+    {Write::kPlain, Parts("\r\n    Gender: Female"), nullptr, IsFemale},
     // The location line: its head, the location's code, its tail.
-    {Write::kPlain, "\r\n    Locations:\r\n      ", LocationCode, HasLocation},
-    {Write::kPlain, ": true", nullptr, HasLocation},
-    {Write::kFilled, "\r\n    EquipLevelMin: [EquipLevelMin]", Field<&FormValues::equipLevelMin>,
-     FieldSet<&FormValues::equipLevelMin>},
-    {Write::kFilled, "\r\n    EquipLevelMax: [EquipLevelMax]", Field<&FormValues::equipLevelMax>,
-     FieldSet<&FormValues::equipLevelMax>},
-    {Write::kFilled, "\r\n    WeaponLevel: [ArmorLevel]", WeaponLevel, IsWeapon},
-    {Write::kFilled, "\r\n    ArmorLevel: [ArmorLevel]", ArmorLevel, IsArmor},
-    {Write::kFilled, "\r\n    Refineable: [Refineable]", Refineable, Always},
-    {Write::kFilled, "\r\n    View: [View]", Field<&FormValues::view>, FieldSet<&FormValues::view>},
-    {Write::kPlain, "", FlagsBlock, Always},
-    {Write::kFilled, "\r\n    Delay:\r\n      Duration: [Duration]", Field<&FormValues::useDelay>,
-     FieldSet<&FormValues::useDelay>},
-    {Write::kPlain, "", TradeBlock, Always},
+    {Write::kPlain, Parts("\r\n    Locations:\r\n      "), LocationCode, HasLocation},
+    {Write::kPlain, Parts(": true"), nullptr, HasLocation},
+    {Write::kFilled, Parts(kServerEquipLevelMinLine, "[EquipLevelMin]"),
+     Field<&FormValues::equipLevelMin>, FieldSet<&FormValues::equipLevelMin>},
+    {Write::kFilled, Parts(kServerEquipLevelMaxLine, "[EquipLevelMax]"),
+     Field<&FormValues::equipLevelMax>, FieldSet<&FormValues::equipLevelMax>},
+    {Write::kFilled, Parts(kServerWeaponLevelLine, "[ArmorLevel]"), WeaponLevel, IsWeapon},
+    {Write::kFilled, Parts(kServerArmorLevelLine, "[ArmorLevel]"), ArmorLevel, IsArmor},
+    {Write::kFilled, Parts(kServerRefineableLine, "[Refineable]"), Refineable, Always},
+    {Write::kFilled, Parts(kServerViewLine, "[View]"), Field<&FormValues::view>,
+     FieldSet<&FormValues::view>},
+    {Write::kPlain, Parts(), FlagsBlock, Always},
+    {Write::kFilled, Parts(kServerDelayLine, kServerDurationLine, "[Duration]"),
+     Field<&FormValues::useDelay>, FieldSet<&FormValues::useDelay>},
+    {Write::kPlain, Parts(), TradeBlock, Always},
 };
 
 constexpr std::string_view kBlockLineStart = "\r\n      ";
@@ -152,12 +166,21 @@ void AppendHeader(const EntryInputs& in, std::string& out) {
   HeaderTemplate().AppendFilled(out, filling);
 }
 
-// The rows' line templates, split once.
-const std::vector<BracketTemplate>& RowTemplates() {
-  static const std::vector<BracketTemplate> templates = [] {
-    std::vector<BracketTemplate> split;
-    for (const ServerRow& row : kRows) split.emplace_back(row.text);
-    return split;
+// A row's text, joined once, and its line template, split once.
+struct RowTemplate {
+  std::string text;
+  BracketTemplate split;
+};
+
+const std::vector<RowTemplate>& RowTemplates() {
+  static const std::vector<RowTemplate> templates = [] {
+    std::vector<RowTemplate> made;
+    for (const ServerRow& row : kRows) {
+      std::string text = Joined({row.text[0], row.text[1], row.text[2]});
+      BracketTemplate split(text);
+      made.push_back({std::move(text), std::move(split)});
+    }
+    return made;
   }();
   return templates;
 }
@@ -165,17 +188,17 @@ const std::vector<BracketTemplate>& RowTemplates() {
 void AppendRows(const EntryInputs& in, std::string& out) {
   // Only a value with a dollar sign needs the regular expression, so it is made then.
   std::optional<RegexObject> regex;
-  const std::vector<BracketTemplate>& templates = RowTemplates();
+  const std::vector<RowTemplate>& templates = RowTemplates();
   for (size_t r = 0; r < std::size(kRows); ++r) {
     const ServerRow& row = kRows[r];
     if (!row.when(in)) continue;
     const std::string_view value = row.value != nullptr ? row.value(in) : std::string_view();
     if (row.write == Write::kPlain) {
-      out += row.text;
+      out += templates[r].text;
       out += value;
-    } else if (!templates[r].AppendFilled(out, value)) {
+    } else if (!templates[r].split.AppendFilled(out, value)) {
       if (!regex) regex.emplace();
-      regex->Create(kPlaceholderPattern, row.text);
+      regex->Create(kPlaceholderPattern, templates[r].text);
       out += regex->ReplaceMatches(value);
     }
   }
@@ -205,7 +228,8 @@ void AppendIndentedScript(std::string& out, std::string_view script) {
 void AppendScript(std::string_view script, std::string& out) {
   out += "\r\n";
   if (FindText(script, kScriptMarker) == std::string_view::npos) {
-    out += kScriptPrefix;
+    out += kScriptMarker;
+    out += "\r\n";
     AppendIndentedScript(out, script);
   } else {
     out += script;
@@ -235,7 +259,12 @@ std::string BuildTradeBlock(const FormValues& values) {
 }
 
 void AppendServerEntry(const FormValues& values, const JobTexts& jobs, std::string& out) {
-  const EntryInputs in{values, jobs, CodeOf(values.mainType.text), BuildFlagsBlock(values),
+  const std::string_view typeCode = CodeOf(values.mainType.text);
+  const EntryInputs in{values,
+                       jobs,
+                       typeCode,
+                       MainTypeOfCode(typeCode),
+                       BuildFlagsBlock(values),
                        BuildTradeBlock(values)};
   // Header and lines take a few hundred bytes; the rest is the user's text and blocks.
   out.reserve(out.size() + 384 + 2 * values.itemId.size() + values.itemName.size() +

@@ -1,5 +1,6 @@
 #include "model/catalogs.h"
 
+#include "model/main_type.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 
@@ -78,16 +79,16 @@ std::vector<CheckEntry> MakeCheckEntries(
 }  // namespace
 
 const Catalog& MainTypeCatalog() {
-  static const Catalog items = Utf8ToCodePage({
-      "Armor|防具",
-      "Weapon|武器",
-      "Card|卡片",
-      "Shadowgear|暗影装备",
-      "Healing|恢复",
-      "Etc|其他",
-      "Delayconsume|延迟消耗",
-      "Usable|可用",
-  });
+  static const Catalog items = [] {
+    Catalog made;
+    for (const MainTypeInfo& type : MainTypes()) {
+      std::string item(type.code);
+      item += '|';
+      item += type.labelUtf8;
+      made.push_back(Utf8ToCodePage(item));
+    }
+    return made;
+  }();
   return items;
 }
 
@@ -182,18 +183,18 @@ std::string CatalogLabel(std::string_view item) { return TextAfterDelimiter(item
 
 const Catalog& SubtypeCatalogFor(int mainTypeIndex) {
   // Only weapons have kinds.
-  return mainTypeIndex == 1 ? SubtypeCatalog() : EmptyCatalog();
+  return MainTypeAt(mainTypeIndex) == MainType::kWeapon ? SubtypeCatalog() : EmptyCatalog();
 }
 
 const Catalog& LocationCatalogFor(int mainTypeIndex) {
-  switch (mainTypeIndex) {
-    case 0:
+  switch (MainTypeAt(mainTypeIndex).value_or(MainType::kEtc)) {
+    case MainType::kArmor:
       return ArmorLocations();
-    case 1:
+    case MainType::kWeapon:
       return WeaponLocations();
-    case 2:
+    case MainType::kCard:
       return CardLocations();
-    case 3:
+    case MainType::kShadowgear:
       return ShadowLocations();
     default:
       return EmptyCatalog();

@@ -2,6 +2,7 @@
 
 #include "model/catalogs.h"
 #include "model/control_names.h"
+#include "model/main_type.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
@@ -30,13 +31,21 @@ std::vector<CodePageText> ListLabels(const std::vector<Entry>& entries) {
   return labels;
 }
 
+// The design-time main-type list differs from the catalog in the shadow gear's label;
+// start-up replaces it.
+std::vector<CodePageText> DesignTimeMainTypes() {
+  std::vector<CodePageText> items = MainTypeCatalog();
+  for (size_t p = 0; p < items.size(); ++p) {
+    if (MainTypeAt(static_cast<int>(p)) == MainType::kShadowgear) {
+      items[p] = CatalogCode(items[p]) + Utf8ToCodePage("|影子装备");
+    }
+  }
+  return items;
+}
+
 std::vector<FormControl> BuildFormControls() {
   namespace c = controls;
-  // The design-time main-type list differs from the catalog in its fourth item;
-  // start-up replaces it.
-  std::vector<CodePageText> mainTypes =
-      Utf8ToCodePage({"Armor|防具", "Weapon|武器", "Card|卡片", "Shadowgear|影子装备",
-                      "Healing|恢复", "Etc|其他", "Delayconsume|延迟消耗", "Usable|可用"});
+  std::vector<CodePageText> mainTypes = DesignTimeMainTypes();
   return {
       Check(c::kAlwaysOnTop, &V::alwaysOnTop, false),
       Edit(c::kServerFilePath, &V::serverFilePath, ""),

@@ -10,6 +10,7 @@ extern "C" {
 #include <cstring>
 #include <string>
 
+#include "entries/item_format.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "validate/entry_validation.h"
@@ -86,9 +87,15 @@ Status RefuseLuaError(std::string_view message) {
   return Refuse(line, "Lua 解析出错：", message);
 }
 
+// Pushes the field `key` of the table at the top of the stack, as lua_getfield would.
+void PushField(lua_State* state, std::string_view key) {
+  lua_pushlstring(state, key.data(), key.size());
+  lua_gettable(state, -2);
+}
+
 // The string field `key` of the record table at the top of the stack.
-Status CheckStringField(lua_State* state, const char* key, const std::string& expected) {
-  lua_getfield(state, -1, key);
+Status CheckStringField(lua_State* state, std::string_view key, const std::string& expected) {
+  PushField(state, key);
   const bool isString = lua_type(state, -1) == LUA_TSTRING;
   size_t length = 0;
   const char* text = isString ? lua_tolstring(state, -1, &length) : nullptr;
@@ -103,8 +110,8 @@ Status CheckStringField(lua_State* state, const char* key, const std::string& ex
   return Status::Ok();
 }
 
-Status CheckNumberField(lua_State* state, const char* key) {
-  lua_getfield(state, -1, key);
+Status CheckNumberField(lua_State* state, std::string_view key) {
+  PushField(state, key);
   const bool isNumber = lua_type(state, -1) == LUA_TNUMBER;
   lua_pop(state, 1);
   if (!isNumber) return Refuse(0, std::string(key) + " 缺失或不是数字");
@@ -137,12 +144,12 @@ Status CheckRecordTable(const FormValues& values, lua_State* state) {
   lua_rawget(state, -2);
   const std::string name = TrimBlanks(values.itemName);
   const std::string model = TrimBlanks(values.modelName);
-  if (Status s = CheckStringField(state, "unidentifiedDiSPlayName", name); !s) return s;
-  if (Status s = CheckStringField(state, "identifiedDiSPlayName", name); !s) return s;
-  if (Status s = CheckStringField(state, "unidentifiedResourceName", model); !s) return s;
-  if (Status s = CheckStringField(state, "identifiedResourceName", model); !s) return s;
-  if (Status s = CheckNumberField(state, "slotCount"); !s) return s;
-  if (Status s = CheckNumberField(state, "ClassNum"); !s) return s;
+  if (Status s = CheckStringField(state, kClientUnidentifiedNameField, name); !s) return s;
+  if (Status s = CheckStringField(state, kClientIdentifiedNameField, name); !s) return s;
+  if (Status s = CheckStringField(state, kClientUnidentifiedResourceField, model); !s) return s;
+  if (Status s = CheckStringField(state, kClientIdentifiedResourceField, model); !s) return s;
+  if (Status s = CheckNumberField(state, kClientSlotCountField); !s) return s;
+  if (Status s = CheckNumberField(state, kClientClassNumField); !s) return s;
   return Status::Ok();
 }
 

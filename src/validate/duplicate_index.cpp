@@ -5,6 +5,8 @@
 #include <limits>
 #include <unordered_set>
 
+#include "entries/item_format.h"
+#include "entries/not_written.h"
 #include "platform/code_page.h"
 #include "validate/validation_message.h"
 
@@ -15,7 +17,6 @@ constexpr std::uint64_t kReadChunk = 4u << 20;
 // Bytes kept from the end of what was read; growth is only trusted when they are
 // still the same.
 constexpr std::uint64_t kTailCheck = 64;
-constexpr std::string_view kAegisNamePrefix = "qv";
 
 std::string_view SkipBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -55,20 +56,27 @@ std::string LowerAscii(std::string_view s) {
   return lower;
 }
 
+// `line` past "<key>:" when it starts so.
+bool TakeKey(std::string_view& line, std::string_view key) {
+  if (!StartsWith(line, key) || !StartsWith(line.substr(key.size()), ":")) return false;
+  line.remove_prefix(key.size() + 1);
+  return true;
+}
+
 // "- Id: N" and "AegisName: X" at any indentation.
 void ParseServerLine(std::string_view line, std::uint64_t number, FileIdentifiers& into) {
   line = SkipBlanks(line);
   if (line.empty()) return;
   if (line.front() == '-') {
     line = SkipBlanks(line.substr(1));
-    if (!StartsWith(line, "Id:")) return;
-    line = SkipBlanks(line.substr(3));
+    if (!TakeKey(line, kServerIdKey)) return;
+    line = SkipBlanks(line);
     const std::optional<std::uint32_t> id = TakeNumber(line);
     if (id && RestIsEmpty(line, "#")) into.ids.emplace(*id, number);
     return;
   }
-  if (!StartsWith(line, "AegisName:")) return;
-  line = SkipBlanks(line.substr(10));
+  if (!TakeKey(line, kServerAegisNameKey)) return;
+  line = SkipBlanks(line);
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
     line.remove_suffix(1);
   }
@@ -297,7 +305,7 @@ Status DuplicateIndex::CheckFormIdentifiers(const FormValues& values) {
   if (next.ok()) {
     message += Utf8ToCodePage("下一个可用的物品ID 是 " + Decimal(next.value) + "。");
   }
-  message += Utf8ToCodePage("两个文件都没有写入。");
+  message += NotWrittenText(NotWritten::kBothFiles);
   return Status::Fail(ToolError::kDuplicate, std::move(message));
 }
 

@@ -57,7 +57,7 @@ class DuplicateIndex {
                                                    std::span<const IdentifierCandidate> candidates);
 
   // The smallest identifier at or above `from` that neither file holds (nor its
-  // internal name "qv" + identifier) and that is not in `alsoTaken`.
+  // internal name `kAegisNamePrefix` + identifier) and that is not in `alsoTaken`.
   Result<std::uint32_t> NextFreeId(std::string_view serverPath, std::string_view clientPath,
                                    std::uint32_t from,
                                    std::span<const std::uint32_t> alsoTaken = {});

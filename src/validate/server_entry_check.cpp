@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "entries/entry_rules.h"
+#include "entries/item_format.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "validate/entry_validation.h"
@@ -18,21 +19,6 @@
 
 namespace itemsmith {
 namespace {
-
-constexpr std::string_view kScriptMarker = "    Script: |";
-
-// Numbers the server reads as unsigned integers; a value it cannot read makes it skip
-// the whole entry.
-struct NumberKey {
-  const char* key;
-  unsigned long max;
-};
-constexpr NumberKey kNumberKeys[] = {
-    {"Buy", 4294967295UL},    {"Sell", 4294967295UL},   {"Weight", 4294967295UL},
-    {"View", 4294967295UL},   {"Range", 65535},         {"Slots", 65535},
-    {"EquipLevelMin", 65535}, {"EquipLevelMax", 65535}, {"WeaponLevel", 65535},
-    {"ArmorLevel", 65535},
-};
 
 // A YAML mark's line (from 0, "Body:" being line 0) is the entry's own line, counted
 // from 1 at "  - Id:", because the entry opens with a line break.
@@ -247,18 +233,19 @@ Status CheckUniqueKeys(const YamlDocument& document, size_t index, std::vector<V
   return Status::Ok();
 }
 
-Status CheckScalar(const YamlDocument& document, size_t item, const char* key,
+Status CheckScalar(const YamlDocument& document, size_t item, std::string_view key,
                    const std::string& expected, std::string_view what) {
   const size_t node = Find(document, item, key);
   if (!IsScalar(document, node)) {
     return Refuse(EntryLine(document[item].mark),
-                  std::string(what) + "（" + key + "）缺失或不是单个值");
+                  std::string(what) + "（" + std::string(key) + "）缺失或不是单个值");
   }
   const std::string& scalar = document[node].scalar;
   if (scalar != expected) {
     std::string tail = Utf8ToCodePage("读回为“") + scalar + Utf8ToCodePage("”，表单为“") +
                        expected + Utf8ToCodePage("”");
-    return Refuse(EntryLine(document[node].mark), std::string(what) + "（" + key + "）", tail);
+    return Refuse(EntryLine(document[node].mark),
+                  std::string(what) + "（" + std::string(key) + "）", tail);
   }
   return Status::Ok();
 }
@@ -288,38 +275,41 @@ Status CheckHead(const FormValues& values, const YamlDocument& document, size_t&
   if (Status s = CheckUniqueKeys(document, item, visits); !s) return s;
 
   unsigned long id = 0;
-  const size_t idNode = Find(document, item, "Id");
+  const size_t idNode = Find(document, item, kServerIdKey);
   if (!ParseItemId(values.itemId, id)) {
     return Refuse(EntryLine(idNode != kNoValue ? document[idNode].mark : itemNode.mark),
                   "物品ID 必须是 0 到 4294967295 之间的十进制数字，表单为“", values.itemId + "”");
   }
-  if (Status s = CheckScalar(document, item, "Id", values.itemId, "物品ID"); !s) return s;
+  if (Status s = CheckScalar(document, item, kServerIdKey, values.itemId, "物品ID"); !s) return s;
   if (!ReadsAsDecimal(document[idNode].scalar, id)) {
     return Refuse(EntryLine(document[idNode].mark),
                   std::string("物品ID ") + std::string(kLeadingZero),
                   values.itemId + Utf8ToCodePage("”，请去掉开头的 0"));
   }
-  if (Status s = CheckScalar(document, item, "AegisName", "qv" + values.itemId, "内部名"); !s) {
+  if (Status s = CheckScalar(document, item, kServerAegisNameKey,
+                             std::string(kAegisNamePrefix) + values.itemId, "内部名");
+      !s) {
     return s;
   }
-  return CheckScalar(document, item, "Name", TrimBlanks(values.itemName), "名称");
+  return CheckScalar(document, item, kServerNameKey, TrimBlanks(values.itemName), "名称");
 }
 
 // The keys whose values the server reads as unsigned numbers of a bound.
 Status CheckNumbers(const YamlDocument& document, size_t item) {
-  for (const NumberKey& number : kNumberKeys) {
-    const size_t node = Find(document, item, number.key);
+  for (const ServerNumberKey& number : kServerNumberKeys) {
+    const std::string_view key = ServerKeyName(number.line);
+    const size_t node = Find(document, item, key);
     if (node == kNoValue) continue;
     const std::string text = IsScalar(document, node) ? document[node].scalar : std::string();
     if (!IsUnsignedWithin(text, number.max)) {
       return Refuse(EntryLine(document[node].mark),
-                    std::string(number.key) + " 的值不是 0 到 " + std::to_string(number.max) +
+                    std::string(key) + " 的值不是 0 到 " + std::to_string(number.max) +
                         " 之间的整数，服务器会跳过整个物品：“",
                     text + "”");
     }
     if (!ReadsAsDecimal(text, DecimalValue(text))) {
       return Refuse(EntryLine(document[node].mark),
-                    std::string(number.key) + " 的值" + std::string(kLeadingZero),
+                    std::string(key) + " 的值" + std::string(kLeadingZero),
                     text + Utf8ToCodePage("”，请去掉开头的 0"));
     }
   }
@@ -332,11 +322,11 @@ Status CheckEntry(const FormValues& values, const YamlDocument& document) {
   const YamlValue& itemNode = document[item];
 
   if (Status s = CheckNumbers(document, item); !s) return s;
-  if (const size_t delay = Find(document, item, "Delay"); delay != kNoValue) {
-    const size_t duration = Find(document, delay, "Duration");
+  if (const size_t delay = Find(document, item, kServerDelayKey); delay != kNoValue) {
+    const size_t duration = Find(document, delay, kServerDurationKey);
     const std::string text =
         IsScalar(document, duration) ? document[duration].scalar : std::string();
-    if (!IsUnsignedWithin(text, 4294967295UL)) {
+    if (!IsUnsignedWithin(text, kServerDurationMax)) {
       return Refuse(EntryLine(document[delay].mark),
                     "Delay 的 Duration 不是非负整数，服务器会跳过整个物品：“", text + "”");
     }
@@ -411,8 +401,8 @@ size_t LineEnd(std::string_view entry, size_t at) {
 }
 
 bool SplitEntry(std::string_view entry, EntryParts& parts) {
-  static constexpr std::string_view kLineStarts[] = {
-      "\r\n  - Id: ", "\r\n    AegisName: ", "\r\n    Name: "};
+  static constexpr std::string_view kLineStarts[] = {kServerIdLine, kServerAegisNameLine,
+                                                     kServerNameLine};
   size_t at = 0;
   for (const std::string_view start : kLineStarts) {
     if (entry.substr(at, start.size()) != start) return false;
@@ -420,7 +410,7 @@ bool SplitEntry(std::string_view entry, EntryParts& parts) {
     if (at == std::string_view::npos) return false;
   }
   parts.head = entry.substr(0, at);
-  static constexpr std::string_view kViewStart = "\r\n    View: ";
+  static constexpr std::string_view kViewStart = kServerViewLine;
   const size_t view = entry.find(kViewStart, at);
   if (view == std::string_view::npos) {
     parts.view = {};

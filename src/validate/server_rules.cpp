@@ -5,6 +5,7 @@
 
 #include "entries/entry_rules.h"
 #include "model/catalogs.h"
+#include "model/main_type.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 
@@ -31,32 +32,36 @@ std::optional<std::uint64_t> WrittenNumber(std::string_view text) {
   return IsSet(text) ? Number(text) : std::nullopt;
 }
 
-std::string TypeCode(const FormValues& v) { return CatalogCode(v.mainType.text); }
+std::optional<MainType> Type(const FormValues& v) {
+  return MainTypeOfCode(CodeOf(v.mainType.text));
+}
 std::string SubtypeCode(const FormValues& v) {
-  return TypeCode(v) == "Weapon" ? CatalogCode(v.subType.text) : std::string();
+  return Type(v) == MainType::kWeapon ? CatalogCode(v.subType.text) : std::string();
 }
 std::string LocationCode(const FormValues& v) { return CatalogCode(v.location.text); }
 
 bool HasShadowLocationWithoutBeingShadowgear(const FormValues& v) {
-  const std::string type = TypeCode(v);
-  return MainTypeHasLocation(type) && type != "Shadowgear" &&
+  const std::optional<MainType> type = Type(v);
+  return MainTypeHasLocation(type) && type != MainType::kShadowgear &&
          LocationCode(v).rfind("Shadow_", 0) == 0;
 }
 
 bool HasNoLocationThoughWorn(const FormValues& v) {
-  return MainTypeHasLocation(TypeCode(v)) && LocationCode(v).empty();
+  return MainTypeHasLocation(Type(v)) && LocationCode(v).empty();
 }
 
 // The type the server holds once the locations are read: a worn item with a shadow
 // location or no location becomes Etc.
-std::string LoadedType(const FormValues& v) {
-  if (HasShadowLocationWithoutBeingShadowgear(v) || HasNoLocationThoughWorn(v)) return "Etc";
-  return TypeCode(v);
+std::optional<MainType> LoadedType(const FormValues& v) {
+  if (HasShadowLocationWithoutBeingShadowgear(v) || HasNoLocationThoughWorn(v)) {
+    return MainType::kEtc;
+  }
+  return Type(v);
 }
 
 bool IsNonStackable(const FormValues& v) {
-  const std::string type = LoadedType(v);
-  return type == "Armor" || type == "Weapon" || type == "Shadowgear";
+  const std::optional<MainType> type = LoadedType(v);
+  return type == MainType::kArmor || type == MainType::kWeapon || type == MainType::kShadowgear;
 }
 
 bool FlagChecked(const FormValues& v, std::string_view serverLine) {
@@ -94,13 +99,17 @@ const ServerRule kRules[] = {
      "影子装备位置只属于暗影装备（Shadowgear）"},
     {"worn-without-location", HasNoLocationThoughWorn, "类型改为 Etc", "装备类物品没有装备位置"},
     {"weapon-level-zero",
-     [](const FormValues& v) { return LoadedType(v) == "Weapon" && LevelIsZero(v.weaponLevel); },
+     [](const FormValues& v) {
+       return LoadedType(v) == MainType::kWeapon && LevelIsZero(v.weaponLevel);
+     },
      "武器等级 0 改为 1", "武器必须有武器等级"},
     {"armor-level-zero",
-     [](const FormValues& v) { return LoadedType(v) == "Armor" && LevelIsZero(v.armorLevel); },
+     [](const FormValues& v) {
+       return LoadedType(v) == MainType::kArmor && LevelIsZero(v.armorLevel);
+     },
      "防具等级 0 改为 1", "防具必须有防具等级"},
     {"range-not-weapon",
-     [](const FormValues& v) { return IsSet(v.attackRange) && LoadedType(v) != "Weapon"; },
+     [](const FormValues& v) { return IsSet(v.attackRange) && LoadedType(v) != MainType::kWeapon; },
      "攻击距离（Range）改为 0", "只有武器有攻击距离"},
     {"sell-above-buy", SellAllowsZenyMaking, "卖价（Sell）改为 1",
      "卖价高于买价×75/124，打折买入再高价卖出可以刷钱"},

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "entries/not_written.h"
 #include "platform/code_page.h"
 #include "validate/entry_validation.h"
 #include "validate/server_rules.h"
@@ -31,8 +32,7 @@ bool IsAbsentTarget(std::string_view path, const Status& failure) {
 // A file that could not be read is refused like a bad one: what it holds is unknown.
 Status NothingWritten(Status failure) {
   if (failure.code().category() != std::generic_category()) return failure;
-  static const CodePageText kNothingWritten = Utf8ToCodePage("两个文件都没有写入。");
-  return Status(failure.code(), failure.message() + kNothingWritten);
+  return Status(failure.code(), failure.message() + NotWrittenText(NotWritten::kBothFiles));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "entries/not_written.h"
 #include "platform/code_page.h"
 #include "validate/file_reading.h"
 
@@ -107,7 +108,8 @@ Status BadTarget(std::string_view path, std::string_view detail) {
   message += path;
   message += Utf8ToCodePage(" 的结尾不能追加条目：");
   message += detail;
-  message += Utf8ToCodePage("。两个文件都没有写入。");
+  message += Utf8ToCodePage("。");
+  message += NotWrittenText(NotWritten::kBothFiles);
   return Status::Fail(ToolError::kBadTargetFile, std::move(message));
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "entries/not_written.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
@@ -14,7 +15,8 @@ Status EntryRefusal(CheckedText text, int line, std::string_view detail) {
   if (line > 0) message += Utf8ToCodePage("（第 " + std::to_string(line) + " 行）");
   message += Utf8ToCodePage("：");
   message += detail;
-  message += Utf8ToCodePage("。两个文件都没有写入，请修改表单后再插入。");
+  message += Utf8ToCodePage("。");
+  message += NotWrittenText(NotWritten::kBothFilesEditForm);
   return Status::Fail(ToolError::kInvalidEntry, std::move(message));
 }
 
