@@ -1,33 +1,14 @@
 #include "entries/entry_writer.h"
 
-#include <exception>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "entries/append_journal.h"
 #include "entries/not_written.h"
-#include "platform/code_page.h"
+#include "entries/reporting_failures.h"
 
 namespace itemsmith {
-namespace {
-
-// Nothing may escape into a thread's top or through the GUI's event handler: an
-// exception there would end the process. The user hears of it instead.
-template <typename Work>
-void ReportingFailures(NoticeSink& notices, Work work) {
-  try {
-    work();
-  } catch (const std::exception& e) {
-    try {
-      notices.PostNotice(NotWrittenText(NotWritten::kEntry) + e.what());
-    } catch (...) {
-    }
-  }
-}
-
-}  // namespace
-
 EntryWriter::EntryWriter(NoticeSink& notices, LastWriteLog* log, std::string journalFolder)
     : notices_(notices), log_(log), journalFolder_(std::move(journalFolder)) {
   try {

@@ -1,33 +1,12 @@
 #include "tool/checked_insert.h"
 
-#include <exception>
 #include <string>
 #include <utility>
 
 #include "entries/insert_entries.h"
-#include "platform/code_page.h"
+#include "entries/reporting_failures.h"
 
 namespace itemsmith {
-namespace {
-
-// Work on the writer thread or in the GUI's event handler must not let an exception
-// escape: it would end the process. The user hears of it instead.
-template <typename Work>
-bool ReportingFailures(NoticeSink& notices, Work work) {
-  try {
-    return work();
-  } catch (const std::exception& e) {
-    try {
-      static const CodePageText kNotWritten = Utf8ToCodePage("条目未写入：");
-      notices.PostNotice(kNotWritten + e.what());
-    } catch (...) {
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, const BuiltEntries& entries,
                        NoticeSink& notices) {
   return ReportingFailures(notices, [&] {
