@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
+#include <optional>
 
 #include "fileutil/file_helpers.h"
 #include "platform/code_page.h"
+#include "platform/decimal.h"
 #include "platform/posix_file.h"
 #include "platform/replace_file.h"
 #include "platform/running_process.h"
@@ -22,10 +23,9 @@ constexpr std::string_view kLastLine = "end\n";
 CodePageText Said(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 bool TakeNumber(std::string_view& text, std::uint64_t& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end == text.data()) return false;
-  text.remove_prefix(static_cast<size_t>(end - text.data()));
-  return true;
+  const std::optional<std::uint64_t> taken = TakeDecimal(text);
+  if (taken) value = *taken;
+  return taken.has_value();
 }
 
 // One recorded file as the start finds it.

@@ -8,6 +8,7 @@
 #include "extract/bounded_search.h"
 #include "extract/pattern_cache.h"
 #include "platform/code_page.h"
+#include "platform/decimal.h"
 
 namespace itemsmith {
 namespace {
@@ -48,8 +49,6 @@ std::string ExpandQuoteToken(std::string_view pattern) {
   return expanded;
 }
 
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
 // What "$" at `replacement[dollar]` stands for, appended to `out`;
 // answers how many bytes after the "$" it took. "$$" is one dollar sign, "$&" the
 // whole match, "$nn" group nn when the pattern has that many groups, else "$n" group n
@@ -67,10 +66,10 @@ size_t AppendReference(std::string& out, std::string_view replacement, size_t do
     AppendCodePage(out, group(0));
     return 1;
   }
-  if (IsAsciiDigit(next)) {
+  if (IsDecimalDigit(next)) {
     const int one = next - '0';
     const char after = dollar + 2 < replacement.size() ? replacement[dollar + 2] : '\0';
-    const int two = IsAsciiDigit(after) ? one * 10 + (after - '0') : 0;
+    const int two = IsDecimalDigit(after) ? one * 10 + (after - '0') : 0;
     if (two >= 1 && two <= groupCount) {
       AppendCodePage(out, group(two));
       return 2;

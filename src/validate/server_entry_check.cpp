@@ -5,6 +5,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "entries/entry_rules.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
+#include "platform/decimal.h"
 #include "validate/entry_validation.h"
 #include "validate/validation_message.h"
 
@@ -33,20 +36,11 @@ constexpr NumberKey kNumberKeys[] = {
     {"ArmorLevel", 65535},
 };
 
-bool IsUnsignedWithin(const std::string& text, unsigned long max) {
-  unsigned long value = 0;
-  if (text.empty() || text.size() > 10) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned long>(c - '0');
-  }
-  return value <= max;
-}
-
-unsigned long DecimalValue(const std::string& digits) {
-  unsigned long value = 0;
-  for (char c : digits) value = value * 10 + static_cast<unsigned long>(c - '0');
-  return value;
+// The value of a number key as the server reads it: at most ten decimal digits (leading
+// zeros count), no more than `max`.
+std::optional<std::uint64_t> UnsignedWithin(const std::string& text, unsigned long max) {
+  if (text.size() > 10) return std::nullopt;
+  return ParseDecimal(text, max);
 }
 
 constexpr std::string_view kLeadingZero = "以 0 开头，服务器会按八进制读取，得到别的数或读不出：“";
@@ -87,11 +81,8 @@ bool ReadsAsDecimal(const std::string& scalar, unsigned long value) {
   // Plain decimal digits without a leading zero are what the conversion reads as the
   // decimal number itself: answered here, without a node and a string stream for each
   // number of each entry. Anything else asks yaml-cpp.
-  if (!scalar.empty() && scalar.size() < 20 && (scalar[0] != '0' || scalar.size() == 1) &&
-      scalar.find_first_not_of("0123456789") == std::string::npos) {
-    unsigned long read = 0;
-    for (const char digit : scalar) read = read * 10 + static_cast<unsigned long>(digit - '0');
-    return read == value;
+  if (!scalar.empty() && scalar.size() < 20 && (scalar[0] != '0' || scalar.size() == 1)) {
+    if (const std::optional<std::uint64_t> read = ParseDecimal(scalar)) return *read == value;
   }
   unsigned long read = 0;
   return YAML::convert<unsigned long>::decode(YAML::Node(scalar), read) && read == value;
@@ -158,12 +149,13 @@ Status CheckEntry(const FormValues& values, const YamlDocument& document) {
     const size_t duration = Find(document, delay, "Duration");
     const std::string text =
         IsScalar(document, duration) ? document[duration].scalar : std::string();
-    if (!IsUnsignedWithin(text, 4294967295UL)) {
+    const std::optional<std::uint64_t> read = UnsignedWithin(text, 4294967295UL);
+    if (!read) {
       return RefuseServerEntry(EntryLine(document[delay].mark),
                                "Delay 的 Duration 不是非负整数，服务器会跳过整个物品：“",
                                text + "”");
     }
-    if (!ReadsAsDecimal(text, DecimalValue(text))) {
+    if (!ReadsAsDecimal(text, *read)) {
       return RefuseServerEntry(EntryLine(document[duration].mark),
                                std::string("Delay 的 Duration ") + std::string(kLeadingZero),
                                text + Utf8ToCodePage("”，请去掉开头的 0"));
@@ -244,14 +236,15 @@ Status CheckNumbers(const YamlDocument& document, size_t item) {
     const size_t node = Find(document, item, number.key);
     if (node == kNoValue) continue;
     const std::string text = IsScalar(document, node) ? document[node].scalar : std::string();
-    if (!IsUnsignedWithin(text, number.max)) {
+    const std::optional<std::uint64_t> read = UnsignedWithin(text, number.max);
+    if (!read) {
       return RefuseServerEntry(EntryLine(document[node].mark),
                                std::string(number.key) + " 的值不是 0 到 " +
                                    std::to_string(number.max) +
                                    " 之间的整数，服务器会跳过整个物品：“",
                                text + "”");
     }
-    if (!ReadsAsDecimal(text, DecimalValue(text))) {
+    if (!ReadsAsDecimal(text, *read)) {
       return RefuseServerEntry(EntryLine(document[node].mark),
                                std::string(number.key) + " 的值" + std::string(kLeadingZero),
                                text + Utf8ToCodePage("”，请去掉开头的 0"));
