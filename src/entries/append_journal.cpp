@@ -248,21 +248,15 @@ CodePageText RecoverAppendJournal(std::string_view folder) {
   const CodePageText path = AppendJournalPath(folder);
   const Utf8Text native = CodePageToUtf8(path);
   RemoveStrayTemporaries(native);
-  const UniqueFd fd = OpenFile(native, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (!fd.valid()) {
-    const int code = errno;
-    // No folder, or a file in its place: no journal can be there either.
-    if (code == ENOENT || code == ENOTDIR) return {};
-    return path + Said(": 无法读取批量日志：") + ErrorText(code);
-  }
   std::string text;
-  struct stat info;
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  const RegularFile file = ReadRegularFile(native, text);
+  const int code = file.error.value();
+  // No folder, or a file in its place: no journal can be there either.
+  if (file.failedAt == FileStep::kOpen && (code == ENOENT || code == ENOTDIR)) return {};
+  if (file.failedAt == FileStep::kStat || file.failedAt == FileStep::kNotRegular) {
     return path + Said(": 批量日志不是普通文件，未处理；请移走它");
   }
-  if (const std::error_code error = ReadAll(fd.get(), text)) {
-    return path + Said(": 无法读取批量日志：") + ErrorText(error.value());
-  }
+  if (file.error) return path + Said(": 无法读取批量日志：") + ErrorText(code);
   // Line by line, appended piece by piece: "\n" + text trips a false -Wrestrict in GCC 12.
   CodePageText notice;
   const auto addLine = [&notice](const CodePageText& line) {
