@@ -1,11 +1,9 @@
 #include "cli/command_line.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -50,22 +48,13 @@ void PrintMessage(std::ostream& err, const CodePageText& message) {
 
 // The whole of a file named on the command line, or why not (UTF-8 message).
 bool ReadInputFile(const std::string& path, std::string& content, std::ostream& err) {
-  // O_NONBLOCK keeps a FIFO without a writer from hanging the open; only a regular
-  // file is read.
-  UniqueFd fd = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat info {};
-  std::error_code error;
-  if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
-    error = {errno, std::generic_category()};
-  } else if (!S_ISREG(info.st_mode)) {
+  const RegularFile file = ReadRegularFile(path, content);
+  if (file.failedAt == FileStep::kNotRegular) {
     err << "itemsmith: " << path << ": 不是普通文件\n";
     return false;
-  } else {
-    content.clear();
-    error = ReadAll(fd.get(), content);
   }
-  if (error) {
-    err << "itemsmith: " << path << ": " << CodePageToUtf8(ErrorText(error.value())) << '\n';
+  if (file.error) {
+    err << "itemsmith: " << path << ": " << CodePageToUtf8(ErrorText(file.error.value())) << '\n';
     return false;
   }
   return true;

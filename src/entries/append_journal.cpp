@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
+#include <optional>
 
 #include "entries/not_written.h"
 #include "fileutil/file_helpers.h"
 #include "platform/code_page.h"
+#include "platform/decimal.h"
 #include "platform/posix_file.h"
 #include "platform/replace_file.h"
 #include "platform/running_process.h"
@@ -23,10 +24,9 @@ constexpr std::string_view kLastLine = "end\n";
 CodePageText Said(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 bool TakeNumber(std::string_view& text, std::uint64_t& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end == text.data()) return false;
-  text.remove_prefix(static_cast<size_t>(end - text.data()));
-  return true;
+  const std::optional<std::uint64_t> taken = TakeDecimal(text);
+  if (taken) value = *taken;
+  return taken.has_value();
 }
 
 // One recorded file as the start finds it.
@@ -248,21 +248,15 @@ CodePageText RecoverAppendJournal(std::string_view folder) {
   const CodePageText path = AppendJournalPath(folder);
   const Utf8Text native = CodePageToUtf8(path);
   RemoveStrayTemporaries(native);
-  const UniqueFd fd = OpenFile(native, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (!fd.valid()) {
-    const int code = errno;
-    // No folder, or a file in its place: no journal can be there either.
-    if (code == ENOENT || code == ENOTDIR) return {};
-    return path + Said(": 无法读取批量日志：") + ErrorText(code);
-  }
   std::string text;
-  struct stat info;
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  const RegularFile file = ReadRegularFile(native, text);
+  const int code = file.error.value();
+  // No folder, or a file in its place: no journal can be there either.
+  if (file.failedAt == FileStep::kOpen && (code == ENOENT || code == ENOTDIR)) return {};
+  if (file.failedAt == FileStep::kStat || file.failedAt == FileStep::kNotRegular) {
     return path + Said(": 批量日志不是普通文件，未处理；请移走它");
   }
-  if (const std::error_code error = ReadAll(fd.get(), text)) {
-    return path + Said(": 无法读取批量日志：") + ErrorText(error.value());
-  }
+  if (file.error) return path + Said(": 无法读取批量日志：") + ErrorText(code);
   // Line by line, appended piece by piece: "\n" + text trips a false -Wrestrict in GCC 12.
   CodePageText notice;
   const auto addLine = [&notice](const CodePageText& line) {

@@ -55,6 +55,37 @@ std::error_code ReadAll(int fd, std::string& out) {
   }
 }
 
+RegularFile OpenRegularFile(const Utf8Text& path) {
+  RegularFile file;
+  UniqueFd fd = OpenFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!fd.valid()) {
+    file.error = Errno(errno);
+    file.failedAt = FileStep::kOpen;
+  } else if (::fstat(fd.get(), &file.status) != 0) {
+    file.error = Errno(errno);
+    file.failedAt = FileStep::kStat;
+  } else if (!S_ISREG(file.status.st_mode)) {
+    file.error = Errno(S_ISDIR(file.status.st_mode) ? EISDIR : EINVAL);
+    file.failedAt = FileStep::kNotRegular;
+  } else {
+    file.fd = std::move(fd);
+  }
+  return file;
+}
+
+RegularFile ReadRegularFile(const Utf8Text& path, std::string& content) {
+  content.clear();
+  RegularFile file = OpenRegularFile(path);
+  if (file.failedAt != FileStep::kNone) return file;
+  if (const std::error_code error = ReadAll(file.fd.get(), content)) {
+    content.clear();
+    file.error = error;
+    file.failedAt = FileStep::kRead;
+  }
+  file.fd.Reset();
+  return file;
+}
+
 std::error_code ReadAt(int fd, std::uint64_t offset, std::uint64_t length, std::string& out) {
   out.resize(length);
   std::uint64_t done = 0;

@@ -5,6 +5,7 @@
 // Failures are errno values in std::generic_category(). Paths
 // here are native (UTF-8); callers convert from the tool's code page.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -67,6 +68,28 @@ std::error_code ReadAll(int fd, std::string& out);
 // Reads `length` bytes from `offset` into `out` (replacing its content) with pread(2),
 // continuing after short reads; `out` comes back shorter only where the file ends.
 std::error_code ReadAt(int fd, std::uint64_t offset, std::uint64_t length, std::string& out);
+
+// The step at which opening or reading a regular file failed, for callers that word the
+// cases apart.
+enum class FileStep { kNone, kOpen, kStat, kNotRegular, kRead };
+
+// A regular file opened for reading, or why not.
+struct RegularFile {
+  UniqueFd fd;            // valid only when nothing failed
+  std::error_code error;  // the failed step's errno: for kNotRegular EISDIR for a folder,
+                          // EINVAL for anything else that is not a regular file
+  FileStep failedAt = FileStep::kNone;
+  struct stat status {};  // fstat(2)'s answer once the file is open
+};
+
+// Opens `path` read-only when it names a regular file. The open never waits for a
+// FIFO's writer and never makes a terminal the controlling one, so whatever stands at
+// the path cannot hang the caller.
+RegularFile OpenRegularFile(const Utf8Text& path);
+
+// The whole of a regular file into `content` (replacing it; empty after a failure), as
+// OpenRegularFile opens it and ReadAll reads it. The file is closed again.
+RegularFile ReadRegularFile(const Utf8Text& path, std::string& content);
 
 // ftruncate(2), retried while a signal interrupts.
 std::error_code TruncateFile(int fd, off_t length);

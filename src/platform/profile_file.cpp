@@ -1,6 +1,5 @@
 #include "platform/profile_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +31,6 @@ std::string_view TrimBlanksAndTabs(std::string_view text) {
 
 // The caller names the file and words the reason (see profile_file.h).
 Status Failure(int errorNumber) { return Status::FromErrno(errorNumber, {}); }
-std::error_code Errno(int value) { return {value, std::generic_category()}; }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
@@ -227,28 +225,11 @@ bool IsPlainName(std::string_view name) {
 // Reads the whole file; no file at all is no failure, with `found` false.
 std::error_code ReadWholeFile(const std::string& nativePath, bool* found, std::string* content,
                               struct stat* status) {
-  *found = false;
-  content->clear();
-  // O_NONBLOCK keeps a FIFO without a writer from hanging the open; only a regular
-  // file is read.
-  UniqueFd fd = OpenFile(nativePath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (!fd.valid()) return errno == ENOENT ? std::error_code() : Errno(errno);
-  std::error_code error;
-  if (fstat(fd.get(), status) != 0) {
-    error = Errno(errno);
-  } else if (S_ISDIR(status->st_mode)) {
-    error = Errno(EISDIR);
-  } else if (!S_ISREG(status->st_mode)) {
-    error = Errno(EINVAL);
-  } else {
-    error = ReadAll(fd.get(), *content);
-  }
-  if (error) {
-    content->clear();
-    return error;
-  }
-  *found = true;
-  return {};
+  const RegularFile file = ReadRegularFile(nativePath, *content);
+  *found = file.failedAt == FileStep::kNone;
+  *status = file.status;
+  if (file.failedAt == FileStep::kOpen && file.error.value() == ENOENT) return {};
+  return file.error;
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 
+#include "platform/decimal.h"
 #include "platform/posix_file.h"
 #include "platform/running_process.h"
 
@@ -31,18 +34,15 @@ void SyncFolderOf(const std::string& path) {
   if (fd.valid()) fsync(fd.get());
 }
 
+// Far beyond any pid or counter: a larger number is no name of ours. The odd value is
+// the bound these names have always been read with.
+constexpr std::uint64_t kLargestNumber = 1'000'000'000'009;
+
 // Reads a run of decimal digits (at least one, no sign) as a number.
 bool TakeNumber(std::string_view& text, long* value) {
-  size_t digits = 0;
-  long number = 0;
-  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
-    if (number > 100'000'000'000L) return false;  // far beyond any pid or counter
-    number = number * 10 + (text[digits] - '0');
-    ++digits;
-  }
-  if (digits == 0) return false;
-  text.remove_prefix(digits);
-  if (value != nullptr) *value = number;
+  const std::optional<std::uint64_t> number = TakeDecimal(text, kLargestNumber);
+  if (!number) return false;
+  if (value != nullptr) *value = static_cast<long>(*number);
   return true;
 }
 

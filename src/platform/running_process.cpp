@@ -1,6 +1,5 @@
 #include "platform/running_process.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,8 +11,7 @@ namespace itemsmith {
 
 std::string ProcessName(long pid) {
   std::string name;
-  const UniqueFd fd = OpenFile("/proc/" + std::to_string(pid) + "/comm", O_RDONLY | O_CLOEXEC);
-  if (!fd.valid() || ReadAll(fd.get(), name)) return {};
+  if (ReadRegularFile("/proc/" + std::to_string(pid) + "/comm", name).error) return {};
   if (!name.empty() && name.back() == '\n') name.pop_back();
   return name;
 }

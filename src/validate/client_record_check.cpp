@@ -6,13 +6,16 @@ extern "C" {
 #include <lua.h>
 }
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "entries/item_format.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
+#include "platform/decimal.h"
 #include "validate/entry_validation.h"
 #include "validate/validation_message.h"
 
@@ -72,12 +75,13 @@ Status RefuseLuaError(std::string_view message) {
   constexpr std::string_view kChunk = "record:";
   int line = 0;
   if (message.substr(0, kChunk.size()) == kChunk) {
-    size_t i = kChunk.size();
-    int luaLine = 0;
-    while (i < message.size() && message[i] >= '0' && message[i] <= '9') {
-      luaLine = luaLine * 10 + (message[i] - '0');
-      ++i;
-    }
+    constexpr auto kLargestLine = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    const DecimalRun digits = ScanDecimal(message.substr(kChunk.size()), kLargestLine);
+    // Lua counts lines in an int, so a larger number cannot come from it: clamped, never
+    // wrapped, and the message still starts after its digits.
+    const int luaLine =
+        digits.tooLarge ? std::numeric_limits<int>::max() : static_cast<int>(digits.value);
+    const size_t i = kChunk.size() + digits.length;
     if (i < message.size() && message[i] == ':') {
       line = luaLine > 1 ? luaLine - 1 : 1;
       message.remove_prefix(i + 1);

@@ -8,6 +8,7 @@
 #include "entries/item_format.h"
 #include "entries/not_written.h"
 #include "platform/code_page.h"
+#include "platform/decimal.h"
 #include "validate/validation_message.h"
 
 namespace itemsmith {
@@ -36,16 +37,10 @@ bool RestIsEmpty(std::string_view rest, std::string_view comment) {
 
 // Decimal digits at the start of `s` as an identifier; `s` is left after them.
 std::optional<std::uint32_t> TakeNumber(std::string_view& s) {
-  std::uint64_t value = 0;
-  size_t i = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-    value = value * 10 + static_cast<std::uint64_t>(s[i] - '0');
-    if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-    ++i;
-  }
-  if (i == 0) return std::nullopt;
-  s.remove_prefix(i);
-  return static_cast<std::uint32_t>(value);
+  const std::optional<std::uint64_t> value =
+      TakeDecimal(s, std::numeric_limits<std::uint32_t>::max());
+  if (!value) return std::nullopt;
+  return static_cast<std::uint32_t>(*value);
 }
 
 std::string LowerAscii(std::string_view s) {

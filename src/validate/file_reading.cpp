@@ -1,9 +1,6 @@
 #include "validate/file_reading.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-
-#include <cerrno>
 
 #include "platform/code_page.h"
 #include "platform/error_reason.h"
@@ -21,12 +18,10 @@ Status ReadFailure(std::string_view path, int errorNumber) {
 
 Status ReadOnlyFile::Open(std::string_view path) {
   path_ = std::string(path);
-  fd_ = OpenFile(CodePageToUtf8(path), O_RDONLY | O_CLOEXEC);
-  if (!fd_.valid()) return ReadFailure(path, errno);
-  struct stat facts {};
-  if (::fstat(fd_.get(), &facts) != 0) return ReadFailure(path, errno);
-  if (S_ISDIR(facts.st_mode)) return ReadFailure(path, EISDIR);
-  if (!S_ISREG(facts.st_mode)) return ReadFailure(path, EINVAL);
+  RegularFile file = OpenRegularFile(CodePageToUtf8(path));
+  if (file.error) return ReadFailure(path, file.error.value());
+  fd_ = std::move(file.fd);
+  const struct stat& facts = file.status;
   identity_.device = static_cast<std::uint64_t>(facts.st_dev);
   identity_.inode = static_cast<std::uint64_t>(facts.st_ino);
   identity_.size = static_cast<std::uint64_t>(facts.st_size);

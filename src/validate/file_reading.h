@@ -26,8 +26,9 @@ struct FileIdentity {
 // A regular file opened for reading; closed when it goes out of scope.
 class ReadOnlyFile {
  public:
-  // Opens `path`; a folder in its place is refused with EISDIR. The message names the
-  // path and the reason.
+  // Opens `path` as OpenRegularFile does: a folder in its place is refused with EISDIR,
+  // anything else that is not a regular file (a FIFO too, at once) with EINVAL. The
+  // message names the path and the reason.
   Status Open(std::string_view path);
   const FileIdentity& identity() const { return identity_; }
   // Exactly `length` bytes from `offset` into `out` (replacing its content); a file

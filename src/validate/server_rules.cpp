@@ -8,6 +8,7 @@
 #include "model/main_type.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
+#include "platform/decimal.h"
 
 namespace itemsmith {
 namespace {
@@ -16,15 +17,10 @@ namespace {
 constexpr std::uint64_t kMaxSlots = 4;
 constexpr size_t kMaxNameBytes = 50;
 
-// A box's value as the server reads it: decimal digits only.
+// A box's value as the server reads it: decimal digits only, at most 19 of them.
 std::optional<std::uint64_t> Number(std::string_view text) {
-  if (text.empty() || text.size() > 19) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value;
+  if (text.size() > 19) return std::nullopt;
+  return ParseDecimal(text);
 }
 
 // An optional line's value when the entry writes it.

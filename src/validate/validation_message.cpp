@@ -1,10 +1,12 @@
 #include "validate/validation_message.h"
 
-#include <charconv>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "entries/not_written.h"
 #include "platform/code_page.h"
+#include "platform/decimal.h"
 
 namespace itemsmith {
 
@@ -21,15 +23,12 @@ Status EntryRefusal(CheckedText text, int line, std::string_view detail) {
 }
 
 bool ParseItemId(std::string_view text, unsigned long& id) {
-  if (text.empty() || text.size() > 10) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  unsigned long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return false;
-  if (value > std::numeric_limits<unsigned int>::max()) return false;
-  id = static_cast<unsigned long>(value);
+  // Ten digits at the most: a longer text is refused even when it has leading zeros.
+  if (text.size() > 10) return false;
+  const std::optional<std::uint64_t> value =
+      ParseDecimal(text, std::numeric_limits<unsigned int>::max());
+  if (!value) return false;
+  id = static_cast<unsigned long>(*value);
   return true;
 }
 

@@ -190,6 +190,11 @@ TEST(DuplicateIndex, FormCheckNamesFileLineAndNextFreeIdentifier) {
   std::filesystem::create_directory(files.server);
   v.itemId = "604";
   EXPECT_EQ(index.CheckFormIdentifiers(v).code(), std::error_code(EISDIR, std::generic_category()));
+
+  // A FIFO without a writer is refused at once rather than waited on.
+  std::filesystem::remove(files.server);
+  ASSERT_EQ(::mkfifo(files.server.c_str(), 0600), 0);
+  EXPECT_EQ(index.CheckFormIdentifiers(v).code(), std::error_code(EINVAL, std::generic_category()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +55,37 @@ TEST(PosixFile, FailuresAreTheSystemsErrorCodes) {
   std::string content;
   EXPECT_EQ(ReadAll(folder.get(), content), std::errc::is_a_directory);
   EXPECT_EQ(TruncateFile(folder.get(), 0), std::errc::invalid_argument);
+}
+
+// Whatever stands at the path, the whole-file read answers at once, with the step and
+// the error number that its callers word their messages by, and no partial content.
+TEST(PosixFile, OnlyARegularFileIsReadWhole) {
+  TempFolder temp;
+  const std::string file = temp.path + "/file";
+  const std::string fifo = temp.path + "/fifo";
+  WriteFile(file, std::string("a\0b\r\n", 5));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: a blocking open would wait
+  const struct {
+    std::string path;
+    FileStep failedAt;
+    int error;
+    std::string content;
+  } cases[] = {
+      {file, FileStep::kNone, 0, std::string("a\0b\r\n", 5)},
+      {temp.path + "/none", FileStep::kOpen, ENOENT, ""},
+      {file + "/below", FileStep::kOpen, ENOTDIR, ""},
+      {temp.path, FileStep::kNotRegular, EISDIR, ""},
+      {fifo, FileStep::kNotRegular, EINVAL, ""},
+      {"/dev/null", FileStep::kNotRegular, EINVAL, ""},
+  };
+  for (const auto& c : cases) {
+    std::string content = "old";
+    const RegularFile read = ReadRegularFile(c.path, content);
+    EXPECT_EQ(read.failedAt, c.failedAt) << c.path;
+    EXPECT_EQ(read.error.value(), c.error) << c.path;
+    EXPECT_EQ(content, c.content) << c.path;
+    EXPECT_FALSE(read.fd.valid()) << c.path;  // closed again either way
+  }
 }
 
 TEST(PosixFile, ADescriptorIsClosedOnceByItsLastOwner) {

@@ -36,6 +36,11 @@ TEST(ReplaceFile, TemporaryNamesAreExactlyTheWritersOwn) {
       {"other.ini.tmp-123-4", false},
       {"xqv_configure.ini.tmp-123-4", false},
       {"qv_configure.ini.tmp-123-4.tmp-5-6", false},
+      // The largest number a name may hold, and one more.
+      {"qv_configure.ini.tmp-1000000000009-0", true},
+      {"qv_configure.ini.tmp-1-1000000000009", true},
+      {"qv_configure.ini.tmp-1000000000010-0", false},
+      {"qv_configure.ini.tmp-1-99999999999999999999999", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsTemporaryNameOf(c.name, "qv_configure.ini"), c.ours) << c.name;

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "model/catalogs.h"
 #include "platform/code_page.h"
+#include "platform/posix_file.h"
 
 namespace itemsmith {
 namespace {
@@ -195,9 +194,9 @@ TEST(ServerEntry, ScriptMarker) {
 
 std::string ReadFixture(const char* name) {
   const auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in.is_open()) << path;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string content;
+  EXPECT_FALSE(ReadRegularFile(path.string(), content).error) << path;
+  return content;
 }
 
 // Lines at column 0 or with a few blanks are moved under the marker; deeper lines, empty

@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
+
+#include "platform/posix_file.h"
 
 namespace itemsmith {
 
@@ -37,9 +38,11 @@ struct CurrentFolderGuard {
   std::filesystem::path saved;
 };
 
+// The whole file as core reads one; empty when it cannot be read.
 inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string content;
+  ReadRegularFile(path.string(), content);
+  return content;
 }
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
