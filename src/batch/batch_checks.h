@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/batch_row.h"
 #include "model/form_values.h"
+#include "model/item_id_sequence.h"
 #include "platform/status.h"
 #include "platform/text_types.h"
 

@@ -12,6 +12,7 @@
 #include "entries/server_entry.h"
 #include "extract/sample_extraction.h"
 #include "fileutil/file_helpers.h"
+#include "model/item_id_sequence.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 
@@ -322,32 +323,6 @@ ToolError RefusalKind(const BatchPlan& plan) {
   }
   return ToolError::kInvalidInput;
 }
-
-}  // namespace
-
-std::int64_t BatchItemIds::Number(size_t row) const {
-  // A press reads the box as a 32-bit number and writes the sum out in full, so row k's
-  // text reads back as (base + k * step) in 32 bits, and row k carries that plus a step.
-  const std::int64_t before = base + static_cast<std::int64_t>(row) * step;
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(before)) + step;
-}
-
-BatchItemIds ItemIdsFor(const FormValues& form, size_t count) {
-  BatchItemIds ids;
-  ids.shown = form.itemId;
-  ids.stepping = form.autoIncrement;
-  ids.base = TextToInt(form.itemId);
-  ids.step = TextToInt(form.idStep);
-  ids.count = count;
-  return ids;
-}
-
-CodePageText BatchItemIds::Text(size_t row) const {
-  if (!stepping) return shown;
-  return NumberToText(static_cast<double>(Number(row)));
-}
-
-namespace {
 
 std::string_view PieceText(const BatchPlan& plan, const TextPiece& piece,
                            const CodePageText& formValue) {

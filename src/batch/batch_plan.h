@@ -18,6 +18,7 @@
 #include "batch/batch_row.h"
 #include "model/field_updates.h"
 #include "model/form_values.h"
+#include "model/item_id_sequence.h"
 #include "platform/status.h"
 #include "platform/text_types.h"
 
@@ -86,9 +87,6 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
 // The same with a copy of `lines`.
 BatchPlan PlanBatch(const FormValues& form, std::string_view lines, const BatchChecks& checks,
                     const PlanOptions& options = {});
-
-// The identifiers of `count` rounds from `form`, as that many presses would make them.
-BatchItemIds ItemIdsFor(const FormValues& form, size_t count);
 
 // One row's identifier, model, view and name.
 struct RoundFields {

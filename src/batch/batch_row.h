@@ -5,10 +5,7 @@
 // fields point into the batch's lines, its identifier is made from its position, and
 // a finding's text is shared among the rows that have it.
 
-#include <cstddef>
 #include <cstdint>
-
-#include "platform/text_types.h"
 
 namespace itemsmith {
 
@@ -41,22 +38,6 @@ struct BatchRow {
   TextPiece modelName;
   TextPiece view;
   TextPiece itemName;
-};
-
-// The identifiers of a batch's rows, made when asked. With "ID自增+" on, row k (from
-// 0) carries the identifier shown stepped k + 1 times, as k + 1 presses would leave it;
-// with it off every row carries the identifier box's text as it is.
-struct BatchItemIds {
-  CodePageText shown;  // the identifier box
-  bool stepping = false;
-  std::int64_t base = 0;  // the box and the step read as a press reads them
-  std::int64_t step = 0;
-  size_t count = 0;
-
-  // Row k's identifier as a number: what the press's text of it reads as. Only with
-  // `stepping`.
-  std::int64_t Number(size_t row) const;
-  CodePageText Text(size_t row) const;
 };
 
 }  // namespace itemsmith

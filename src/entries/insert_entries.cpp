@@ -3,15 +3,15 @@
 #include <string>
 #include <utility>
 
+#include "model/item_id_sequence.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
 
 CodePageText NextItemId(std::string_view itemId, std::string_view idStep) {
-  const double id = TextToInt(itemId);
-  const double step = TextToInt(idStep);
-  return NumberToText(id + step);
+  // One press is the first round of a run of presses, so a batch steps as presses do.
+  return ItemIdsFrom(itemId, idStep, /*stepping=*/true, 1).Text(0);
 }
 
 InsertPress PrepareInsert(FormValues values, bool queueHasRoom) {

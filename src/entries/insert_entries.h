@@ -11,7 +11,8 @@
 
 namespace itemsmith {
 
-// The identifier after one step: both texts read as integers, summed as doubles.
+// The identifier after one step: both texts read as 32-bit integers, the sum written
+// out in full (the first identifier of ItemIdsFrom with the step on).
 CodePageText NextItemId(std::string_view itemId, std::string_view idStep);
 
 struct InsertPress {
