@@ -5,126 +5,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
+#include "batch/batch_plan_steps.h"
 #include "entries/client_entry.h"
 #include "entries/server_entry.h"
-#include "extract/sample_extraction.h"
 #include "fileutil/file_helpers.h"
 #include "model/item_id_sequence.h"
 #include "model/text_helpers.h"
-#include "platform/code_page.h"
 
 namespace itemsmith {
 namespace {
-
-CodePageText Said(std::string_view utf8) { return Utf8ToCodePage(utf8); }
-
-// "3、7、12": every number, so the user can find each line.
-CodePageText ListLineNumbers(const std::vector<int>& numbers) {
-  static const CodePageText kSeparator = Said("、");
-  CodePageText text;
-  for (size_t i = 0; i < numbers.size(); ++i) {
-    if (i > 0) text += kSeparator;
-    text += std::to_string(numbers[i]);
-  }
-  return text;
-}
-
-// "1-3、7": the numbers in rising order, a run of consecutive ones as its first and last.
-CodePageText ListLineRanges(const std::vector<int>& numbers) {
-  static const CodePageText kSeparator = Said("、");
-  CodePageText text;
-  for (size_t i = 0; i < numbers.size();) {
-    size_t last = i;
-    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
-    if (i > 0) text += kSeparator;
-    text += std::to_string(numbers[i]);
-    if (last > i) text += '-' + std::to_string(numbers[last]);
-    i = last + 1;
-  }
-  return text;
-}
-
-// The distinct texts of the rows' findings: rows of one form mostly share theirs.
-class NoteTable {
- public:
-  explicit NoteTable(std::vector<CodePageText>& notes) : notes_(notes) {}
-  std::uint32_t Add(CodePageText text) {
-    const auto [at, fresh] = index_.try_emplace(text, static_cast<std::uint32_t>(notes_.size()));
-    if (fresh) notes_.push_back(std::move(text));
-    return at->second;
-  }
-
- private:
-  std::vector<CodePageText>& notes_;
-  std::unordered_map<CodePageText, std::uint32_t> index_;
-};
-
-// A later, more serious finding replaces a lighter one; the first of equal weight stays.
-void Mark(BatchRow& row, BatchRowState state, CodePageText note, NoteTable& notes) {
-  if (state > row.state || (state == row.state && row.note == kNoNote)) {
-    row.state = state;
-    row.note = notes.Add(std::move(note));
-  }
-}
-
-// Where a group's text lies in its line: a regex that works losslessly gives back bytes
-// of the line, so they are found there; anything else is kept as it is.
-TextPiece PieceOf(BatchPlan& plan, std::string_view line, size_t lineOffset, CodePageText&& group) {
-  if (const size_t at = line.find(group); at != std::string_view::npos) {
-    return {static_cast<std::uint32_t>(lineOffset + at), static_cast<std::uint32_t>(group.size())};
-  }
-  plan.storedTexts.push_back(std::move(group));
-  return {static_cast<std::uint32_t>(plan.storedTexts.size() - 1), TextPiece::kStored};
-}
-
-// Step 1. Answers a refusal of the whole batch when the regular expression refuses the
-// pattern: every line would then read as "no match", which says nothing of the cause.
-CodePageText MatchLines(BatchPlan& plan, size_t lineCount, const PlanOptions& options,
-                        NoteTable& notes) {
-  const std::string_view text = *plan.lines;
-  const std::string_view pattern = plan.form.samplePattern;
-  bool sawMatch = false;
-  CodePageText refusal;
-  plan.rows.reserve(lineCount);
-  ForEachBatchLine(text, [&](const BatchLine& line) {
-    if (options.cancel.stop_requested()) return false;
-    BatchRow row;
-    row.lineNumber = static_cast<std::uint32_t>(line.lineNumber);
-    SampleMatch match = MatchSample(pattern, line.text);
-    if (match.failure != RegexFailure::kNone) {
-      refusal = RegexFailureText(match.failure);
-      // Over the limits on one line: name it. The pattern itself refused: every line would.
-      if (match.failure == RegexFailure::kMatchLimit) {
-        refusal = Said("第 ") + std::to_string(line.lineNumber) + Said(" 行：") + refusal;
-      }
-      refusal += Said("。请修改第一页的正则表达式或这一行");
-      return false;
-    }
-    if (!match.matched) {
-      static const CodePageText kNoMatch = Said("与正则表达式不匹配");
-      Mark(row, BatchRowState::kNoMatch, kNoMatch, notes);
-    } else {
-      ExtractedFields& fields = match.fields;
-      if (!sawMatch) plan.groupCount = fields.groupCount;
-      sawMatch = true;
-      const size_t offset = static_cast<size_t>(line.text.data() - text.data());
-      if (fields.groupCount > 0) {
-        row.modelName = PieceOf(plan, line.text, offset, std::move(fields.modelName));
-      }
-      if (fields.groupCount > 1)
-        row.view = PieceOf(plan, line.text, offset, std::move(fields.view));
-      if (fields.groupCount > 2) {
-        row.itemName = PieceOf(plan, line.text, offset, std::move(fields.itemName));
-      }
-    }
-    plan.rows.push_back(row);
-    return true;
-  });
-  return refusal;
-}
 
 // Step 2.
 void AssignItemIds(BatchPlan& plan, std::vector<CodePageText>& refusals) {
@@ -324,30 +215,30 @@ ToolError RefusalKind(const BatchPlan& plan) {
   return ToolError::kInvalidInput;
 }
 
-std::string_view PieceText(const BatchPlan& plan, const TextPiece& piece,
-                           const CodePageText& formValue) {
-  if (piece.length == TextPiece::kFormValue) return formValue;
-  if (piece.length == TextPiece::kStored) return plan.storedTexts[piece.offset];
-  return std::string_view(*plan.lines).substr(piece.offset, piece.length);
+// The refusal of the whole batch: every reason, one a line.
+Status BatchRefusal(const BatchPlan& plan, const std::vector<CodePageText>& refusals) {
+  CodePageText message;
+  for (const CodePageText& refusal : refusals) {
+    if (!message.empty()) message += '\n';
+    message += refusal;
+  }
+  // A one-time notice is counted as shown when it is found: it goes with the refusal.
+  for (const CodePageText& notice : plan.notices) message += '\n' + notice;
+  return Status::Fail(RefusalKind(plan), std::move(message));
+}
+
+// The non-blank lines, counted in full so the refusal of a text too large can say how
+// many there are.
+size_t CountBatchLines(std::string_view text) {
+  size_t lineCount = 0;
+  ForEachBatchLine(text, [&lineCount](const BatchLine&) {
+    ++lineCount;
+    return true;
+  });
+  return lineCount;
 }
 
 }  // namespace
-
-RoundFields RowFields(const BatchPlan& plan, size_t row) {
-  const BatchRow& at = plan.rows[row];
-  return {plan.ids.Text(row), PieceText(plan, at.modelName, plan.form.modelName),
-          PieceText(plan, at.view, plan.form.view),
-          PieceText(plan, at.itemName, plan.form.itemName)};
-}
-
-void ApplyRound(const BatchPlan& plan, size_t row, FormValues& values) {
-  RoundFields fields = RowFields(plan, row);
-  values.itemId = std::move(fields.itemId);
-  // Assigned, not copied anew, so a walk over every round reuses the strings' room.
-  values.modelName.assign(fields.modelName);
-  values.view.assign(fields.view);
-  values.itemName.assign(fields.itemName);
-}
 
 BatchPlan PlanBatch(const FormValues& form, std::string_view lines, const BatchChecks& checks,
                     const PlanOptions& options) {
@@ -361,12 +252,7 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
   plan.lines = lines ? std::move(lines) : std::make_shared<const std::string>();
   NoteTable notes(plan.notes);
   std::vector<CodePageText> refusals;
-  // Counted in full, so the refusal can say how many there are.
-  size_t lineCount = 0;
-  ForEachBatchLine(*plan.lines, [&lineCount](const BatchLine&) {
-    ++lineCount;
-    return true;
-  });
+  const size_t lineCount = CountBatchLines(*plan.lines);
   // Rows point into the text with 32-bit offsets; a text box never holds 4 GB.
   if (lineCount > kMaxBatchLines || plan.lines->size() >= TextPiece::kStored) {
     plan.status =
@@ -407,83 +293,8 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
     return plan;
   }
   CollectRowRefusals(plan, refusals);
-  if (!refusals.empty()) {
-    CodePageText message;
-    for (const CodePageText& refusal : refusals) {
-      if (!message.empty()) message += '\n';
-      message += refusal;
-    }
-    // A one-time notice is counted as shown when it is found: it goes with the refusal.
-    for (const CodePageText& notice : plan.notices) message += '\n' + notice;
-    plan.status = Status::Fail(RefusalKind(plan), std::move(message));
-  }
+  if (!refusals.empty()) plan.status = BatchRefusal(plan, refusals);
   return plan;
-}
-
-BatchEnd PredictBatchEnd(const FormValues& form, std::string_view lines) {
-  BatchEnd end;
-  std::string_view last;
-  ForEachBatchLine(lines, [&](const BatchLine& line) {
-    ++end.rounds;
-    last = line.text;
-    return true;
-  });
-  end.itemId = form.itemId;
-  if (end.rounds == 0) return end;
-  const auto rounds = static_cast<size_t>(end.rounds);
-  end.itemId = ItemIdsFor(form, rounds).Text(rounds - 1);
-  SampleMatch match = MatchSample(form.samplePattern, last);
-  end.matched = match.matched;
-  end.fields = std::move(match.fields);
-  return end;
-}
-
-FieldUpdates BatchEndUpdates(const FormValues& form, const BatchEnd& end) {
-  FieldUpdates updates;
-  if (end.rounds == 0) return updates;
-  if (form.autoIncrement) updates.texts.emplace_back(&FormValues::itemId, end.itemId);
-  AddExtracted(end.fields, updates);
-  return updates;
-}
-
-FieldUpdates FormBeforeBatch(const FormValues& form, const BatchEnd& end) {
-  BatchEnd before;
-  before.rounds = end.rounds;
-  before.itemId = form.itemId;
-  before.fields = {end.fields.groupCount, form.modelName, form.view, form.itemName};
-  return BatchEndUpdates(form, before);
-}
-
-const CodePageText& RowStateText(const BatchPlan& plan, const BatchRow& row) {
-  static const CodePageText kOk = Said("正常");
-  if (row.state == BatchRowState::kOk || row.note >= plan.notes.size()) return kOk;
-  return plan.notes[row.note];
-}
-
-CodePageText BatchNotices(const BatchPlan& plan) {
-  CodePageText text;
-  for (const CodePageText& notice : plan.notices) {
-    if (!text.empty()) text += '\n';
-    text += notice;
-  }
-  // Rounds from one form mostly share their warnings: one line per distinct text, in
-  // the order first met, with its lines as ranges so a large batch stays readable.
-  std::vector<std::pair<const CodePageText*, std::vector<int>>> groups;
-  std::unordered_map<std::uint32_t, size_t> groupOf;
-  for (const BatchRow& row : plan.rows) {
-    if (row.state != BatchRowState::kWarning || row.note >= plan.notes.size()) continue;
-    const auto [at, fresh] = groupOf.emplace(row.note, groups.size());
-    if (fresh) groups.push_back({&plan.notes[row.note], {}});
-    groups[at->second].second.push_back(static_cast<int>(row.lineNumber));
-  }
-  static const CodePageText kBefore = Said("注意：第 ");
-  static const CodePageText kAfter = Said(" 行的物品，服务器载入时会自行改动——");
-  static const CodePageText kEnd = Said("。");
-  for (const auto& [note, lines] : groups) {
-    if (!text.empty()) text += '\n';
-    text += kBefore + ListLineRanges(lines) + kAfter + *note + kEnd;
-  }
-  return text;
 }
 
 }  // namespace itemsmith

@@ -1,0 +1,71 @@
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "batch/batch_plan.h"
+#include "batch/batch_plan_steps.h"
+
+namespace itemsmith {
+
+CodePageText ListLineNumbers(const std::vector<int>& numbers) {
+  static const CodePageText kSeparator = Said("、");
+  CodePageText text;
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) text += kSeparator;
+    text += std::to_string(numbers[i]);
+  }
+  return text;
+}
+
+namespace {
+
+// "1-3、7": the numbers in rising order, a run of consecutive ones as its first and last.
+CodePageText ListLineRanges(const std::vector<int>& numbers) {
+  static const CodePageText kSeparator = Said("、");
+  CodePageText text;
+  for (size_t i = 0; i < numbers.size();) {
+    size_t last = i;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
+    if (i > 0) text += kSeparator;
+    text += std::to_string(numbers[i]);
+    if (last > i) text += '-' + std::to_string(numbers[last]);
+    i = last + 1;
+  }
+  return text;
+}
+
+}  // namespace
+
+const CodePageText& RowStateText(const BatchPlan& plan, const BatchRow& row) {
+  static const CodePageText kOk = Said("正常");
+  if (row.state == BatchRowState::kOk || row.note >= plan.notes.size()) return kOk;
+  return plan.notes[row.note];
+}
+
+CodePageText BatchNotices(const BatchPlan& plan) {
+  CodePageText text;
+  for (const CodePageText& notice : plan.notices) {
+    if (!text.empty()) text += '\n';
+    text += notice;
+  }
+  // Rounds from one form mostly share their warnings: one line per distinct text, in
+  // the order first met, with its lines as ranges so a large batch stays readable.
+  std::vector<std::pair<const CodePageText*, std::vector<int>>> groups;
+  std::unordered_map<std::uint32_t, size_t> groupOf;
+  for (const BatchRow& row : plan.rows) {
+    if (row.state != BatchRowState::kWarning || row.note >= plan.notes.size()) continue;
+    const auto [at, fresh] = groupOf.emplace(row.note, groups.size());
+    if (fresh) groups.push_back({&plan.notes[row.note], {}});
+    groups[at->second].second.push_back(static_cast<int>(row.lineNumber));
+  }
+  static const CodePageText kBefore = Said("注意：第 ");
+  static const CodePageText kAfter = Said(" 行的物品，服务器载入时会自行改动——");
+  static const CodePageText kEnd = Said("。");
+  for (const auto& [note, lines] : groups) {
+    if (!text.empty()) text += '\n';
+    text += kBefore + ListLineRanges(lines) + kAfter + *note + kEnd;
+  }
+  return text;
+}
+
+}  // namespace itemsmith
