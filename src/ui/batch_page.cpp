@@ -22,6 +22,7 @@
 #include "ui/batch_rows_model.h"
 #include "ui/code_page_text.h"
 #include "ui/form_binder.h"
+#include "ui/utf8_text.h"
 
 namespace itemsmith {
 namespace {
@@ -31,13 +32,9 @@ namespace b = batch_controls;
 constexpr int kDebounceMs = 300;
 constexpr int kProgressSteps = 1000;  // per stage; three stages
 
-QString Name(std::string_view name) {
-  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 template <typename Widget>
 Widget* Place(Widget* widget, std::string_view name, int left, int top, int width, int height) {
-  widget->setObjectName(Name(name));
+  widget->setObjectName(Utf8(name));
   widget->setGeometry(left, top, width, height);
   return widget;
 }
@@ -66,6 +63,24 @@ BatchPage::BatchPage(QWidget* page, FormBinder& form, AsyncTasks& tasks, EntryWr
       log_(log),
       targetChecks_(checks),
       journalFolder_(std::move(journalFolder)) {
+  BuildControls(page);
+
+  debounce_ = new QTimer(this);
+  debounce_->setSingleShot(true);
+  debounce_->setInterval(kDebounceMs);
+  connect(debounce_, &QTimer::timeout, this, &BatchPage::StartPreview);
+  connect(lines_, &QPlainTextEdit::textChanged, this, [this] {
+    keepSummary_ = false;
+    ScheduleRefresh();
+  });
+  connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          &BatchPage::ShowSelectedRow);
+  connect(loadButton_, &QPushButton::clicked, this, &BatchPage::LoadLinesFile);
+  connect(writeButton_, &QPushButton::clicked, this, &BatchPage::Write);
+  connect(undoButton_, &QPushButton::clicked, this, &BatchPage::Undo);
+}
+
+void BatchPage::BuildControls(QWidget* page) {
   auto* hint = new QLabel(
       QString::fromUtf8(
           "每行一个道具，按第一页的正则表达式拆分（如 White_Rabbit--1656--[时装]小白兔）"),
@@ -103,20 +118,6 @@ BatchPage::BatchPage(QWidget* page, FormBinder& form, AsyncTasks& tasks, EntryWr
   serverLabel->setGeometry(745, 386, 200, 18);
   clientText_ = Place(ReadOnlyText(page), b::kClientText, 380, 406, 357, 254);
   serverText_ = Place(ReadOnlyText(page), b::kServerText, 745, 406, 357, 254);
-
-  debounce_ = new QTimer(this);
-  debounce_->setSingleShot(true);
-  debounce_->setInterval(kDebounceMs);
-  connect(debounce_, &QTimer::timeout, this, &BatchPage::StartPreview);
-  connect(lines_, &QPlainTextEdit::textChanged, this, [this] {
-    keepSummary_ = false;
-    ScheduleRefresh();
-  });
-  connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          &BatchPage::ShowSelectedRow);
-  connect(loadButton_, &QPushButton::clicked, this, &BatchPage::LoadLinesFile);
-  connect(writeButton_, &QPushButton::clicked, this, &BatchPage::Write);
-  connect(undoButton_, &QPushButton::clicked, this, &BatchPage::Undo);
 }
 
 BatchPage::~BatchPage() { CancelPreview(); }

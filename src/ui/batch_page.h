@@ -69,6 +69,8 @@ class BatchPage : public QObject {
   void writeDone();
 
  private:
+  // The page's controls, placed and named; the constructor then wires them.
+  void BuildControls(QWidget* page);
   void ScheduleRefresh();
   // The lines box in the code page, shared with the preview shown when unchanged.
   std::shared_ptr<const std::string> CurrentLines() const;
