@@ -14,7 +14,7 @@
 
 #include "entries/append_entries.h"
 #include "model/form_values.h"
-#include "model/memory_form.h"
+#include "support/notice_recorder.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void BM_AppendEntryPair(benchmark::State& state) {
   MakeFile(values.clientFilePath, state.range(0));
   MakeFile(values.serverFilePath, state.range(0));
 
-  itemsmith::MemoryForm notices;
+  itemsmith::NoticeRecorder notices;
   for (auto _ : state) itemsmith::AppendEntries(values, notices);
   if (!notices.notices().empty()) state.SkipWithError("an append failed");
   state.SetLabel(state.range(0) >= (1 << 30) ? "1 GB sparse" : "1 MB");

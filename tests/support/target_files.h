@@ -1,14 +1,12 @@
 #pragma once
 
-// The two target files in a fresh folder, and a form that names them: the start of
-// tests that insert, run a batch or call the command line.
+// The two target files in a fresh folder, and the form's values naming them: the start
+// of tests that insert, run a batch or call the command line.
 
 #include <string>
 #include <string_view>
 
-#include "model/catalogs.h"
-#include "model/control_names.h"
-#include "model/memory_form.h"
+#include "model/form_values.h"
 #include "support/test_files.h"
 
 namespace itemsmith {
@@ -24,9 +22,15 @@ struct TargetFiles {
     WriteFile(client, clientText);
     WriteFile(server, serverText);
   }
-  void NameOn(MemoryForm& form) const {
-    form.SetText(controls::kClientFilePath, client);
-    form.SetText(controls::kServerFilePath, server);
+  void NameOn(FormValues& values) const {
+    values.clientFilePath = client;
+    values.serverFilePath = server;
+  }
+  // The form as start-up lays it out, naming both files.
+  FormValues Form() const {
+    FormValues values = DefaultFormValues();
+    NameOn(values);
+    return values;
   }
   std::string Client() const { return ReadFile(client); }
   std::string Server() const { return ReadFile(server); }
@@ -35,12 +39,5 @@ struct TargetFiles {
   std::string client;
   std::string server;
 };
-
-// The type lists as the window lays them out at start, for the first main type.
-inline void LayOutLists(MemoryForm& form) {
-  form.ListReplaceItems(controls::kMainType, MainTypeCatalog());
-  form.ListReplaceItems(controls::kSubType, SubtypeCatalogFor(0));
-  form.ListReplaceItems(controls::kLocation, LocationCatalogFor(0));
-}
 
 }  // namespace itemsmith
