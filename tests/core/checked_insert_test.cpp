@@ -1,4 +1,4 @@
-// The insert action with its checks, through the in-memory form and the real writer
+// The insert action with its checks, on the form's values and through the real writer
 // queue: refusals leave both files as they were, warnings and notices are shown with
 // the entry written, and the identifiers of every write are known at the next press.
 
@@ -14,17 +14,17 @@
 
 #include "entries/client_entry.h"
 #include "entries/server_entry.h"
-#include "model/control_names.h"
-#include "model/memory_form.h"
+#include "model/field_updates.h"
+#include "model/form_values.h"
 #include "platform/code_page.h"
+#include "support/notice_recorder.h"
 #include "support/test_files.h"
-#include "tool/startup.h"
 
 namespace itemsmith {
 namespace {
 
 namespace fs = std::filesystem;
-namespace c = controls;
+using V = FormValues;
 
 const std::string kServerFile =
     "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:\r\n"
@@ -38,18 +38,18 @@ struct CheckedInsert {
   CheckedInsert(const std::string& server = kServerFile, const std::string& client = kClientFile) {
     WriteFile(serverPath, server);
     WriteFile(clientPath, client);
-    form.SetText(c::kServerFilePath, serverPath);
-    form.SetText(c::kClientFilePath, clientPath);
-    form.SetText(c::kItemId, "700");
-    FillLocations(form);  // as start-up does: a worn item without a location draws a warning
+    // The laid-out form, with its location: a worn item without one draws a warning.
+    form.serverFilePath = serverPath;
+    form.clientFilePath = clientPath;
+    form.itemId = "700";
   }
-  // One press, waited for; the notices it posted, in UTF-8.
+  // One press, waited for, shown on the form; the notices it posted, in UTF-8.
   std::vector<std::string> Press() {
-    const size_t before = form.notices().size();
-    InsertCheckedEntries(form, writer, checks);
+    const size_t before = notices.notices().size();
+    ApplyFieldUpdates(PressInsert(form, writer, checks, notices), form);
     writer.Drain();
     std::vector<std::string> posted;
-    const std::vector<std::string> all = form.notices();
+    const std::vector<std::string> all = notices.notices();
     for (size_t i = before; i < all.size(); ++i) posted.push_back(CodePageToUtf8(all[i]));
     return posted;
   }
@@ -59,73 +59,79 @@ struct CheckedInsert {
   TempFolder temp;
   std::string serverPath = temp.path + "/item_db.yml";
   std::string clientPath = temp.path + "/itemInfo_Sak.lub";
-  MemoryForm form;
+  FormValues form = DefaultFormValues();
+  NoticeRecorder notices;
   TargetChecks checks;
-  EntryWriter writer{form};
+  EntryWriter writer{notices};
 };
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// Each refusal: both files byte-identical, one notice that names the place and what is
-// wrong. Several refuse only the server side while the client record is fine.
-TEST(CheckedInsert, RefusalsWriteNeitherFile) {
+struct RefusalCase {
+  const char* what;
+  std::string server = kServerFile;
+  std::string client = kClientFile;
+  TextField field;
+  std::string value;  // UTF-8
+  std::vector<std::string> said;
+};
+
+std::vector<RefusalCase> RefusalCases() {
   const std::string footer = kServerFile + "Footer:\r\n  Imports:\r\n    - Path: db/other.yml\r\n";
   const std::string commentedBody = "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\n#Body:\r\n";
   const std::string clientAfterEnd =
       kClientFile + "}\r\nfunction main()\r\n  return true\r\nend\r\n";
-  const struct Case {
-    const char* what;
-    std::string server = kServerFile;
-    std::string client = kClientFile;
-    ControlName control;
-    std::string value;  // UTF-8
-    std::vector<std::string> said;
-  } cases[] = {
+  return {
       {"identifier in the server file",
        kServerFile,
        kClientFile,
-       c::kItemId,
+       &V::itemId,
        "501",
        {"item_db.yml 第 6 行", "下一个可用的物品ID 是 503"}},
       {"identifier in the client file",
        kServerFile,
        kClientFile,
-       c::kItemId,
+       &V::itemId,
        "502",
        {"itemInfo_Sak.lub 第 2 行", "下一个可用的物品ID 是 503"}},
       {"server file ending in Footer:",
        footer,
        kClientFile,
-       c::kItemId,
+       &V::itemId,
        "700",
        {"item_db.yml", "Footer:", "第 9 行"}},
       {"server file whose Body: is commented out",
        commentedBody,
        kClientFile,
-       c::kItemId,
+       &V::itemId,
        "700",
        {"Header:", "第 1 行", "#"}},
       {"client file after the end of a function",
        kServerFile,
        clientAfterEnd,
-       c::kItemId,
+       &V::itemId,
        "700",
        {"itemInfo_Sak.lub", "end", "第 8 行"}},
-      {"a view with a blank", kServerFile, kClientFile, c::kView, "16 56", {"客户端记录"}},
+      {"a view with a blank", kServerFile, kClientFile, &V::view, "16 56", {"客户端记录"}},
       {"a script marker followed by an unindented line",
        kServerFile,
        kClientFile,
-       c::kScript,
+       &V::script,
        "    Script: |\r\nbonus bStr,1;",
        {"服务器条目"}},
-      {"an identifier that is no number", kServerFile, kClientFile, c::kItemId, "abc", {"abc"}},
+      {"an identifier that is no number", kServerFile, kClientFile, &V::itemId, "abc", {"abc"}},
   };
-  for (const Case& k : cases) {
+}
+
+// Each refusal: both files byte-identical, one notice that names the place and what is
+// wrong. Several refuse only the server side while the client record is fine.
+TEST(CheckedInsert, RefusalsWriteNeitherFile) {
+  for (const RefusalCase& k : RefusalCases()) {
     SCOPED_TRACE(k.what);
     CheckedInsert f(k.server, k.client);
-    f.form.SetText(k.control, Utf8ToCodePage(k.value));
+    f.form.*k.field = Utf8ToCodePage(k.value);
     const std::vector<std::string> said = f.Press();
     EXPECT_EQ(f.Server(), k.server);
     EXPECT_EQ(f.Client(), k.client);
@@ -141,7 +147,7 @@ TEST(CheckedInsert, DuplicatesOfEarlierWritesAndOfOtherPrograms) {
   EXPECT_TRUE(f.Press().empty());
   const std::string server = f.Server();
   const std::string client = f.Client();
-  ASSERT_EQ(server, kServerFile + BuildServerEntry(ReadFormValues(f.form)));
+  ASSERT_EQ(server, kServerFile + BuildServerEntry(f.form));
 
   std::vector<std::string> said = f.Press();  // 700 again
   ASSERT_EQ(said.size(), 1u);
@@ -152,7 +158,7 @@ TEST(CheckedInsert, DuplicatesOfEarlierWritesAndOfOtherPrograms) {
   const std::string other = "\r\n  - Id: 701\r\n    AegisName: Other\r\n    Name: Other";
   std::ofstream(f.serverPath, std::ios::binary | std::ios::app) << other;
   const auto otherLine = std::count(server.begin(), server.end(), '\n') + 2;
-  f.form.SetText(c::kItemId, "701");
+  f.form.itemId = "701";
   said = f.Press();
   ASSERT_EQ(said.size(), 1u);
   EXPECT_TRUE(Contains(said[0], f.serverPath + " 第 " + std::to_string(otherLine) + " 行"))
@@ -162,16 +168,16 @@ TEST(CheckedInsert, DuplicatesOfEarlierWritesAndOfOtherPrograms) {
   EXPECT_EQ(f.Client(), client);
 
   // Auto-increment goes on from there once the user moves past the taken one.
-  f.form.SetText(c::kItemId, "702");
+  f.form.itemId = "702";
   EXPECT_TRUE(f.Press().empty());
-  EXPECT_EQ(f.Client(), client + BuildClientEntry(ReadFormValues(f.form)));
+  EXPECT_EQ(f.Client(), client + BuildClientEntry(f.form));
 }
 
 // Warnings and the header notice tell, and the entry is still written as the form says.
 TEST(CheckedInsert, NoticesDoNotStopTheWrite) {
   CheckedInsert f("", "");  // the default files as start-up creates them
-  f.form.SetText(c::kSlots, "5");
-  const FormValues values = ReadFormValues(f.form);
+  f.form.slots = "5";
+  const FormValues values = f.form;
   std::vector<std::string> said = f.Press();
   EXPECT_EQ(f.Server(), BuildServerEntry(values));
   EXPECT_EQ(f.Client(), BuildClientEntry(values));
@@ -181,7 +187,7 @@ TEST(CheckedInsert, NoticesDoNotStopTheWrite) {
   EXPECT_TRUE(Contains(said[1], "Slots")) << said[1];
 
   // The header notice comes once per file; the warning with every press.
-  f.form.SetText(c::kItemId, "701");
+  f.form.itemId = "701";
   said = f.Press();
   ASSERT_EQ(said.size(), 1u);
   EXPECT_TRUE(Contains(said[0], "Slots")) << said[0];
@@ -193,8 +199,8 @@ TEST(CheckedInsert, HostileNamePassesAndIsWritten) {
   CheckedInsert f;
   const std::string name = "\"Q\\'" + Utf8ToCodePage("乗") + "\\";
   ASSERT_EQ(Utf8ToCodePage("乗"), "\x81\x5C");
-  f.form.SetText(c::kItemName, name);
-  const FormValues values = ReadFormValues(f.form);
+  f.form.itemName = name;
+  const FormValues values = f.form;
   EXPECT_TRUE(f.Press().empty());
   EXPECT_EQ(f.Server(), kServerFile + BuildServerEntry(values));
   EXPECT_EQ(f.Client(), kClientFile + BuildClientEntry(values));
@@ -205,7 +211,7 @@ TEST(CheckedInsert, HostileNamePassesAndIsWritten) {
 TEST(CheckedInsert, MissingTargetStillWritesTheOther) {
   CheckedInsert f;
   fs::remove(f.clientPath);
-  const FormValues values = ReadFormValues(f.form);
+  const FormValues values = f.form;
   const std::vector<std::string> said = f.Press();
   EXPECT_EQ(f.Server(), kServerFile + BuildServerEntry(values));
   EXPECT_FALSE(fs::exists(f.clientPath));

@@ -1,56 +1,28 @@
 #include "entries/insert_entries.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "entries/client_entry.h"
+#include "entries/entry_writer.h"
 #include "entries/server_entry.h"
-#include "model/control_names.h"
 #include "model/form_values.h"
-#include "model/memory_form.h"
 #include "platform/code_page.h"
-#include "support/test_files.h"
+#include "support/notice_recorder.h"
+#include "support/target_files.h"
+#include "tool/checked_insert.h"
 
 namespace itemsmith {
 namespace {
 
 namespace fs = std::filesystem;
-namespace c = controls;
 
-// A laid-out form whose path boxes name two empty files in a temporary folder.
-struct Fixture {
-  Fixture() {
-    clientPath = temp.path + "/itemInfo_Sak.lub";
-    serverPath = temp.path + "/item_db.yml";
-    std::ofstream(clientPath, std::ios::binary).flush();
-    std::ofstream(serverPath, std::ios::binary).flush();
-    form.SetText(c::kClientFilePath, clientPath);
-    form.SetText(c::kServerFilePath, serverPath);
-  }
-  // The entries the form's current values give with identifier `id`.
-  std::string Client(const std::string& id) {
-    FormValues values = ReadFormValues(form);
-    values.itemId = id;
-    return BuildClientEntry(values);
-  }
-  std::string Server(const std::string& id) {
-    FormValues values = ReadFormValues(form);
-    values.itemId = id;
-    return BuildServerEntry(values);
-  }
-  TempFolder temp;
-  std::string clientPath;
-  std::string serverPath;
-  MemoryForm form;
-};
-
-TEST(StepItemId, AddsTheStepToTheIdentifier) {
+TEST(NextItemId, AddsTheStepToTheIdentifier) {
   struct Case {
-    const char* id;
+    std::string id;
     const char* step;
     const char* expected;
   };
@@ -63,102 +35,129 @@ TEST(StepItemId, AddsTheStepToTheIdentifier) {
       {"7", "x", "7"},
       {"2147483647", "1", "2147483648"},  // summed as doubles, so no wrap at 2^31
       {"-2147483648", "-1", "-2147483649"},
+      {Utf8ToCodePage("１２"), "1", "13"},  // full-width digits count as digits
   };
   for (const Case& k : cases) {
-    MemoryForm form;
-    form.SetText(c::kItemId, k.id);
-    form.SetText(c::kIdStep, k.step);
-    StepItemId(form);
-    EXPECT_EQ(form.GetText(c::kItemId), k.expected) << k.id << " + " << k.step;
+    EXPECT_EQ(NextItemId(k.id, k.step), k.expected) << k.id << " + " << k.step;
   }
-  MemoryForm form;  // full-width digits count as digits
-  form.SetText(c::kItemId, Utf8ToCodePage("１２"));
-  StepItemId(form);
-  EXPECT_EQ(form.GetText(c::kItemId), "13");
 }
 
-TEST(InsertEntries, AutoIncrementStepsBeforeEachPress) {
-  Fixture f;
-  f.form.SetChecked(c::kAutoIncrement, true);
-  {
-    EntryWriter writer(f.form);
-    InsertEntries(f.form, writer);
-    EXPECT_EQ(f.form.GetText(c::kItemId), "2000002");  // shown at once, before any write
-    InsertEntries(f.form, writer);
-    writer.Drain();
+TEST(PrepareInsert, StepsAndRefusesInTheOrderOfAPress) {
+  static const std::string kFull =
+      Utf8ToCodePage("写入队列已满，本次未写入：请等待正在进行的写入完成后再按");
+  static const std::string kEmpty = Utf8ToCodePage("道具ID为空，未写入任何内容");
+  struct Case {
+    const char* what;
+    const char* id;
+    bool autoIncrement;
+    bool queueHasRoom;
+    const char* shown;  // the identifier the form shows afterwards
+    const std::string& refusal;
+  };
+  const std::string none;
+  const Case cases[] = {
+      {"step on", "2000001", true, true, "2000002", none},
+      {"step off", "2000001", false, true, "2000001", none},
+      {"non-numeric identifier becomes the step", "abc", true, true, "1", none},
+      // The box never runs ahead of the files: a full queue refuses before the step.
+      {"full queue", "2000001", true, false, "2000001", kFull},
+      {"full queue, empty identifier", "", false, false, "", kFull},
+      {"empty identifier", "", false, true, "", kEmpty},
+      {"blank identifier", "  ", false, true, "  ", kEmpty},
+      {"blank identifier stepped", "  ", true, true, "1", none},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    FormValues form = DefaultFormValues();
+    form.itemId = k.id;
+    form.autoIncrement = k.autoIncrement;
+    const InsertPress press = PrepareInsert(form, k.queueHasRoom);
+    EXPECT_EQ(press.refusal, k.refusal);
+    ApplyFieldUpdates(press.updates, form);
+    EXPECT_EQ(form.itemId, k.shown);
+    // Only the identifier is ever updated, and only when it stepped.
+    EXPECT_EQ(press.updates.texts.size(), form.itemId != k.id ? 1u : 0u);
+    EXPECT_TRUE(press.updates.checkedItems.empty());
+    if (k.refusal.empty()) {
+      EXPECT_EQ(press.values.itemId, k.shown);
+    }
   }
-  EXPECT_EQ(f.form.GetText(c::kItemId), "2000003");
-  EXPECT_EQ(ReadFile(f.clientPath), f.Client("2000002") + f.Client("2000003"));
-  EXPECT_EQ(ReadFile(f.serverPath), f.Server("2000002") + f.Server("2000003"));
-  EXPECT_TRUE(f.form.notices().empty());
 }
 
-TEST(InsertEntries, IdentifierAsShownWhenAutoIncrementIsOff) {
-  Fixture f;
-  EntryWriter writer(f.form);
-  InsertEntries(f.form, writer);
-  InsertEntries(f.form, writer);
-  writer.Drain();
-  EXPECT_EQ(f.form.GetText(c::kItemId), "2000001");
-  EXPECT_EQ(ReadFile(f.clientPath), f.Client("2000001") + f.Client("2000001"));
+// The insert button through the real writer queue: the form shows what the press
+// answers, as the window does after each press.
+struct Presses {
+  Presses() { files.NameOn(form); }
+  void Press() { ApplyFieldUpdates(PressInsert(form, writer, checks, notices), form); }
+  // The entries the form's values give with identifier `id`.
+  std::string Client(const std::string& id) const { return BuildClientEntry(WithId(id)); }
+  std::string Server(const std::string& id) const { return BuildServerEntry(WithId(id)); }
+  FormValues WithId(const std::string& id) const {
+    FormValues values = form;
+    values.itemId = id;
+    return values;
+  }
+
+  TargetFiles files;
+  FormValues form = DefaultFormValues();
+  NoticeRecorder notices;
+  TargetChecks checks;
+  EntryWriter writer{notices};
+};
+
+TEST(InsertPress, AutoIncrementStepsBeforeEachPress) {
+  Presses f;
+  f.form.autoIncrement = true;
+  f.Press();
+  EXPECT_EQ(f.form.itemId, "2000002");  // shown at once, before any write
+  f.Press();
+  f.writer.Drain();
+  EXPECT_EQ(f.form.itemId, "2000003");
+  EXPECT_EQ(f.files.Client(), kClientStart + f.Client("2000002") + f.Client("2000003"));
+  EXPECT_EQ(f.files.Server(), kServerStart + f.Server("2000002") + f.Server("2000003"));
+  EXPECT_TRUE(f.notices.notices().empty());
 }
 
-TEST(InsertEntries, NonNumericIdentifierBecomesTheStep) {
-  Fixture f;
-  f.form.SetChecked(c::kAutoIncrement, true);
-  f.form.SetText(c::kItemId, "abc");
-  f.form.SetText(c::kIdStep, "-3");
-  EntryWriter writer(f.form);
-  InsertEntries(f.form, writer);
-  writer.Drain();
-  EXPECT_EQ(f.form.GetText(c::kItemId), "-3");
-  EXPECT_EQ(ReadFile(f.serverPath), f.Server("-3"));
-}
-
-TEST(InsertEntries, EmptyIdentifierWritesNothingAndSaysSo) {
+TEST(InsertPress, EmptyIdentifierWritesNothingAndSaysSo) {
   for (const char* id : {"", "  "}) {
-    Fixture f;
-    f.form.SetText(c::kItemId, id);
-    EntryWriter writer(f.form);
-    InsertEntries(f.form, writer);
-    writer.Drain();
-    EXPECT_EQ(ReadFile(f.clientPath), "");
-    EXPECT_EQ(ReadFile(f.serverPath), "");
-    EXPECT_EQ(f.form.notices(),
+    Presses f;
+    f.form.itemId = id;
+    f.Press();
+    f.writer.Drain();
+    EXPECT_EQ(f.files.Client(), kClientStart);
+    EXPECT_EQ(f.files.Server(), kServerStart);
+    EXPECT_EQ(f.notices.notices(),
               std::vector<std::string>{Utf8ToCodePage("道具ID为空，未写入任何内容")});
   }
 }
 
-TEST(InsertEntries, StepsEvenWhenAFileCannotBeWritten) {
-  Fixture f;
-  fs::remove(f.clientPath);
-  f.form.SetChecked(c::kAutoIncrement, true);
-  EntryWriter writer(f.form);
-  InsertEntries(f.form, writer);
-  writer.Drain();
-  EXPECT_EQ(f.form.GetText(c::kItemId), "2000002");
-  EXPECT_FALSE(fs::exists(f.clientPath));  // never created
-  EXPECT_EQ(ReadFile(f.serverPath), f.Server("2000002"));
-  EXPECT_EQ(f.form.notices(),
-            std::vector<std::string>{f.clientPath + ": " + Utf8ToCodePage("文件或文件夹不存在")});
+TEST(InsertPress, StepsEvenWhenAFileCannotBeWritten) {
+  Presses f;
+  fs::remove(f.files.client);
+  f.form.autoIncrement = true;
+  f.Press();
+  f.writer.Drain();
+  EXPECT_EQ(f.form.itemId, "2000002");
+  EXPECT_FALSE(fs::exists(f.files.client));  // never created
+  EXPECT_EQ(f.files.Server(), kServerStart + f.Server("2000002"));
+  EXPECT_EQ(f.notices.notices(),
+            std::vector<std::string>{f.files.client + ": " + Utf8ToCodePage("文件或文件夹不存在")});
 }
 
 // Presses take the form as it is at the press: a later edit does not reach an
 // earlier press's entries, even while they wait in the queue.
-TEST(InsertEntries, EachPressWritesTheValuesOfItsMoment) {
-  Fixture f;
-  f.form.SetChecked(c::kAutoIncrement, true);
-  std::string client;
-  EntryWriter writer(f.form);
+TEST(InsertPress, EachPressWritesTheValuesOfItsMoment) {
+  Presses f;
+  f.form.autoIncrement = true;
+  std::string client = kClientStart;
   for (int i = 0; i < 100; ++i) {
-    InsertEntries(f.form, writer);
-    client += f.Client(f.form.GetText(c::kItemId));
+    f.Press();
+    client += f.Client(f.form.itemId);
   }
-  f.form.SetText(c::kItemName, "changed");
-  writer.Drain();
-  EXPECT_EQ(f.form.GetText(c::kItemId), "2000101");
-  f.form.SetText(c::kItemName, Utf8ToCodePage("测试道具"));
-  EXPECT_EQ(ReadFile(f.clientPath), client);
+  f.form.itemName = "changed";
+  f.writer.Drain();
+  EXPECT_EQ(f.form.itemId, "2000101");
+  EXPECT_EQ(f.files.Client(), client);
 }
 
 }  // namespace
