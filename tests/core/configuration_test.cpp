@@ -1,18 +1,17 @@
 #include "config/configuration.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
-#include "model/control_names.h"
-#include "model/memory_form.h"
+#include "model/field_updates.h"
+#include "model/form_values.h"
 #include "platform/code_page.h"
 #include "platform/profile_file.h"
 #include "support/test_files.h"
@@ -20,31 +19,34 @@
 namespace itemsmith {
 namespace {
 
-namespace c = controls;
+using V = FormValues;
 
 // The text fields the file stores, in key order.
-const std::string_view kTextControls[] = {
-    c::kWeight,         c::kView,      c::kIdStep,        c::kItemId,        c::kClientFilePath,
-    c::kServerFilePath, c::kItemName,  c::kDescription,   c::kScript,        c::kUseDelay,
-    c::kAttackRange,    c::kSlots,     c::kBuyPrice,      c::kSellPrice,     c::kArmorLevel,
-    c::kWeaponLevel,    c::kModelName, c::kEquipLevelMax, c::kEquipLevelMin, c::kSampleLine,
-    c::kSamplePattern};
-const std::string_view kCheckLists[] = {c::kFlags, c::kJobs, c::kTrade};
+const TextField kTextFields[] = {
+    &V::weight,         &V::view,      &V::idStep,        &V::itemId,        &V::clientFilePath,
+    &V::serverFilePath, &V::itemName,  &V::description,   &V::script,        &V::useDelay,
+    &V::attackRange,    &V::slots,     &V::buyPrice,      &V::sellPrice,     &V::armorLevel,
+    &V::weaponLevel,    &V::modelName, &V::equipLevelMax, &V::equipLevelMin, &V::sampleLine,
+    &V::samplePattern};
 
 std::string G(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
-std::vector<bool> CheckStates(MemoryForm& form, std::string_view control) {
-  std::vector<bool> states;
-  for (int i = 0; i < form.CheckListCount(control); ++i) {
-    states.push_back(form.CheckListIsChecked(control, i));
-  }
-  return states;
+// `form` after loading the file at `path`; a refused load leaves it as it was.
+FormValues Loaded(FormValues form, std::string_view path) {
+  const Result<FieldUpdates> loaded = LoadConfiguration(path);
+  EXPECT_TRUE(loaded.ok()) << CodePageToUtf8(loaded.status.message());
+  if (loaded.ok()) ApplyFieldUpdates(loaded.value, form);
+  return form;
 }
 
 class Configuration : public ::testing::Test {
  protected:
   std::string Slurp() const { return ReadFile(path_); }
   void Put(const std::string& bytes) const { WriteFile(path_, bytes); }
+  void Save(const FormValues& values) const {
+    const Status saved = SaveConfiguration(values, path_);
+    EXPECT_TRUE(saved.ok()) << CodePageToUtf8(saved.message());
+  }
   size_t EntryCount() const {
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) ++count;
@@ -60,51 +62,56 @@ TEST_F(Configuration, PathIsNextToTheProgram) {
   EXPECT_EQ(ConfigurationPath("/opt/tool"), "/opt/tool/qv_configure.ini");
 }
 
-TEST_F(Configuration, SaveThenLoadRestoresTheWholeForm) {
-  MemoryForm source;
-  const std::string description = G("第一行\r\n    第二行缩进四格\r\n末行 ");
-  const std::string script =
-      "    Script: |\r\n      bonus bStr,5;\r\n\tif (1) {\r\n        end;\r\n      }\r\n";
-  source.SetText(c::kDescription, description);
-  source.SetText(c::kScript, script);
-  source.SetText(c::kItemName, G("  [时装]小白兔  "));  // blanks at both ends
-  source.SetText(c::kModelName, G("荤苞"));
-  source.SetText(c::kSamplePattern, "\"(.*?)\"");  // wholly in quotes
-  source.SetText(c::kSampleLine, "'quoted'");
-  source.SetText(c::kServerFilePath, G("/srv/数据/item_db.yml"));
-  source.SetText(c::kClientFilePath, "");
-  source.SetText(c::kWeight, "=5;");
-  source.CheckListSetChecked(c::kJobs, 1, true);  // 初心者
-  source.CheckListSetChecked(c::kJobs, 3, true);  // 剑士
-  source.CheckListSetChecked(c::kFlags, 0, true);
-  source.CheckListSetChecked(c::kFlags, 6, true);
-  source.CheckListSetChecked(c::kTrade, 8, true);
+TEST_F(Configuration, PathsFolder) {
+  struct Case {
+    const char* path;
+    const char* folder;
+  };
+  const Case cases[] = {{"/opt/tool/qv_configure.ini", "/opt/tool"},
+                        {"/qv_configure.ini", "/"},
+                        {"qv_configure.ini", "."},
+                        {"tool/qv_configure.ini", "tool"}};
+  for (const Case& k : cases) EXPECT_EQ(ConfigurationFolder(k.path), k.folder) << k.path;
+}
 
-  SaveConfiguration(source, folder_);
-  EXPECT_TRUE(source.notices().empty());
+TEST_F(Configuration, SaveThenLoadRestoresTheWholeForm) {
+  FormValues source = DefaultFormValues();
+  source.description = G("第一行\r\n    第二行缩进四格\r\n末行 ");
+  source.script =
+      "    Script: |\r\n      bonus bStr,5;\r\n\tif (1) {\r\n        end;\r\n      }\r\n";
+  source.itemName = G("  [时装]小白兔  ");  // blanks at both ends
+  source.modelName = G("荤苞");
+  source.samplePattern = "\"(.*?)\"";  // wholly in quotes
+  source.sampleLine = "'quoted'";
+  source.serverFilePath = G("/srv/数据/item_db.yml");
+  source.clientFilePath = "";
+  source.weight = "=5;";
+  source.jobs[1] = source.jobs[3] = true;  // 初心者, 剑士
+  source.flags[0] = source.flags[6] = true;
+  source.trade[8] = true;
+
+  Save(source);
   const std::string saved = Slurp();
+  EXPECT_EQ(saved, SerializeConfiguration(source));
   EXPECT_EQ(ProfileValueIn(saved, "0", "21"), "|2|4");
   EXPECT_EQ(ProfileValueIn(saved, "0", "20"), "|1|7");
   EXPECT_EQ(ProfileValueIn(saved, "0", "22"), "|9");
 
-  MemoryForm target;
-  target.SetText(c::kClientFilePath, "left over");
-  LoadConfiguration(target, folder_);
-  for (std::string_view control : kTextControls) {
-    EXPECT_EQ(target.GetText(control), source.GetText(control)) << CodePageToUtf8(control);
+  FormValues target = DefaultFormValues();
+  target.clientFilePath = "left over";
+  target = Loaded(target, path_);
+  for (TextField field : kTextFields) {
+    EXPECT_EQ(target.*field, source.*field) << CodePageToUtf8(source.*field);
   }
-  for (std::string_view control : kCheckLists) {
-    EXPECT_EQ(CheckStates(target, control), CheckStates(source, control))
-        << CodePageToUtf8(control);
-  }
-  EXPECT_TRUE(target.notices().empty());
+  EXPECT_EQ(target.flags, source.flags);
+  EXPECT_EQ(target.jobs, source.jobs);
+  EXPECT_EQ(target.trade, source.trade);
 }
 
 TEST_F(Configuration, SavedFileHasTheseBytes) {
-  MemoryForm form;  // the laid-out defaults
-  form.CheckListSetChecked(c::kJobs, 1, true);
-  form.CheckListSetChecked(c::kJobs, 3, true);
-  SaveConfiguration(form, folder_);
+  FormValues form = DefaultFormValues();
+  form.jobs[1] = form.jobs[3] = true;
+  Save(form);
 
   const std::string b = "st-k-qv";
   const std::string n = "qv-/n-qv";
@@ -159,30 +166,31 @@ TEST_F(Configuration, LoadsAHandMadeFileAndKeepsItsOtherLinesOnSave) {
       "1=duplicate\r\n";
   Put(head + section + tail);
 
-  MemoryForm form;
-  form.CheckListSetChecked(c::kJobs, 5, true);
-  form.CheckListSetChecked(c::kFlags, 2, true);
-  LoadConfiguration(form, folder_);
+  FormValues form = DefaultFormValues();
+  form.jobs[5] = true;
+  form.flags[2] = true;
+  form = Loaded(form, path_);
 
-  EXPECT_EQ(form.GetText(c::kWeight), "5");
-  EXPECT_EQ(form.GetText(c::kView), "1656");
-  EXPECT_EQ(form.GetText(c::kItemName), G("小白兔"));
-  EXPECT_EQ(form.GetText(c::kDescription), G("第一行\r\n    第二行"));
-  EXPECT_EQ(form.GetText(c::kScript), "bonus bStr,1;");
-  EXPECT_EQ(form.GetText(c::kSampleLine), "White_Rabbit--1656");
-  for (std::string_view missing : {c::kIdStep, c::kItemId, c::kSellPrice, c::kSamplePattern}) {
-    EXPECT_EQ(form.GetText(missing), "") << CodePageToUtf8(missing);
+  EXPECT_EQ(form.weight, "5");
+  EXPECT_EQ(form.view, "1656");
+  EXPECT_EQ(form.itemName, G("小白兔"));
+  EXPECT_EQ(form.description, G("第一行\r\n    第二行"));
+  EXPECT_EQ(form.script, "bonus bStr,1;");
+  EXPECT_EQ(form.sampleLine, "White_Rabbit--1656");
+  for (TextField missing : {&V::idStep, &V::itemId, &V::sellPrice, &V::samplePattern}) {
+    EXPECT_EQ(form.*missing, "");
   }
   std::vector<bool> jobs(24, false);
   jobs[0] = jobs[2] = jobs[5] = true;  // stored 1 and 3; 5 was checked and stays
-  EXPECT_EQ(CheckStates(form, c::kJobs), jobs);
+  EXPECT_EQ(form.jobs, jobs);
   std::vector<bool> flags(7, false);
   flags[2] = true;
-  EXPECT_EQ(CheckStates(form, c::kFlags), flags);
+  EXPECT_EQ(form.flags, flags);
 
-  form.SetText(c::kItemId, "42");
-  SaveConfiguration(form, folder_);
+  form.itemId = "42";
+  Save(form);
   const std::string saved = Slurp();
+  EXPECT_EQ(saved, SerializeConfiguration(form, head + section + tail));
   ASSERT_GE(saved.size(), head.size() + tail.size());
   EXPECT_EQ(saved.substr(0, head.size() + 5), head + "[0]\r\n");
   EXPECT_EQ(saved.substr(saved.size() - tail.size()), tail);
@@ -198,86 +206,81 @@ TEST_F(Configuration, LongScriptIsNotCut) {
   std::string script;
   while (script.size() < 50 * 1024)
     script += "      bonus2 bAddEle,Ele_Fire,10; // " + G("火") + "\r\n";
-  MemoryForm source;
-  source.SetText(c::kScript, script);
-  SaveConfiguration(source, folder_);
+  FormValues source = DefaultFormValues();
+  source.script = script;
+  Save(source);
   ASSERT_GT(Slurp().size(), 80u * 1024);  // blanks stored as markers: well past any buffer
 
-  MemoryForm target;
-  LoadConfiguration(target, folder_);
-  EXPECT_EQ(target.GetText(c::kScript), script);
+  EXPECT_EQ(Loaded(DefaultFormValues(), path_).script, script);
 }
 
 TEST_F(Configuration, LineBreaksAlwaysBecomeTheMarker) {
-  MemoryForm source;
-  source.SetText(c::kItemName, "a\nb\rc\r\nd");             // lone LF and CR too
-  source.SetText(c::kDescription, "x\ny");                  // multi-line field
-  source.SetText(c::kSampleLine, "literal qv-/n-qv here");  // the marker as text
-  SaveConfiguration(source, folder_);
+  FormValues source = DefaultFormValues();
+  source.itemName = "a\nb\rc\r\nd";             // lone LF and CR too
+  source.description = "x\ny";                  // multi-line field
+  source.sampleLine = "literal qv-/n-qv here";  // the marker as text
+  Save(source);
   const std::string saved = Slurp();
   EXPECT_EQ(ProfileValueIn(saved, "0", "7"), "aqv-/n-qvbqv-/n-qvcqv-/n-qvd");
   EXPECT_EQ(saved.find("\r\nb"), std::string::npos);
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 25);  // header and 24 keys
 
-  MemoryForm target;
-  LoadConfiguration(target, folder_);
-  EXPECT_EQ(target.GetText(c::kItemName), "a\r\nb\r\nc\r\nd");
-  EXPECT_EQ(target.GetText(c::kDescription), "x\r\ny");
-  EXPECT_EQ(target.GetText(c::kSampleLine), "literal \r\n here");
+  const FormValues target = Loaded(DefaultFormValues(), path_);
+  EXPECT_EQ(target.itemName, "a\r\nb\r\nc\r\nd");
+  EXPECT_EQ(target.description, "x\r\ny");
+  EXPECT_EQ(target.sampleLine, "literal \r\n here");
 }
 
 TEST_F(Configuration, MissingFileEmptiesTextFieldsAndKeepsLists) {
-  MemoryForm form;
-  form.CheckListSetChecked(c::kTrade, 4, true);
-  const std::vector<bool> jobs = CheckStates(form, c::kJobs);
-  LoadConfiguration(form, folder_);
-  for (std::string_view control : kTextControls) {
-    EXPECT_EQ(form.GetText(control), "") << CodePageToUtf8(control);
-  }
-  EXPECT_TRUE(form.CheckListIsChecked(c::kTrade, 4));
-  EXPECT_EQ(CheckStates(form, c::kJobs), jobs);
-  EXPECT_TRUE(form.notices().empty());
+  FormValues form = DefaultFormValues();
+  form.trade[4] = true;
+  const FormValues before = form;
+  form = Loaded(form, path_);
+  for (TextField field : kTextFields) EXPECT_EQ(form.*field, "") << before.*field;
+  EXPECT_EQ(form.trade, before.trade);
+  EXPECT_EQ(form.jobs, before.jobs);
+  EXPECT_EQ(form.flags, before.flags);
   EXPECT_EQ(EntryCount(), 0u);  // loading creates nothing
+
+  // The command line names a file that must be there.
+  const Result<FieldUpdates> required = LoadConfiguration(path_, /*mustExist=*/true);
+  ASSERT_FALSE(required.ok());
+  EXPECT_EQ(required.status.message().rfind(G("配置未载入：") + path_, 0), 0u)
+      << CodePageToUtf8(required.status.message());
+  EXPECT_EQ(EntryCount(), 0u);
 }
 
-TEST_F(Configuration, UnreadableFileChangesNothingAndTellsTheUser) {
+TEST_F(Configuration, UnreadableFileIsRefusedWithItsPath) {
   std::filesystem::create_directory(path_);
-  MemoryForm form;
-  LoadConfiguration(form, folder_);
-  EXPECT_EQ(form.GetText(c::kItemId), "2000001");
-  ASSERT_EQ(form.notices().size(), 1u);
-  EXPECT_NE(form.notices()[0].find(path_), std::string::npos);
+  for (bool mustExist : {false, true}) {
+    const Result<FieldUpdates> loaded = LoadConfiguration(path_, mustExist);
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.status.message().rfind(G("配置未载入：") + path_, 0), 0u)
+        << CodePageToUtf8(loaded.status.message());
+  }
 }
 
-TEST_F(Configuration, SaveWritesNothingOnceTheWindowIsClosing) {
-  Put("[0]\r\n4=7\r\n");
-  MemoryForm form;
-  form.Close();
-  SaveConfiguration(form, folder_);
-  EXPECT_EQ(Slurp(), "[0]\r\n4=7\r\n");
-}
-
-TEST_F(Configuration, FailedSaveKeepsTheOldFileAndTellsTheUser) {
+TEST_F(Configuration, FailedSaveKeepsTheOldFileAndSaysWhy) {
   // A folder in place of the file, and a program folder that does not exist.
   std::filesystem::create_directory(path_);
-  MemoryForm form;
-  SaveConfiguration(form, folder_);
+  const FormValues form = DefaultFormValues();
+  Status saved = SaveConfiguration(form, path_);
   EXPECT_TRUE(std::filesystem::is_directory(path_));
-  ASSERT_EQ(form.notices().size(), 1u);
-  EXPECT_NE(form.notices()[0].find(path_), std::string::npos);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.message().rfind(G("配置未保存：") + path_, 0), 0u);
 
-  MemoryForm other;
-  SaveConfiguration(other, folder_ + "/missing");
+  const std::string missing = ConfigurationPath(folder_ + "/missing");
+  saved = SaveConfiguration(form, missing);
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/missing"));
-  ASSERT_EQ(other.notices().size(), 1u);
-  EXPECT_NE(other.notices()[0].find(folder_ + "/missing/qv_configure.ini"), std::string::npos);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.message().rfind(G("配置未保存：") + missing, 0), 0u);
 }
 
 TEST_F(Configuration, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
   const std::string old = "; mine\r\n[0]\r\n4=7\r\n";
   Put(old);
-  MemoryForm form;
-  form.SetText(c::kScript, std::string(64 * 1024, 'x'));
+  FormValues form = DefaultFormValues();
+  form.script = std::string(64 * 1024, 'x');
 
   // A file-size limit makes the write fail part way, as a full disk would.
   rlimit saved{};
@@ -286,14 +289,14 @@ TEST_F(Configuration, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  SaveConfiguration(form, folder_);
+  const Status status = SaveConfiguration(form, path_);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
   EXPECT_EQ(Slurp(), old);
   EXPECT_EQ(EntryCount(), 1u);  // no temporary file left behind
-  ASSERT_EQ(form.notices().size(), 1u);
-  EXPECT_NE(form.notices()[0].find(path_), std::string::npos);
+  ASSERT_FALSE(status.ok());
+  EXPECT_NE(status.message().find(path_), std::string::npos);
 }
 
 TEST_F(Configuration, ConcurrentSavesAndLoadsLeaveAValidFile) {
@@ -303,23 +306,19 @@ TEST_F(Configuration, ConcurrentSavesAndLoadsLeaveAValidFile) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kSavers; ++t) {
     threads.emplace_back([&, t] {
-      MemoryForm form;
-      form.SetText(c::kItemId, std::to_string(1000 + t));
-      form.SetText(c::kDescription, description);
-      for (int round = 0; round < kRounds; ++round) SaveConfiguration(form, folder_);
-      EXPECT_TRUE(form.notices().empty());
+      FormValues form = DefaultFormValues();
+      form.itemId = std::to_string(1000 + t);
+      form.description = description;
+      for (int round = 0; round < kRounds; ++round) Save(form);
     });
   }
   threads.emplace_back([&] {
     for (int round = 0; round < kRounds * 2; ++round) {
-      MemoryForm form;
-      LoadConfiguration(form, folder_);
+      const FormValues form = Loaded(DefaultFormValues(), path_);
       // Either no file yet (everything empty) or one whole save: never a part of one.
-      const std::string id = form.GetText(c::kItemId);
-      if (!id.empty()) {
-        EXPECT_EQ(form.GetText(c::kDescription), description);
+      if (!form.itemId.empty()) {
+        EXPECT_EQ(form.description, description);
       }
-      EXPECT_TRUE(form.notices().empty());
     }
   });
   for (std::thread& thread : threads) thread.join();

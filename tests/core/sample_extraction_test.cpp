@@ -4,23 +4,28 @@
 
 #include <string>
 
-#include "model/control_names.h"
-#include "model/memory_form.h"
+#include "model/form_values.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
 namespace {
 
-namespace c = controls;
+// The form after one press of the extraction button.
+FormValues Extracted(FormValues form) {
+  ApplyFieldUpdates(ExtractFromSample(form).updates, form);
+  return form;
+}
 
 TEST(SampleExtraction, FormDefaultsFillModelViewAndName) {
-  MemoryForm form;
-  const std::string id = form.GetText(c::kItemId);
-  ExtractFromSample(form);
-  EXPECT_EQ(form.GetText(c::kModelName), "White_Rabbit");
-  EXPECT_EQ(form.GetText(c::kView), "1656");
-  EXPECT_EQ(form.GetText(c::kItemName), Utf8ToCodePage("[时装]小白兔"));
-  EXPECT_EQ(form.GetText(c::kItemId), id);  // never set from the sample
+  const FormValues before = DefaultFormValues();
+  const Extraction extraction = ExtractFromSample(before);
+  EXPECT_EQ(extraction.notice, "");
+  FormValues form = before;
+  ApplyFieldUpdates(extraction.updates, form);
+  EXPECT_EQ(form.modelName, "White_Rabbit");
+  EXPECT_EQ(form.view, "1656");
+  EXPECT_EQ(form.itemName, Utf8ToCodePage("[时装]小白兔"));
+  EXPECT_EQ(form.itemId, before.itemId);  // never set from the sample
 }
 
 TEST(SampleExtraction, FillsAsManyFieldsAsThePatternHasGroups) {
@@ -51,46 +56,42 @@ TEST(SampleExtraction, FillsAsManyFieldsAsThePatternHasGroups) {
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.name);
-    MemoryForm form;
-    form.SetText(c::kModelName, "M");
-    form.SetText(c::kView, "V");
-    form.SetText(c::kItemName, "N");
-    form.SetText(c::kSamplePattern, Utf8ToCodePage(t.pattern));
-    form.SetText(c::kSampleLine, Utf8ToCodePage(t.line));
-    ExtractFromSample(form);
-    EXPECT_EQ(form.GetText(c::kModelName), Utf8ToCodePage(t.model));
-    EXPECT_EQ(form.GetText(c::kView), Utf8ToCodePage(t.view));
-    EXPECT_EQ(form.GetText(c::kItemName), Utf8ToCodePage(t.itemName));
+    FormValues form = DefaultFormValues();
+    form.modelName = "M";
+    form.view = "V";
+    form.itemName = "N";
+    form.samplePattern = Utf8ToCodePage(t.pattern);
+    form.sampleLine = Utf8ToCodePage(t.line);
+    form = Extracted(form);
+    EXPECT_EQ(form.modelName, Utf8ToCodePage(t.model));
+    EXPECT_EQ(form.view, Utf8ToCodePage(t.view));
+    EXPECT_EQ(form.itemName, Utf8ToCodePage(t.itemName));
   }
 }
 
 TEST(SampleExtraction, CatastrophicPatternChangesNothing) {
-  MemoryForm form;
-  const std::string model = form.GetText(c::kModelName);
-  const std::string view = form.GetText(c::kView);
-  const std::string name = form.GetText(c::kItemName);
-  form.SetText(c::kSamplePattern, "^((a|aa)+)(b)(c)$");
-  form.SetText(c::kSampleLine, std::string(60, 'a') + "x");
-  ExtractFromSample(form);
-  EXPECT_EQ(form.GetText(c::kModelName), model);
-  EXPECT_EQ(form.GetText(c::kView), view);
-  EXPECT_EQ(form.GetText(c::kItemName), name);
+  FormValues form = DefaultFormValues();
+  form.samplePattern = "^((a|aa)+)(b)(c)$";
+  form.sampleLine = std::string(60, 'a') + "x";
+  const Extraction extraction = ExtractFromSample(form);
+  EXPECT_TRUE(extraction.updates.empty());
+  EXPECT_EQ(extraction.notice, "");
 }
 
 TEST(SampleExtraction, PatternTooLargeToCompileChangesNothingAndSaysWhy) {
-  MemoryForm form;
-  form.SetText(c::kSamplePattern, "((?:a|b){1,3000}){1,3000}");
-  form.SetText(c::kSampleLine, "abab");
-  const std::string model = form.GetText(c::kModelName);
-  ExtractFromSample(form);
-  EXPECT_EQ(form.GetText(c::kModelName), model);
-  ASSERT_EQ(form.notices().size(), 1u);
-  EXPECT_NE(CodePageToUtf8(form.notices()[0]).find("过于复杂"), std::string::npos);
+  FormValues form = DefaultFormValues();
+  form.samplePattern = "((?:a|b){1,3000}){1,3000}";
+  form.sampleLine = "abab";
+  Extraction extraction = ExtractFromSample(form);
+  EXPECT_TRUE(extraction.updates.empty());
+  EXPECT_NE(CodePageToUtf8(extraction.notice).find("过于复杂"), std::string::npos)
+      << CodePageToUtf8(extraction.notice);
 
   // An ordinary invalid pattern stays silent, as before.
-  form.SetText(c::kSamplePattern, "(unclosed");
-  ExtractFromSample(form);
-  EXPECT_EQ(form.notices().size(), 1u);
+  form.samplePattern = "(unclosed";
+  extraction = ExtractFromSample(form);
+  EXPECT_TRUE(extraction.updates.empty());
+  EXPECT_EQ(extraction.notice, "");
 }
 
 }  // namespace
