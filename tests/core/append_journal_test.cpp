@@ -13,8 +13,7 @@
 #include "batch/batch_write.h"
 #include "cli/command_line.h"
 #include "config/configuration.h"
-#include "model/control_names.h"
-#include "model/memory_form.h"
+#include "model/form_values.h"
 #include "platform/code_page.h"
 #include "platform/running_process.h"
 #include "support/running_copy.h"
@@ -26,7 +25,6 @@ namespace itemsmith {
 namespace {
 
 namespace fs = std::filesystem;
-namespace c = controls;
 
 std::string Utf8(const std::string& codePage) { return CodePageToUtf8(codePage); }
 
@@ -191,34 +189,29 @@ TEST(AppendJournal, FilesThatCannotBeCutAreLeftAloneAndNamed) {
 
 // Two target files and a form naming them, with three lines for a batch.
 struct BatchFolder : TargetFiles {
-  BatchFolder() {
-    NameOn(form);
-    form.SetChecked(c::kAutoIncrement, true);
-  }
+  BatchFolder() { form.autoIncrement = true; }
   std::string journal() const { return Utf8(AppendJournalPath(temp.path)); }
 
-  MemoryForm form;
+  FormValues form = Form();
   const std::string lines = "A--1--a\r\nB--2--b\r\nC--3--c\r\n";
 };
 
 TEST(AppendJournal, BatchRemovesItsJournalAndRefusesWithoutOne) {
   BatchFolder done;
-  const FormValues form = ReadFormValues(done.form);
   Result<BatchSummary> written =
-      RunBatch(form, done.lines, {}, {}, nullptr, nullptr, done.temp.path);
+      RunBatch(done.form, done.lines, {}, {}, {}, nullptr, done.temp.path);
   ASSERT_TRUE(written.ok()) << Utf8(written.status.message());
   EXPECT_FALSE(fs::exists(done.journal()));
   // The journal's byte counts are those of the write: the plan counted what was written.
   BatchFolder plain;
-  ASSERT_TRUE(RunBatch(ReadFormValues(plain.form), plain.lines, {}).ok());
+  ASSERT_TRUE(RunBatch(plain.form, plain.lines, {}).ok());
   EXPECT_EQ(ReadFile(done.client), ReadFile(plain.client));
   EXPECT_EQ(ReadFile(done.server), ReadFile(plain.server));
 
   // Where the journal cannot be written the batch writes nothing and says where.
   BatchFolder blocked;
   fs::create_directories(blocked.journal() + "/inside");
-  written = RunBatch(ReadFormValues(blocked.form), blocked.lines, {}, {}, nullptr, nullptr,
-                     blocked.temp.path);
+  written = RunBatch(blocked.form, blocked.lines, {}, {}, {}, nullptr, blocked.temp.path);
   ASSERT_FALSE(written.ok());
   EXPECT_NE(Utf8(written.status.message()).find("qv_batch.journal"), std::string::npos);
   EXPECT_EQ(ReadFile(blocked.client), "tbl = {\r\n");
@@ -229,10 +222,10 @@ TEST(AppendJournal, CountsMatchTheWriteWhenThePlanDidNotBuild) {
   BatchFolder folder;
   PlanOptions options;
   options.buildEntries = false;  // the write pass must count for itself
-  const BatchPlan plan = PlanBatch(ReadFormValues(folder.form), folder.lines, {}, options);
+  const BatchPlan plan = PlanBatch(folder.form, folder.lines, {}, options);
   ASSERT_TRUE(plan.status.ok());
   ASSERT_FALSE(plan.entryBytesCounted);
-  Result<BatchSummary> written = WriteBatch(plan, {}, nullptr, nullptr, folder.temp.path);
+  Result<BatchSummary> written = WriteBatch(plan, {}, {}, nullptr, folder.temp.path);
   ASSERT_TRUE(written.ok());
   const BatchSummary& summary = written.value;
   // Write it again under a journal of those counts, as if its removal had failed: the
@@ -246,9 +239,7 @@ TEST(AppendJournal, CountsMatchTheWriteWhenThePlanDidNotBuild) {
   ASSERT_TRUE(WriteBatch(plan).ok());
   const std::string clientTwice = ReadFile(folder.client);
   const std::string serverTwice = ReadFile(folder.server);
-  MemoryForm window;
-  RecoverInterruptedWrites(window, folder.temp.path);
-  ASSERT_EQ(window.notices().size(), 1u);
+  EXPECT_FALSE(RecoverInterruptedWrites(folder.temp.path).empty());
   EXPECT_EQ(ReadFile(folder.client), clientTwice);
   EXPECT_EQ(ReadFile(folder.server), serverTwice);
 
@@ -256,7 +247,7 @@ TEST(AppendJournal, CountsMatchTheWriteWhenThePlanDidNotBuild) {
   // second batch in both files.
   ASSERT_TRUE(WriteAppendJournal(folder.temp.path, journal).ok());
   fs::resize_file(folder.server, serverTwice.size() - 3);
-  RecoverInterruptedWrites(window, folder.temp.path);
+  EXPECT_FALSE(RecoverInterruptedWrites(folder.temp.path).empty());
   EXPECT_EQ(ReadFile(folder.client), clientOnce);
   EXPECT_EQ(ReadFile(folder.server), serverOnce);
 }
@@ -275,8 +266,8 @@ TEST(AppendJournal, AJournalThatCannotBeRemovedLeavesAWrittenBatchASuccess) {
     fs::create_directories(journal + "/inside");
   };
   LastWriteLog log;
-  Result<BatchSummary> written = RunBatch(ReadFormValues(folder.form), folder.lines, {},
-                                          blockRemoval, nullptr, &log, folder.temp.path);
+  Result<BatchSummary> written =
+      RunBatch(folder.form, folder.lines, {}, blockRemoval, {}, &log, folder.temp.path);
   ASSERT_TRUE(written.ok()) << Utf8(written.status.message());
   EXPECT_EQ(written.value.written, 3u);
   EXPECT_NE(Utf8(written.value.notices).find("qv_batch.journal"), std::string::npos)
@@ -284,7 +275,7 @@ TEST(AppendJournal, AJournalThatCannotBeRemovedLeavesAWrittenBatchASuccess) {
   EXPECT_NE(Utf8(SummaryText(written.value)).find("qv_batch.journal"), std::string::npos);
   EXPECT_TRUE(log.HasWrite());  // recorded as written: it can be undone
   BatchFolder plain;
-  ASSERT_TRUE(RunBatch(ReadFormValues(plain.form), plain.lines, {}).ok());
+  ASSERT_TRUE(RunBatch(plain.form, plain.lines, {}).ok());
   EXPECT_EQ(ReadFile(folder.client), ReadFile(plain.client));
   EXPECT_EQ(ReadFile(folder.server), ReadFile(plain.server));
 }
@@ -298,18 +289,14 @@ TEST(AppendJournal, WindowStartAndCommandLineBatchActOnAJournal) {
   const std::string stray = ConfigurationPath(folder.temp.path) + ".tmp-" +
                             std::to_string(0x7ffffffe) + "-0";  // no such process
   WriteFile(stray, std::string(1000, 'x'));
-  MemoryForm window;
-  InitializeForm(window, folder.temp.path);
+  const Startup startup = PrepareStartup(DefaultFormValues(), folder.temp.path);
   EXPECT_EQ(ReadFile(folder.client), "tbl = {\r\n");
   EXPECT_FALSE(fs::exists(stray));
-  ASSERT_FALSE(window.notices().empty());
-  EXPECT_NE(Utf8(window.notices()[0]).find("上次的写入没有完成"), std::string::npos);
+  ASSERT_EQ(startup.notices.size(), 1u);
+  EXPECT_NE(Utf8(startup.notices[0]).find("上次的写入没有完成"), std::string::npos);
 
   // The command line's batch, with the journal next to --config.
-  MemoryForm saved;
-  saved.SetText(c::kClientFilePath, folder.client);
-  saved.SetText(c::kServerFilePath, folder.server);
-  SaveConfiguration(saved, folder.temp.path);
+  ASSERT_TRUE(SaveConfiguration(folder.Form(), ConfigurationPath(folder.temp.path)).ok());
   WriteFile(folder.client, "");
   WriteFile(folder.server, "  - Id: 5");
   ASSERT_TRUE(WriteAppendJournal(folder.temp.path, {{folder.server, 0, 50}}).ok());

@@ -12,10 +12,7 @@
 #include "batch/standard_checks.h"
 #include "cli/command_line.h"
 #include "config/configuration.h"
-#include "model/catalogs.h"
-#include "model/control_names.h"
 #include "model/form_values.h"
-#include "model/memory_form.h"
 #include "platform/code_page.h"
 #include "support/target_files.h"
 #include "support/test_files.h"
@@ -23,41 +20,37 @@
 namespace itemsmith {
 namespace {
 
-namespace c = controls;
-
 constexpr const char* kThreeLines = "A_Hat--11--a\r\nB_Hat--12--b\r\nC_Hat--13--c\r\n";
 
 // A laid-out form with the step on, naming two target files with the given content.
 struct BatchFolder : TargetFiles {
   BatchFolder(std::string_view clientText, std::string_view serverText)
       : TargetFiles(clientText, serverText) {
-    LayOutLists(form);
-    NameOn(form);
-    form.SetChecked(c::kAutoIncrement, true);
-    form.SetText(c::kIdStep, "1");
+    form.autoIncrement = true;
+    form.idStep = "1";
   }
   Result<BatchSummary> Run(std::string_view lines) {
-    return RunBatch(ReadFormValues(form), lines, StandardBatchChecks(shared));
+    return RunBatch(form, lines, StandardBatchChecks(shared));
   }
 
-  MemoryForm form;
+  FormValues form = Form();
   TargetChecks shared;
 };
 
 std::string Utf8(const CodePageText& text) { return CodePageToUtf8(text); }
 
-// Each refusal names what is wrong and where, and leaves both files byte-identical.
-TEST(BatchChecks, RefusalsLeaveBothFilesAsTheyWere) {
-  struct Case {
-    const char* name;
-    std::string client;
-    std::string server;
-    const char* pattern;  // empty: the form's own
-    const char* view;     // the form's View, used when the pattern has no group for it
-    std::vector<std::string> expected;  // UTF-8 parts of the message
-    bool namesServerFile;
-  };
-  const Case cases[] = {
+struct RefusalCase {
+  const char* name;
+  std::string client;
+  std::string server;
+  const char* pattern;                // empty: the form's own
+  const char* view;                   // the form's View, used when the pattern has no group for it
+  std::vector<std::string> expected;  // UTF-8 parts of the message
+  bool namesServerFile;
+};
+
+std::vector<RefusalCase> RefusalCases() {
+  return {
       {"identifier in the server file",
        kClientStart,
        "Body:\r\n  - Id: 2000003\r\n    AegisName: Other\r\n",
@@ -103,11 +96,15 @@ TEST(BatchChecks, RefusalsLeaveBothFilesAsTheyWere) {
        {"第 1 行：", "无法正确载入"},
        false},
   };
-  for (const Case& test : cases) {
+}
+
+// Each refusal names what is wrong and where, and leaves both files byte-identical.
+TEST(BatchChecks, RefusalsLeaveBothFilesAsTheyWere) {
+  for (const RefusalCase& test : RefusalCases()) {
     SCOPED_TRACE(test.name);
     BatchFolder folder(test.client, test.server);
-    if (*test.pattern != '\0') folder.form.SetText(c::kSamplePattern, test.pattern);
-    if (*test.view != '\0') folder.form.SetText(c::kView, test.view);
+    if (*test.pattern != '\0') folder.form.samplePattern = test.pattern;
+    if (*test.view != '\0') folder.form.view = test.view;
     const Result<BatchSummary> written = folder.Run(kThreeLines);
     ASSERT_FALSE(written.ok());
     const std::string message = Utf8(written.status.message());
@@ -127,7 +124,7 @@ TEST(BatchChecks, SharedIndexSeesWhatWasAppendedSince) {
   BatchFolder folder(kClientStart, kServerStart);
   const Result<BatchSummary> first = folder.Run("A--11--a\r\n");
   ASSERT_TRUE(first.ok());
-  folder.form.SetText(c::kItemId, first.value.lastItemId);  // as the page shows it after
+  folder.form.itemId = first.value.lastItemId;  // as the page shows it after
   const std::string client = ReadFile(folder.client);
   const std::string server = ReadFile(folder.server) + "  - Id: 2000004\r\n";
   WriteFile(folder.server, server);
@@ -149,8 +146,7 @@ TEST(BatchChecks, WarningsAndTheHeaderNoticeGoWithTheResult) {
   const std::string lines = "A--11--" + longName + "\r\nB--12--b\r\n\r\nC--13--" + longName +
                             "\r\nD--14--" + longName + "\r\n";
 
-  const BatchPlan preview =
-      PlanBatch(ReadFormValues(folder.form), lines, PreviewBatchChecks(folder.shared));
+  const BatchPlan preview = PlanBatch(folder.form, lines, PreviewBatchChecks(folder.shared));
   ASSERT_TRUE(preview.status.ok()) << Utf8(preview.status.message());
   EXPECT_EQ(preview.rows[0].state, BatchRowState::kWarning);
   EXPECT_EQ(preview.rows[1].state, BatchRowState::kOk);
@@ -166,7 +162,7 @@ TEST(BatchChecks, WarningsAndTheHeaderNoticeGoWithTheResult) {
       << summary;
   EXPECT_NE(ReadFile(folder.server).find(longName), std::string::npos);
 
-  folder.form.SetText(c::kItemId, written.value.lastItemId);
+  folder.form.itemId = written.value.lastItemId;
   const Result<BatchSummary> second = folder.Run("E--15--e\r\n");
   ASSERT_TRUE(second.ok()) << Utf8(second.status.message());
   EXPECT_TRUE(second.value.notices.empty()) << Utf8(second.value.notices);
@@ -177,10 +173,7 @@ TEST(BatchChecks, WarningsAndTheHeaderNoticeGoWithTheResult) {
 TEST(BatchChecks, CommandLineRefusesAndWarns) {
   TargetFiles files;
   const std::string linesPath = files.temp.path + "/lines.txt";
-  MemoryForm form;
-  LayOutLists(form);
-  files.NameOn(form);
-  SaveConfiguration(form, files.temp.path);
+  ASSERT_TRUE(SaveConfiguration(files.Form(), ConfigurationPath(files.temp.path)).ok());
   const auto call = [&](std::string& err) {
     const std::string config = ConfigurationPath(files.temp.path);
     const char* argv[] = {"itemsmith", "batch",           "--config",        config.c_str(),

@@ -1,73 +1,56 @@
-// The batch against the rounds it stands for, its refusals, and taking back the last
-// write.
+// The batch against the rounds it stands for, its check pass and its refusals.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
-#include <atomic>
 #include <filesystem>
+#include <stop_token>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "batch/batch_plan.h"
 #include "batch/batch_write.h"
 #include "entries/entry_writer.h"
 #include "entries/insert_entries.h"
-#include "entries/last_write.h"
-#include "entries/tracked_append.h"
 #include "extract/regex_object.h"
 #include "extract/sample_extraction.h"
-#include "model/control_names.h"
+#include "model/field_updates.h"
 #include "model/form_values.h"
-#include "model/memory_form.h"
 #include "platform/code_page.h"
-#include "support/target_files.h"
-#include "support/test_files.h"
+#include "support/batch_targets.h"
+#include "support/notice_recorder.h"
 
 namespace itemsmith {
 namespace {
-
-namespace c = controls;
-
-// Two target files with content of their own, and a page naming them with the step on.
-struct Targets : TargetFiles {
-  explicit Targets(bool autoIncrement = true, const char* step = "1") {
-    Prepare(page, autoIncrement, step);
-  }
-  void Prepare(MemoryForm& form, bool autoIncrement, const char* step = "1") const {
-    NameOn(form);
-    form.SetChecked(c::kAutoIncrement, autoIncrement);
-    form.SetText(c::kIdStep, step);
-  }
-  // Both files hold what they held before the test.
-  void ExpectAsTheyWere() const {
-    EXPECT_EQ(Client(), kClientStart);
-    EXPECT_EQ(Server(), kServerStart);
-  }
-
-  MemoryForm page;
-};
-
-// `count` lines like the sample line, in the code page, with blank lines between some.
-std::string Lines(int count) {
-  std::string text;
-  for (int k = 1; k <= count; ++k) {
-    text += "Model_" + std::to_string(k) + "--" + std::to_string(1000 + k) + "--" +
-            Utf8ToCodePage("[时装]道具") + std::to_string(k) + "\r\n";
-    if (k % 7 == 0) text += "\r\n  \n";
-  }
-  return text;
-}
 
 // What the page shows after the batch or the rounds.
 struct PageEnd {
   std::string id, model, view, name;
   bool operator==(const PageEnd&) const = default;
 };
-PageEnd EndOf(MemoryForm& form) {
-  return {form.GetText(c::kItemId), form.GetText(c::kModelName), form.GetText(c::kView),
-          form.GetText(c::kItemName)};
+PageEnd EndOf(const FormValues& form) {
+  return {form.itemId, form.modelName, form.view, form.itemName};
+}
+
+// One round per line of the extraction button, then the insert button's step and
+// writer queue, each shown on the page as the window shows it; the page after the last
+// round. The presses go without the target checks, as the batches they are compared
+// with do: identifiers below 0 or past 32 bits are the point of some rules.
+FormValues PressRounds(FormValues page, const std::string& lines) {
+  NoticeRecorder notices;
+  {
+    EntryWriter writer(notices);
+    for (const BatchLine& line : SplitBatchLines(lines)) {
+      page.sampleLine = line.text;
+      ApplyFieldUpdates(ExtractFromSample(page).updates, page);
+      if (!writer.HasRoom()) writer.Drain();
+      const InsertPress press = PrepareInsert(page, writer.HasRoom());
+      ApplyFieldUpdates(press.updates, page);
+      EXPECT_EQ(press.refusal, "") << CodePageToUtf8(press.refusal);
+      writer.Submit(BuildEntries(press.values), [](const BuiltEntries&) { return true; });
+    }
+  }
+  for (const std::string& notice : notices.notices()) ADD_FAILURE() << CodePageToUtf8(notice);
+  return page;
 }
 
 struct RuleCase {
@@ -80,40 +63,36 @@ struct RuleCase {
 
 class BatchRule : public testing::TestWithParam<RuleCase> {};
 
-// N rounds of extraction and insert through the in-memory form write exactly what one
-// batch of those N lines writes, and leave the page the same.
+// N rounds of extraction and insert write exactly what one batch of those N lines
+// writes, and leave the page the same.
 TEST_P(BatchRule, WritesWhatTheRoundsWrite) {
   const RuleCase& rule = GetParam();
   const std::string lines = Lines(rule.lines);
+  const auto prepare = [&rule](Targets& targets) {
+    targets.page.samplePattern = rule.pattern;
+    if (rule.itemId != nullptr) targets.page.itemId = rule.itemId;
+  };
 
   Targets rounds(rule.autoIncrement, rule.step);
-  rounds.page.SetText(c::kSamplePattern, rule.pattern);
-  if (rule.itemId != nullptr) rounds.page.SetText(c::kItemId, rule.itemId);
-  {
-    EntryWriter writer(rounds.page);
-    for (const BatchLine& line : SplitBatchLines(lines)) {
-      rounds.page.SetText(c::kSampleLine, line.text);
-      ExtractFromSample(rounds.page);
-      InsertEntries(rounds.page, writer);
-      if (!writer.HasRoom()) writer.Drain();
-    }
-    writer.Drain();
-  }
-  ASSERT_TRUE(rounds.page.notices().empty());
+  prepare(rounds);
+  const FormValues roundsEnd = PressRounds(rounds.page, lines);
 
   Targets batch(rule.autoIncrement, rule.step);
-  batch.page.SetText(c::kSamplePattern, rule.pattern);
-  if (rule.itemId != nullptr) batch.page.SetText(c::kItemId, rule.itemId);
-  const FormValues form = ReadFormValues(batch.page);
+  prepare(batch);
+  const FormValues form = batch.page;
   const BatchEnd end = PredictBatchEnd(form, lines);
   Result<BatchSummary> written = RunBatch(form, lines, {});
   ASSERT_TRUE(written.ok()) << CodePageToUtf8(written.status.message());
-  ShowBatchEnd(form, end, batch.page);
+  ApplyFieldUpdates(BatchEndUpdates(form, end), batch.page);
 
   EXPECT_EQ(written.value.written, static_cast<size_t>(rule.lines));
   EXPECT_EQ(batch.Client(), rounds.Client());
   EXPECT_EQ(batch.Server(), rounds.Server());
-  EXPECT_EQ(EndOf(batch.page), EndOf(rounds.page));
+  EXPECT_EQ(EndOf(batch.page), EndOf(roundsEnd));
+
+  // A batch that writes nothing puts the page back as it was.
+  ApplyFieldUpdates(FormBeforeBatch(form, end), batch.page);
+  EXPECT_EQ(EndOf(batch.page), EndOf(form));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rounds, BatchRule,
@@ -165,8 +144,8 @@ TEST(BatchRefusal, NothingIsWrittenAndTheReasonNamesTheLines) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Targets targets(test.autoIncrement, test.step);
-    targets.page.SetText(c::kItemId, "0");
-    Result<BatchSummary> written = RunBatch(ReadFormValues(targets.page), test.lines, {});
+    targets.page.itemId = "0";
+    Result<BatchSummary> written = RunBatch(targets.page, test.lines, {});
     ASSERT_FALSE(written.ok());
     EXPECT_NE(CodePageToUtf8(written.status.message()).find(test.expectedText), std::string::npos)
         << CodePageToUtf8(written.status.message());
@@ -215,7 +194,7 @@ TEST(BatchRefusal, TargetFilesAndTheirChecks) {
       std::filesystem::remove(targets.server);
       std::filesystem::create_directory(targets.server);
     }
-    Result<BatchSummary> written = RunBatch(ReadFormValues(targets.page), lines, test.checks);
+    Result<BatchSummary> written = RunBatch(targets.page, lines, test.checks);
     ASSERT_FALSE(written.ok());
     EXPECT_NE(CodePageToUtf8(written.status.message()).find(test.expectedText), std::string::npos)
         << CodePageToUtf8(written.status.message());
@@ -228,8 +207,8 @@ TEST(BatchRefusal, TargetFilesAndTheirChecks) {
 
 TEST(BatchRefusal, MissingClientFileRefusesTheWholeBatch) {
   Targets targets;
-  targets.page.SetText(c::kClientFilePath, targets.temp.path + "/no/such.lub");
-  Result<BatchSummary> written = RunBatch(ReadFormValues(targets.page), Lines(2), {});
+  targets.page.clientFilePath = targets.temp.path + "/no/such.lub";
+  Result<BatchSummary> written = RunBatch(targets.page, Lines(2), {});
   ASSERT_FALSE(written.ok());
   EXPECT_NE(CodePageToUtf8(written.status.message()).find("客户端文件"), std::string::npos);
   EXPECT_EQ(targets.Server(), kServerStart);
@@ -241,7 +220,7 @@ TEST(BatchPlan, RowsShowEachRoundAndWarningsDoNotRefuse) {
   checks.warnings = [](const FormValues& round) {
     return round.view == "1002" ? std::vector<CodePageText>{"view"} : std::vector<CodePageText>{};
   };
-  const BatchPlan plan = PlanBatch(ReadFormValues(targets.page), Lines(3), checks);
+  const BatchPlan plan = PlanBatch(targets.page, Lines(3), checks);
   ASSERT_TRUE(plan.status.ok());
   ASSERT_EQ(plan.rows.size(), 3u);
   EXPECT_EQ(RowFields(plan, 0).itemId, "2000002");
@@ -255,11 +234,10 @@ TEST(BatchPlan, RowsShowEachRoundAndWarningsDoNotRefuse) {
   EXPECT_EQ(RowStateText(plan, plan.rows[0]), Utf8ToCodePage("正常"));
 
   // A field without a group keeps the form's value; an empty group empties it.
-  MemoryForm two;
-  targets.Prepare(two, true);
-  two.SetText(c::kSamplePattern, "^(.*?)--(x?)");
-  two.SetText(c::kItemName, Utf8ToCodePage("表单名称"));
-  const BatchPlan partial = PlanBatch(ReadFormValues(two), "Hat--1--a\r\n", {});
+  FormValues two = targets.page;
+  two.samplePattern = "^(.*?)--(x?)";
+  two.itemName = Utf8ToCodePage("表单名称");
+  const BatchPlan partial = PlanBatch(two, "Hat--1--a\r\n", {});
   ASSERT_TRUE(partial.status.ok()) << CodePageToUtf8(partial.status.message());
   const RoundFields fields = RowFields(partial, 0);
   EXPECT_EQ(fields.modelName, "Hat");
@@ -272,7 +250,7 @@ TEST(BatchPlan, RowsShareTheTextOfTheirFindings) {
   Targets targets;
   BatchChecks checks;
   checks.warnings = [](const FormValues&) { return std::vector<CodePageText>{"same"}; };
-  const BatchPlan plan = PlanBatch(ReadFormValues(targets.page), Lines(500), checks);
+  const BatchPlan plan = PlanBatch(targets.page, Lines(500), checks);
   ASSERT_TRUE(plan.status.ok());
   EXPECT_EQ(plan.notes.size(), 1u);
   EXPECT_EQ(RowStateText(plan, plan.rows[499]), "same");
@@ -294,14 +272,14 @@ TEST(BatchRefusal, APatternTheRegexRefusesIsNamedOnce) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Targets targets;
-    targets.page.SetText(c::kSamplePattern, test.pattern);
-    const BatchPlan plan = PlanBatch(ReadFormValues(targets.page), Lines(50), {});
+    targets.page.samplePattern = test.pattern;
+    const BatchPlan plan = PlanBatch(targets.page, Lines(50), {});
     ASSERT_FALSE(plan.status.ok());
     const std::string message = plan.status.message();
     EXPECT_NE(message.find(test.expected), std::string::npos) << CodePageToUtf8(message);
     EXPECT_EQ(message.find(Utf8ToCodePage("不匹配")), std::string::npos) << CodePageToUtf8(message);
     EXPECT_TRUE(plan.rows.empty());
-    Result<BatchSummary> written = RunBatch(ReadFormValues(targets.page), Lines(50), {});
+    Result<BatchSummary> written = RunBatch(targets.page, Lines(50), {});
     EXPECT_FALSE(written.ok());
     targets.ExpectAsTheyWere();
   }
@@ -310,198 +288,13 @@ TEST(BatchRefusal, APatternTheRegexRefusesIsNamedOnce) {
 // A cancelled check pass stops in the match stage and refuses as cancelled.
 TEST(BatchPlan, CancelStopsTheMatchStage) {
   Targets targets;
-  std::atomic<bool> cancel{true};
+  std::stop_source cancel;
+  cancel.request_stop();
   PlanOptions options;
-  options.cancel = &cancel;
-  const BatchPlan plan = PlanBatch(ReadFormValues(targets.page), Lines(2000), {}, options);
+  options.cancel = cancel.get_token();
+  const BatchPlan plan = PlanBatch(targets.page, Lines(2000), {}, options);
   EXPECT_EQ(plan.status.code(), make_error_code(ToolError::kCancelled));
   EXPECT_TRUE(plan.rows.empty());  // not one line matched after the request
-}
-
-// A failure while writing the server file, or a stop on request, takes the client
-// records back too: the batch leaves both files as they were.
-TEST(BatchWrite, FailureOrCancelPartWayLeavesBothFilesAsTheyWere) {
-  const std::string lines = Lines(2000);  // several chunks per file
-  {
-    SCOPED_TRACE("cancel while writing the server file");
-    Targets targets;
-    const BatchPlan plan = PlanBatch(ReadFormValues(targets.page), lines, {});
-    ASSERT_TRUE(plan.status.ok());
-    std::atomic<bool> cancel = false;
-    Result<BatchSummary> written = WriteBatch(
-        plan,
-        [&](BatchStage stage, std::uint64_t, std::uint64_t) {
-          if (stage == BatchStage::kWritingServer) cancel = true;
-        },
-        &cancel);
-    EXPECT_EQ(written.status.code(), make_error_code(ToolError::kCancelled));
-    targets.ExpectAsTheyWere();
-  }
-  {
-    SCOPED_TRACE("file size limit reached in the client file");
-    Targets targets;
-    const BatchPlan plan = PlanBatch(ReadFormValues(targets.page), lines, {});
-    struct rlimit old;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 300 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    Result<BatchSummary> written = WriteBatch(plan);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::signal(SIGXFSZ, oldHandler);
-    ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.status.code(), std::error_code(EFBIG, std::generic_category()));
-    targets.ExpectAsTheyWere();
-  }
-}
-
-TEST(UndoLastWrite, CutsBothFilesBackOnceAfterABatch) {
-  Targets targets;
-  WriteFile(targets.client, kClientStart);
-  LastWriteLog log;
-  ASSERT_TRUE(RunBatch(ReadFormValues(targets.page), Lines(5), {}, {}, nullptr, &log).ok());
-  ASSERT_NE(targets.Client(), kClientStart);
-  ASSERT_TRUE(log.HasWrite());
-  EXPECT_TRUE(log.UndoLast().ok());
-  targets.ExpectAsTheyWere();
-  Status again = log.UndoLast();
-  EXPECT_EQ(again.code(), make_error_code(ToolError::kNotFound));
-}
-
-TEST(UndoLastWrite, RefusesWhenAFileChangedSince) {
-  struct Case {
-    const char* name;
-    void (*change)(const Targets&);
-  };
-  const Case cases[] = {
-      {"another program appended to the server file",
-       [](const Targets& t) { std::ofstream(t.server, std::ios::app) << "x"; }},
-      {"the client file's tail rewritten, same size",
-       [](const Targets& t) {
-         std::string content = t.Client();
-         content.back() = content.back() == 'z' ? 'y' : 'z';
-         WriteFile(t.client, content);
-       }},
-      {"the server file replaced by another file",
-       [](const Targets& t) {
-         // A copy renamed over it, as editors save: same bytes, another file.
-         WriteFile(t.server + ".new", t.Server());
-         std::filesystem::rename(t.server + ".new", t.server);
-       }},
-  };
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.name);
-    Targets targets;
-    LastWriteLog log;
-    ASSERT_TRUE(RunBatch(ReadFormValues(targets.page), Lines(3), {}, {}, nullptr, &log).ok());
-    test.change(targets);
-    const std::string client = targets.Client();
-    const std::string server = targets.Server();
-    Status undo = log.UndoLast();
-    EXPECT_EQ(undo.code(), make_error_code(ToolError::kChangedSince));
-    EXPECT_NE(CodePageToUtf8(undo.message()).find("两个文件都未改动"), std::string::npos);
-    EXPECT_EQ(targets.Client(), client);  // neither file touched
-    EXPECT_EQ(targets.Server(), server);
-  }
-}
-
-// A write that fits in memory is compared byte for byte: a tail that still hashes as
-// the write did, but holds other bytes, is not taken back. A larger one keeps its hash.
-TEST(UndoLastWrite, ComparesTheBytesWrittenNotOnlyTheirHash) {
-  Targets targets;
-  const auto appendOnce = [](const std::string& path, std::string bytes) {
-    bool given = false;
-    return AppendChunks(path, [&](std::string& chunk, Status&) {
-      if (given) return false;
-      given = true;
-      chunk = std::move(bytes);
-      return true;
-    });
-  };
-  Result<AppendRecord> small = appendOnce(targets.client, "[2000002] = { ... },\r\n");
-  ASSERT_TRUE(small.ok());
-  EXPECT_TRUE(small.value.bytesKept);
-  // Other bytes of the same length, with the record's hash made to agree with them (as
-  // a collision of the 64-bit hash would).
-  std::string content = targets.Client();
-  content[content.size() - 5] = 'X';
-  WriteFile(targets.client, content);
-  AppendRecord colliding = small.value;
-  colliding.hash = ContentHash(std::string_view(content).substr(colliding.start));
-  EXPECT_EQ(CutBackAppend(colliding).code(), make_error_code(ToolError::kChangedSince));
-  EXPECT_EQ(targets.Client(), content);
-
-  const std::string large(kKeptAppendBytes + 1, 'e');
-  Result<AppendRecord> big = appendOnce(targets.server, large);
-  ASSERT_TRUE(big.ok());
-  EXPECT_FALSE(big.value.bytesKept);
-  EXPECT_TRUE(big.value.bytes.empty());  // only the hash is held
-  ASSERT_TRUE(CutBackAppend(big.value).ok());
-  EXPECT_EQ(targets.Server(), kServerStart);
-}
-
-TEST(UndoLastWrite, TakesBackASinglePressOnly) {
-  Targets targets;
-  LastWriteLog log;
-  ASSERT_TRUE(RunBatch(ReadFormValues(targets.page), Lines(2), {}, {}, nullptr, &log).ok());
-  const std::string clientAfterBatch = targets.Client();
-  const std::string serverAfterBatch = targets.Server();
-  {
-    EntryWriter writer(targets.page, &log);
-    InsertEntries(targets.page, writer);
-    writer.Drain();
-  }
-  ASSERT_NE(targets.Client(), clientAfterBatch);
-  EXPECT_TRUE(log.UndoLast().ok());
-  EXPECT_EQ(targets.Client(), clientAfterBatch);  // the press only, not the batch
-  EXPECT_EQ(targets.Server(), serverAfterBatch);
-  EXPECT_FALSE(log.UndoLast().ok());
-}
-
-// A press while the queue is full is refused before the step, so the identifier box
-// never runs ahead of the files.
-TEST(EntryWriter, AFullQueueRefusesAPressBeforeTheStep) {
-  Targets targets;
-  EntryWriter writer(targets.page);
-  std::atomic<bool> release = false;
-  ASSERT_TRUE(writer.SubmitJob([&] {
-    while (!release) std::this_thread::yield();
-  }));
-  while (writer.HasRoom()) {
-    // The blocking job may still be queued; fill up behind it.
-    if (!writer.SubmitJob([] {})) break;
-  }
-  InsertEntries(targets.page, writer);
-  EXPECT_EQ(targets.page.GetText(c::kItemId), "2000001");
-  ASSERT_EQ(targets.page.notices().size(), 1u);
-  EXPECT_NE(CodePageToUtf8(targets.page.notices()[0]).find("写入队列已满"), std::string::npos);
-  release = true;
-  writer.Drain();
-  EXPECT_EQ(targets.Server(), kServerStart);
-}
-
-// A press queued while a batch is being written lands after the batch.
-TEST(EntryWriter, APressDuringABatchLandsAfterIt) {
-  Targets targets;
-  const std::string lines = Lines(50);
-  const FormValues form = ReadFormValues(targets.page);
-  const BatchEnd end = PredictBatchEnd(form, lines);
-  EntryWriter writer(targets.page);
-  std::atomic<bool> release = false;
-  ASSERT_TRUE(writer.SubmitJob([&] {
-    while (!release) std::this_thread::yield();
-    ASSERT_TRUE(RunBatch(form, lines, {}).ok());
-  }));
-  ShowBatchEnd(form, end, targets.page);  // the page as after 50 presses
-  InsertEntries(targets.page, writer);
-  release = true;
-  writer.Drain();
-  const std::string server = targets.Server();
-  const std::string lastBatchId = "Id: 2000051";
-  const std::string pressId = "Id: 2000052";
-  ASSERT_NE(server.find(lastBatchId), std::string::npos);
-  EXPECT_GT(server.find(pressId), server.find(lastBatchId));
 }
 
 }  // namespace

@@ -16,9 +16,7 @@
 #include "entries/client_entry.h"
 #include "entries/server_entry.h"
 #include "model/catalogs.h"
-#include "model/control_names.h"
 #include "model/form_values.h"
-#include "model/memory_form.h"
 #include "platform/code_page.h"
 #include "support/target_files.h"
 #include "support/test_files.h"
@@ -30,9 +28,7 @@ namespace {
 struct CliFolder : TargetFiles {
   CliFolder()
       : TargetFiles("", ""), config(ConfigurationPath(temp.path)), lines(temp.path + "/lines.txt") {
-    LayOutLists(form);
-    NameOn(form);
-    SaveConfiguration(form, temp.path);
+    EXPECT_TRUE(SaveConfiguration(form, config).ok());
     WriteFile(lines,
               "A_Hat--11--" + Utf8ToCodePage("帽子") + "\r\nB_Hat--12--b\r\n\r\nC--13--c\r\n");
   }
@@ -52,12 +48,12 @@ struct CliFolder : TargetFiles {
   }
 
   std::string config, lines;
-  MemoryForm form;
+  FormValues form = Form();
 };
 
 TEST(CommandLine, EntryPrintsWhatOnePressWouldAppend) {
   CliFolder s;
-  FormValues values = ReadFormValues(s.form);
+  FormValues values = s.form;
   CliFolder::Run run = s.Call({"entry", "--config", s.config});
   EXPECT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(run.out, BuildClientEntry(values) + BuildServerEntry(values));
@@ -88,7 +84,7 @@ TEST(CommandLine, BatchWritesWhatTheCoreBatchWrites) {
   const std::string server = ReadFile(s.server);
 
   CliFolder again;
-  FormValues values = ReadFormValues(again.form);
+  FormValues values = again.form;
   values.autoIncrement = true;
   ASSERT_TRUE(RunBatch(values, ReadFile(again.lines), {}).ok());
   EXPECT_EQ(ReadFile(again.client), client);
