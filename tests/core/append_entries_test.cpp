@@ -17,9 +17,9 @@
 #include "entries/server_entry.h"
 #include "fileutil/append_file.h"
 #include "model/form_values.h"
-#include "model/memory_form.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
+#include "support/notice_recorder.h"
 #include "support/test_files.h"
 
 namespace itemsmith {
@@ -81,7 +81,7 @@ TEST(AppendToFile, RefusesWhatIsNotAnExistingFile) {
 TEST(AppendEntries, BothFilesGrowByExactlyTheirEntries) {
   TempFolder temp;
   Fixture f(temp);
-  MemoryForm notices;
+  NoticeRecorder notices;
   AppendEntries(f.values, notices);
   EXPECT_EQ(ReadFile(f.values.clientFilePath), Fixture::kClientBefore + BuildClientEntry(f.values));
   EXPECT_EQ(ReadFile(f.values.serverFilePath), Fixture::kServerBefore + BuildServerEntry(f.values));
@@ -105,7 +105,7 @@ TEST(AppendEntries, AFileThatCannotBeWrittenGetsNothingAndANotice) {
   for (const Case& c : cases) {
     FormValues values = f.values;
     values.clientFilePath = c.clientPath;
-    MemoryForm notices;
+    NoticeRecorder notices;
     AppendEntries(values, notices);
     // The other file is still handled.
     server += BuildServerEntry(values);
@@ -137,7 +137,7 @@ TEST(AppendEntries, AShortWriteIsCutBackToThePreviousLength) {
     const Status clientStatus = AppendToFile(f.values.clientFilePath, std::string(100, 'x'));
     const bool client = clientStatus.ok();
     const std::string error = clientStatus.message();
-    MemoryForm notices;
+    NoticeRecorder notices;
     AppendEntries(f.values, notices);
     const bool noticed =
         notices.notices() == std::vector<std::string>{f.values.clientFilePath + ": File too large"};
@@ -157,27 +157,34 @@ FormValues WithId(FormValues values, int id) {
   return values;
 }
 
+// What a press queues when its checks pass, or when they refuse.
+bool Accept(const BuiltEntries&) { return true; }
+bool Refuse(const BuiltEntries&) { return false; }
+
 TEST(EntryWriter, WritesWholeEntriesInSubmissionOrder) {
   TempFolder temp;
   Fixture f(temp);
   std::string client = Fixture::kClientBefore;
   std::string server = Fixture::kServerBefore;
-  MemoryForm notices;
+  NoticeRecorder notices;
   EntryWriter writer(notices);
   for (int id = 2000001; id <= 2000100; ++id) {
     const FormValues values = WithId(f.values, id);
     client += BuildClientEntry(values);
     server += BuildServerEntry(values);
-    writer.Submit(values);
+    writer.Submit(BuildEntries(values), Accept);
   }
   writer.Drain();
   EXPECT_EQ(ReadFile(f.values.clientFilePath), client);
   EXPECT_EQ(ReadFile(f.values.serverFilePath), server);
   EXPECT_TRUE(notices.notices().empty());
 
-  // The writer goes on serving after a drain.
-  writer.Submit(WithId(f.values, 1));
+  // The writer goes on serving after a drain; entries their check refuses are dropped
+  // without a word (the check tells), and those after them are still written.
+  writer.Submit(BuildEntries(WithId(f.values, 2)), Refuse);
+  writer.Submit(BuildEntries(WithId(f.values, 1)), Accept);
   writer.Drain();
+  EXPECT_TRUE(notices.notices().empty());
   EXPECT_EQ(ReadFile(f.values.clientFilePath), client + BuildClientEntry(WithId(f.values, 1)));
 }
 
@@ -185,12 +192,12 @@ TEST(EntryWriter, DestructionFinishesEveryQueuedAppend) {
   TempFolder temp;
   Fixture f(temp);
   std::string client = Fixture::kClientBefore;
-  MemoryForm notices;
+  NoticeRecorder notices;
   {
     EntryWriter writer(notices);
     for (int id = 1; id <= 200; ++id) {
       client += BuildClientEntry(WithId(f.values, id));
-      writer.Submit(WithId(f.values, id));
+      writer.Submit(BuildEntries(WithId(f.values, id)), Accept);
     }
   }
   EXPECT_EQ(ReadFile(f.values.clientFilePath), client);
@@ -201,9 +208,9 @@ TEST(EntryWriter, FailuresArriveAsNoticesAfterDrain) {
   FormValues values = DefaultFormValues();
   values.clientFilePath = temp.path + "/a.lub";
   values.serverFilePath = temp.path + "/b.yml";
-  MemoryForm notices;
+  NoticeRecorder notices;
   EntryWriter writer(notices);
-  writer.Submit(values);
+  writer.Submit(BuildEntries(values), Accept);
   writer.Drain();
   EXPECT_EQ(notices.notices(),
             (std::vector<std::string>{
@@ -212,7 +219,7 @@ TEST(EntryWriter, FailuresArriveAsNoticesAfterDrain) {
 }
 
 TEST(EntryWriter, DrainWithNothingSubmittedReturns) {
-  MemoryForm notices;
+  NoticeRecorder notices;
   EntryWriter writer(notices);
   writer.Drain();
 }

@@ -19,9 +19,7 @@
 #include "entries/append_entries.h"
 #include "entries/append_journal.h"
 #include "entries/entry_writer.h"
-#include "model/control_names.h"
 #include "model/form_values.h"
-#include "model/memory_form.h"
 #include "platform/code_page.h"
 #include "support/test_files.h"
 #include "tool/startup.h"
@@ -30,7 +28,6 @@ namespace itemsmith {
 namespace {
 
 namespace fs = std::filesystem;
-namespace c = controls;
 
 constexpr int kKills = 50;
 constexpr unsigned kSeed = 20261211;
@@ -83,38 +80,35 @@ size_t FilesNamedLike(const std::string& folder, const std::string& prefix) {
 }
 
 // A form whose save takes long enough to be cut: a large description.
-void FillForSave(MemoryForm& form, char letter) {
-  form.SetText(c::kItemName, std::string(1, letter));
-  form.SetText(c::kDescription, std::string(300 * 1024, letter));
+FormValues FilledForSave(char letter) {
+  FormValues form = DefaultFormValues();
+  form.itemName = std::string(1, letter);
+  form.description = std::string(300 * 1024, letter);
+  return form;
 }
 
 TEST(Crash, KilledSaveLeavesTheOldOrTheNewFileWhole) {
-  MemoryForm a, b;
-  FillForSave(a, 'a');
-  FillForSave(b, 'b');
-  TempFolder reference;
-  SaveConfiguration(a, reference.path);
-  const std::string contentA = ReadFile(ConfigurationPath(reference.path));
-  SaveConfiguration(b, reference.path);
-  const std::string contentB = ReadFile(ConfigurationPath(reference.path));
+  const FormValues a = FilledForSave('a');
+  const FormValues b = FilledForSave('b');
+  const std::string contentA = SerializeConfiguration(a);
+  const std::string contentB = SerializeConfiguration(b);
   ASSERT_NE(contentA, contentB);
 
   TempFolder folder;
   const std::string path = ConfigurationPath(folder.path);
-  SaveConfiguration(a, folder.path);
+  ASSERT_TRUE(SaveConfiguration(a, path).ok());
+  ASSERT_EQ(ReadFile(path), contentA);
   std::mt19937 random(kSeed);
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill) + ", seed " + std::to_string(kSeed));
     KillDuring(random, 4000, [&] {
-      SaveConfiguration(b, folder.path);
-      SaveConfiguration(a, folder.path);
+      (void)SaveConfiguration(b, path);
+      (void)SaveConfiguration(a, path);
     });
     const std::string content = ReadFile(path);
     ASSERT_TRUE(content == contentA || content == contentB) << content.size() << " bytes";
     // The next start clears what the killed save left.
-    MemoryForm start;
-    RecoverInterruptedWrites(start, folder.path);
-    EXPECT_TRUE(start.notices().empty());
+    EXPECT_EQ(RecoverInterruptedWrites(folder.path), "");
     ASSERT_EQ(FilesNamedLike(folder.path, "qv_configure.ini.tmp-"), 0u);
     ASSERT_EQ(ReadFile(path), content);
   }
@@ -122,11 +116,11 @@ TEST(Crash, KilledSaveLeavesTheOldOrTheNewFileWhole) {
 
 // Two item files with content of their own and a form naming them.
 struct ItemFiles {
-  explicit ItemFiles(MemoryForm& form) {
+  explicit ItemFiles(FormValues& form) {
     client = temp.path + "/itemInfo_Sak.lub";
     server = temp.path + "/item_db.yml";
-    form.SetText(c::kClientFilePath, client);
-    form.SetText(c::kServerFilePath, server);
+    form.clientFilePath = client;
+    form.serverFilePath = server;
     Reset();
   }
   void Reset() const {
@@ -146,10 +140,9 @@ struct SilentSink : NoticeSink {
 // One write() per entry is not enough on its own: a killed process's write stops at a
 // page boundary. The writer's journal takes such a part back at the next start.
 TEST(Crash, KilledInsertLeavesWholeEntriesOnly) {
-  MemoryForm form;
+  FormValues form = DefaultFormValues();
   ItemFiles files(form);
-  const FormValues values = ReadFormValues(form);
-  const BuiltEntries entries = BuildEntries(values);
+  const BuiltEntries entries = BuildEntries(form);
   std::mt19937 random(kSeed + 1);
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill) + ", seed " + std::to_string(kSeed + 1));
@@ -158,12 +151,11 @@ TEST(Crash, KilledInsertLeavesWholeEntriesOnly) {
       SilentSink sink;
       EntryWriter writer(sink, nullptr, files.temp.path);
       for (;;) {
-        writer.Submit(entries);
+        writer.Submit(entries, [](const BuiltEntries&) { return true; });
         writer.Drain();
       }
     });
-    MemoryForm start;
-    RecoverInterruptedWrites(start, files.temp.path);
+    RecoverInterruptedWrites(files.temp.path);
     const std::string client = ReadFile(files.client);
     const std::string server = ReadFile(files.server);
     const auto clients = WholeUnitsAfter(client, files.kClientOld, entries.clientEntry);
@@ -185,15 +177,15 @@ struct BatchUnits {
   std::string server;
 };
 
-BatchUnits PlanOf(MemoryForm& form, int lines) {
-  form.SetChecked(c::kAutoIncrement, true);
+BatchUnits PlanOf(FormValues form, int lines) {
+  form.autoIncrement = true;
   std::string text;
   for (int k = 1; k <= lines; ++k) {
     text += "Model_" + std::to_string(k) + "--" + std::to_string(1000 + k) + "--" +
             Utf8ToCodePage("道具") + std::to_string(k) + "\r\n";
   }
   BatchUnits units;
-  units.plan = PlanBatch(ReadFormValues(form), text, {});
+  units.plan = PlanBatch(form, text, {});
   // The same batch into empty files shows its bytes.
   TempFolder scratch;
   BatchPlan copy = units.plan;
@@ -216,10 +208,8 @@ void KillBatches(const BatchUnits& units, const ItemFiles& files, int kills, int
     SCOPED_TRACE("kill " + std::to_string(kill) + ", seed " + std::to_string(seed));
     files.Reset();
     KillDuring(random, maxDelayMicros,
-               [&] { (void)WriteBatch(units.plan, {}, nullptr, nullptr, files.temp.path); });
-    MemoryForm start;
-    RecoverInterruptedWrites(start, files.temp.path);
-    cutBack += start.notices().size();
+               [&] { (void)WriteBatch(units.plan, {}, {}, nullptr, files.temp.path); });
+    if (!RecoverInterruptedWrites(files.temp.path).empty()) ++cutBack;
     ASSERT_FALSE(fs::exists(CodePageToUtf8(AppendJournalPath(files.temp.path))));
     ASSERT_EQ(FilesNamedLike(files.temp.path, std::string(kAppendJournalName) + ".tmp-"), 0u);
     const auto clients = WholeUnitsAfter(ReadFile(files.client), files.kClientOld, units.client);
@@ -236,7 +226,7 @@ void KillBatches(const BatchUnits& units, const ItemFiles& files, int kills, int
 }
 
 TEST(Crash, KilledBatchIsTakenBackWholeAtTheNextStart) {
-  MemoryForm form;
+  FormValues form = DefaultFormValues();
   ItemFiles files(form);
   const BatchUnits units = PlanOf(form, 20);
   ASSERT_TRUE(units.plan.status.ok()) << CodePageToUtf8(units.plan.status.message());
@@ -245,7 +235,7 @@ TEST(Crash, KilledBatchIsTakenBackWholeAtTheNextStart) {
 }
 
 TEST(Crash, KilledMultiMegabyteBatchIsTakenBackWhole) {
-  MemoryForm form;
+  FormValues form = DefaultFormValues();
   ItemFiles files(form);
   const BatchUnits units = PlanOf(form, 6000);
   ASSERT_TRUE(units.plan.status.ok()) << CodePageToUtf8(units.plan.status.message());

@@ -20,16 +20,17 @@
 #include "config/configuration.h"
 #include "entries/append_journal.h"
 #include "entries/entry_writer.h"
-#include "model/control_names.h"
-#include "model/memory_form.h"
+#include "model/field_updates.h"
+#include "model/form_values.h"
 #include "platform/code_page.h"
+#include "support/notice_recorder.h"
 #include "support/test_files.h"
+#include "tool/checked_insert.h"
 
 namespace itemsmith {
 namespace {
 
 namespace fs = std::filesystem;
-namespace c = controls;
 
 constexpr size_t kDiskBytes = 64 * 1024;
 
@@ -86,37 +87,37 @@ void FullDiskScenario(const std::string& folder) {
   const std::string server = folder + "/item_db.yml";
   WriteFile(client, "tbl = {\r\n");
   WriteFile(server, "Body:\r\n");
-  MemoryForm form;
-  form.SetText(c::kClientFilePath, client);
-  form.SetText(c::kServerFilePath, server);
-  form.SetChecked(c::kAutoIncrement, true);
-  SaveConfiguration(form, folder);
-  const std::string config = ReadFile(ConfigurationPath(folder));
+  const std::string configPath = ConfigurationPath(folder);
+  FormValues form = DefaultFormValues();
+  form.clientFilePath = client;
+  form.serverFilePath = server;
+  form.autoIncrement = true;
+  ASSERT_TRUE(SaveConfiguration(form, configPath).ok());
+  const std::string config = ReadFile(configPath);
   // Entries and a value larger than a page, so no write fits in a file's last page.
-  form.SetText(c::kDescription, std::string(70 * 1024, 'd'));  // the client record
-  form.SetText(c::kScript, std::string(70 * 1024, 's'));       // the server entry
+  form.description = std::string(70 * 1024, 'd');  // the client record
+  form.script = std::string(70 * 1024, 's');       // the server entry
   std::string lines;
   for (int k = 1; k <= 20; ++k) lines += "M" + std::to_string(k) + "--1--n\r\n";
 
   disk.Fill();
-  // A save: the old file stays, no temporary is left, a notice names the file.
-  SaveConfiguration(form, folder);
-  EXPECT_EQ(ReadFile(ConfigurationPath(folder)), config);
-  ASSERT_EQ(form.notices().size(), 1u);
-  EXPECT_NE(CodePageToUtf8(form.notices()[0]).find("配置未保存"), std::string::npos);
-  // A press through the writer, journal and all.
-  MemoryForm notices;
+  // A save: the old file stays, no temporary is left, the refusal names the file.
+  const Status saved = SaveConfiguration(form, configPath);
+  EXPECT_EQ(ReadFile(configPath), config);
+  EXPECT_NE(CodePageToUtf8(saved.message()).find("配置未保存"), std::string::npos);
+  // A press through the checks and the writer, journal and all.
+  NoticeRecorder notices;
   {
+    TargetChecks checks;
     EntryWriter writer(notices, nullptr, folder);
-    writer.Submit(ReadFormValues(form));
+    ApplyFieldUpdates(PressInsert(form, writer, checks, notices), form);
     writer.Drain();
   }
   EXPECT_EQ(ReadFile(client), "tbl = {\r\n");
   EXPECT_EQ(ReadFile(server), "Body:\r\n");
   EXPECT_FALSE(notices.notices().empty());
   // A batch.
-  const Result<BatchSummary> batch =
-      RunBatch(ReadFormValues(form), lines, {}, {}, nullptr, nullptr, folder);
+  const Result<BatchSummary> batch = RunBatch(form, lines, {}, {}, {}, nullptr, folder);
   EXPECT_FALSE(batch.ok());
   EXPECT_FALSE(batch.status.message().empty());
   EXPECT_EQ(ReadFile(client), "tbl = {\r\n");
@@ -126,13 +127,13 @@ void FullDiskScenario(const std::string& folder) {
 
   // Room again, and work of a size that fits: it goes through.
   disk.Free();
-  form.SetText(c::kDescription, "d");
-  form.SetText(c::kScript, "s");
-  SaveConfiguration(form, folder);
-  EXPECT_EQ(form.notices().size(), 1u);
-  EXPECT_NE(ReadFile(ConfigurationPath(folder)), config);
+  form.description = "d";
+  form.script = "s";
+  const Status savedAfter = SaveConfiguration(form, configPath);
+  EXPECT_TRUE(savedAfter.ok()) << CodePageToUtf8(savedAfter.message());
+  EXPECT_NE(ReadFile(configPath), config);
   const Result<BatchSummary> after =
-      RunBatch(ReadFormValues(form), "A--1--a\r\nB--2--b\r\n", {}, {}, nullptr, nullptr, folder);
+      RunBatch(form, "A--1--a\r\nB--2--b\r\n", {}, {}, {}, nullptr, folder);
   EXPECT_TRUE(after.ok()) << CodePageToUtf8(after.status.message());
   EXPECT_GT(ReadFile(client).size(), 100u);
 }
