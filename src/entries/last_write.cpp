@@ -67,8 +67,4 @@ void AppendBuiltEntriesRecorded(const BuiltEntries& entries, NoticeSink& notices
   log.Record(std::move(write));
 }
 
-void AppendEntriesRecorded(const FormValues& values, NoticeSink& notices, LastWriteLog& log) {
-  AppendBuiltEntriesRecorded(BuildEntries(values), notices, log);
-}
-
 }  // namespace itemsmith

@@ -44,6 +44,5 @@ class LastWriteLog {
 // as before) with the write recorded in `log` when anything was written.
 void AppendBuiltEntriesRecorded(const BuiltEntries& entries, NoticeSink& notices,
                                 LastWriteLog& log);
-void AppendEntriesRecorded(const FormValues& values, NoticeSink& notices, LastWriteLog& log);
 
 }  // namespace itemsmith

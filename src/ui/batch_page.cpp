@@ -134,11 +134,6 @@ std::shared_ptr<const std::string> BatchPage::CurrentLines() const {
   return std::make_shared<const std::string>(std::move(text));
 }
 
-void BatchPage::RefreshPreviewNow() {
-  debounce_->stop();
-  StartPreview();
-}
-
 void BatchPage::ScheduleRefresh() { debounce_->start(); }
 
 void BatchPage::StartPreview() {

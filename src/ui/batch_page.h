@@ -56,8 +56,6 @@ class BatchPage : public QObject {
             LastWriteLog& log, TargetChecks& checks, std::string journalFolder = {});
   ~BatchPage() override;
 
-  // Runs the debounced preview now.
-  void RefreshPreviewNow();
   // Stops a running preview (its check pass ends at the next line) and a waiting one;
   // at close, so the workers' join does not wait for it.
   void CancelPreview();

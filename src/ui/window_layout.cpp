@@ -143,11 +143,4 @@ const std::vector<ControlDescription>& WindowLayout() {
   return layout;
 }
 
-const ControlDescription* FindControlDescription(std::string_view name) {
-  for (const ControlDescription& control : WindowLayout()) {
-    if (control.name == name) return &control;
-  }
-  return nullptr;
-}
-
 }  // namespace itemsmith

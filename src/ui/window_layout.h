@@ -49,9 +49,6 @@ struct ControlDescription {
 // Every control of the window's first page, parents before their children.
 const std::vector<ControlDescription>& WindowLayout();
 
-// The table entry for a control; nullptr when there is none.
-const ControlDescription* FindControlDescription(std::string_view name);
-
 // The window's title and the tab pages' captions, UTF-8.
 inline constexpr std::string_view kWindowTitle = "KX辅助工具_qv";
 inline constexpr std::string_view kFirstPageCaption = "单项生成";
