@@ -46,7 +46,9 @@ void BM_AppendEntryPair(benchmark::State& state) {
   MakeFile(values.serverFilePath, state.range(0));
 
   itemsmith::NoticeRecorder notices;
-  for (auto _ : state) itemsmith::AppendEntries(values, notices);
+  for (auto _ : state) {
+    itemsmith::AppendBuiltEntries(itemsmith::BuildEntries(values), notices);
+  }
   if (!notices.notices().empty()) state.SkipWithError("an append failed");
   state.SetLabel(state.range(0) >= (1 << 30) ? "1 GB sparse" : "1 MB");
 

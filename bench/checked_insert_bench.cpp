@@ -65,7 +65,7 @@ void BM_CheckAfterOwnAppend(benchmark::State& state) {
   }
   QuietNotices notices;
   for (auto _ : state) {
-    itemsmith::AppendEntries(PressValues(id), notices);
+    itemsmith::AppendBuiltEntries(itemsmith::BuildEntries(PressValues(id)), notices);
     const FormValues next = PressValues(id + 1);
     const auto start = std::chrono::steady_clock::now();
     const bool passed = Check(checks, next);

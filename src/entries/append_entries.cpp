@@ -28,8 +28,4 @@ void AppendBuiltEntries(const BuiltEntries& entries, NoticeSink& notices) {
   AppendOne(entries.serverPath, entries.serverEntry, notices);
 }
 
-void AppendEntries(const FormValues& values, NoticeSink& notices) {
-  AppendBuiltEntries(BuildEntries(values), notices);
-}
-
 }  // namespace itemsmith

@@ -27,7 +27,4 @@ BuiltEntries BuildEntries(const FormValues& values);
 // posts nothing.
 void AppendBuiltEntries(const BuiltEntries& entries, NoticeSink& notices);
 
-// Both steps at once, for one item.
-void AppendEntries(const FormValues& values, NoticeSink& notices);
-
 }  // namespace itemsmith

@@ -78,17 +78,17 @@ TEST(AppendToFile, RefusesWhatIsNotAnExistingFile) {
   EXPECT_TRUE(fs::is_empty(temp.path + "/folder"));
 }
 
-TEST(AppendEntries, BothFilesGrowByExactlyTheirEntries) {
+TEST(AppendBuiltEntries, BothFilesGrowByExactlyTheirEntries) {
   TempFolder temp;
   Fixture f(temp);
   NoticeRecorder notices;
-  AppendEntries(f.values, notices);
+  AppendBuiltEntries(BuildEntries(f.values), notices);
   EXPECT_EQ(ReadFile(f.values.clientFilePath), Fixture::kClientBefore + BuildClientEntry(f.values));
   EXPECT_EQ(ReadFile(f.values.serverFilePath), Fixture::kServerBefore + BuildServerEntry(f.values));
   EXPECT_TRUE(notices.notices().empty());
 }
 
-TEST(AppendEntries, AFileThatCannotBeWrittenGetsNothingAndANotice) {
+TEST(AppendBuiltEntries, AFileThatCannotBeWrittenGetsNothingAndANotice) {
   TempFolder temp;
   Fixture f(temp);
   fs::create_directory(temp.path + "/folder.lub");
@@ -106,7 +106,7 @@ TEST(AppendEntries, AFileThatCannotBeWrittenGetsNothingAndANotice) {
     FormValues values = f.values;
     values.clientFilePath = c.clientPath;
     NoticeRecorder notices;
-    AppendEntries(values, notices);
+    AppendBuiltEntries(BuildEntries(values), notices);
     // The other file is still handled.
     server += BuildServerEntry(values);
     EXPECT_EQ(ReadFile(values.serverFilePath), server);
@@ -120,7 +120,7 @@ TEST(AppendEntries, AFileThatCannotBeWrittenGetsNothingAndANotice) {
 // A write that stops part-way (the file-size limit lets a few bytes through, then
 // refuses) must not leave half an entry: the file is cut back to its old length, and
 // the other file is still written. Runs in a child process, which alone gets the limit.
-TEST(AppendEntries, AShortWriteIsCutBackToThePreviousLength) {
+TEST(AppendBuiltEntries, AShortWriteIsCutBackToThePreviousLength) {
   TempFolder temp;
   Fixture f(temp);
   const std::string clientBefore(8192, 'c');  // larger than the whole server entry
@@ -138,7 +138,7 @@ TEST(AppendEntries, AShortWriteIsCutBackToThePreviousLength) {
     const bool client = clientStatus.ok();
     const std::string error = clientStatus.message();
     NoticeRecorder notices;
-    AppendEntries(f.values, notices);
+    AppendBuiltEntries(BuildEntries(f.values), notices);
     const bool noticed =
         notices.notices() == std::vector<std::string>{f.values.clientFilePath + ": File too large"};
     ::_exit(!client && error == "File too large" && noticed ? 0 : 1);
