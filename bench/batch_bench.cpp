@@ -82,7 +82,7 @@ void BM_Batch(benchmark::State& state) {
     const long start = StatusKb("VmRSS");
     ResetPeak();
     state.ResumeTiming();
-    auto written = itemsmith::RunBatch(form, lines, checks);
+    auto written = itemsmith::WriteBatch(itemsmith::PlanBatch(form, lines, checks));
     state.PauseTiming();
     if (!written.ok()) {
       state.SkipWithError(itemsmith::CodePageToUtf8(written.status.message()).c_str());

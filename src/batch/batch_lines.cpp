@@ -22,13 +22,4 @@ void ForEachBatchLine(std::string_view text, const std::function<bool(const Batc
   }
 }
 
-std::vector<BatchLine> SplitBatchLines(std::string_view text) {
-  std::vector<BatchLine> lines;
-  ForEachBatchLine(text, [&lines](const BatchLine& line) {
-    lines.push_back(line);
-    return true;
-  });
-  return lines;
-}
-
 }  // namespace itemsmith

@@ -18,12 +18,9 @@ struct BatchLine {
   std::string_view text;  // without its line break; points into the batch text
 };
 
-// The non-blank lines of `text` (code page), split at CR LF, LF or a lone CR. A line of
-// only blanks (ASCII or full-width) counts as blank and is skipped.
-std::vector<BatchLine> SplitBatchLines(std::string_view text);
-
-// Calls `each` for every non-blank line of `text`, as SplitBatchLines lists them,
-// without keeping them; stops early when `each` answers false.
+// Calls `each` for every non-blank line of `text` (code page), split at CR LF, LF or a
+// lone CR, without keeping them; stops early when `each` answers false. A line of only
+// blanks (ASCII or full-width) counts as blank and is skipped.
 void ForEachBatchLine(std::string_view text, const std::function<bool(const BatchLine&)>& each);
 
 }  // namespace itemsmith

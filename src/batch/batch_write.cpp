@@ -147,15 +147,4 @@ CodePageText SummaryText(const BatchSummary& summary) {
   return text;
 }
 
-Result<BatchSummary> RunBatch(const FormValues& form, std::string_view lines,
-                              const BatchChecks& checks, const BatchProgress& progress,
-                              std::stop_token cancel, LastWriteLog* log,
-                              std::string_view journalFolder) {
-  PlanOptions options;
-  options.progress = progress;
-  options.cancel = cancel;
-  const BatchPlan plan = PlanBatch(form, lines, checks, options);
-  return WriteBatch(plan, progress, cancel, log, journalFolder);
-}
-
 }  // namespace itemsmith

@@ -46,11 +46,4 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
 // lines of their own.
 CodePageText SummaryText(const BatchSummary& summary);
 
-// Check pass and write pass in one: what the window's write button and the command line
-// run.
-Result<BatchSummary> RunBatch(const FormValues& form, std::string_view lines,
-                              const BatchChecks& checks, const BatchProgress& progress = {},
-                              std::stop_token cancel = {}, LastWriteLog* log = nullptr,
-                              std::string_view journalFolder = {});
-
 }  // namespace itemsmith

@@ -199,19 +199,20 @@ struct BatchFolder : TargetFiles {
 TEST(AppendJournal, BatchRemovesItsJournalAndRefusesWithoutOne) {
   BatchFolder done;
   Result<BatchSummary> written =
-      RunBatch(done.form, done.lines, {}, {}, {}, nullptr, done.temp.path);
+      WriteBatch(PlanBatch(done.form, done.lines, {}), {}, {}, nullptr, done.temp.path);
   ASSERT_TRUE(written.ok()) << Utf8(written.status.message());
   EXPECT_FALSE(fs::exists(done.journal()));
   // The journal's byte counts are those of the write: the plan counted what was written.
   BatchFolder plain;
-  ASSERT_TRUE(RunBatch(plain.form, plain.lines, {}).ok());
+  ASSERT_TRUE(WriteBatch(PlanBatch(plain.form, plain.lines, {})).ok());
   EXPECT_EQ(ReadFile(done.client), ReadFile(plain.client));
   EXPECT_EQ(ReadFile(done.server), ReadFile(plain.server));
 
   // Where the journal cannot be written the batch writes nothing and says where.
   BatchFolder blocked;
   fs::create_directories(blocked.journal() + "/inside");
-  written = RunBatch(blocked.form, blocked.lines, {}, {}, {}, nullptr, blocked.temp.path);
+  written =
+      WriteBatch(PlanBatch(blocked.form, blocked.lines, {}), {}, {}, nullptr, blocked.temp.path);
   ASSERT_FALSE(written.ok());
   EXPECT_NE(Utf8(written.status.message()).find("qv_batch.journal"), std::string::npos);
   EXPECT_EQ(ReadFile(blocked.client), "tbl = {\r\n");
@@ -266,8 +267,8 @@ TEST(AppendJournal, AJournalThatCannotBeRemovedLeavesAWrittenBatchASuccess) {
     fs::create_directories(journal + "/inside");
   };
   LastWriteLog log;
-  Result<BatchSummary> written =
-      RunBatch(folder.form, folder.lines, {}, blockRemoval, {}, &log, folder.temp.path);
+  Result<BatchSummary> written = WriteBatch(PlanBatch(folder.form, folder.lines, {}), blockRemoval,
+                                            {}, &log, folder.temp.path);
   ASSERT_TRUE(written.ok()) << Utf8(written.status.message());
   EXPECT_EQ(written.value.written, 3u);
   EXPECT_NE(Utf8(written.value.notices).find("qv_batch.journal"), std::string::npos)
@@ -275,7 +276,7 @@ TEST(AppendJournal, AJournalThatCannotBeRemovedLeavesAWrittenBatchASuccess) {
   EXPECT_NE(Utf8(SummaryText(written.value)).find("qv_batch.journal"), std::string::npos);
   EXPECT_TRUE(log.HasWrite());  // recorded as written: it can be undone
   BatchFolder plain;
-  ASSERT_TRUE(RunBatch(plain.form, plain.lines, {}).ok());
+  ASSERT_TRUE(WriteBatch(PlanBatch(plain.form, plain.lines, {})).ok());
   EXPECT_EQ(ReadFile(folder.client), ReadFile(plain.client));
   EXPECT_EQ(ReadFile(folder.server), ReadFile(plain.server));
 }

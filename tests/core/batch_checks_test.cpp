@@ -30,7 +30,7 @@ struct BatchFolder : TargetFiles {
     form.idStep = "1";
   }
   Result<BatchSummary> Run(std::string_view lines) {
-    return RunBatch(form, lines, StandardBatchChecks(shared));
+    return WriteBatch(PlanBatch(form, lines, StandardBatchChecks(shared)));
   }
 
   FormValues form = Form();

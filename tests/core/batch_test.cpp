@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <stop_token>
 #include <string>
@@ -39,7 +40,7 @@ FormValues PressRounds(FormValues page, const std::string& lines) {
   NoticeRecorder notices;
   {
     EntryWriter writer(notices);
-    for (const BatchLine& line : SplitBatchLines(lines)) {
+    ForEachBatchLine(lines, [&](const BatchLine& line) {
       page.sampleLine = line.text;
       ApplyFieldUpdates(ExtractFromSample(page).updates, page);
       if (!writer.HasRoom()) writer.Drain();
@@ -47,7 +48,8 @@ FormValues PressRounds(FormValues page, const std::string& lines) {
       ApplyFieldUpdates(press.updates, page);
       EXPECT_EQ(press.refusal, "") << CodePageToUtf8(press.refusal);
       writer.Submit(BuildEntries(press.values), [](const BuiltEntries&) { return true; });
-    }
+      return true;
+    });
   }
   for (const std::string& notice : notices.notices()) ADD_FAILURE() << CodePageToUtf8(notice);
   return page;
@@ -81,7 +83,7 @@ TEST_P(BatchRule, WritesWhatTheRoundsWrite) {
   prepare(batch);
   const FormValues form = batch.page;
   const BatchEnd end = PredictBatchEnd(form, lines);
-  Result<BatchSummary> written = RunBatch(form, lines, {});
+  Result<BatchSummary> written = WriteBatch(PlanBatch(form, lines, {}));
   ASSERT_TRUE(written.ok()) << CodePageToUtf8(written.status.message());
   ApplyFieldUpdates(BatchEndUpdates(form, end), batch.page);
 
@@ -107,17 +109,30 @@ INSTANTIATE_TEST_SUITE_P(Rounds, BatchRule,
                                          RuleCase{30, true, "^(.*?)--(.*?)--(.*?)$", "1000000000",
                                                   "2147483000"}));
 
+// The lines ForEachBatchLine hands over, up to and including the `limit`th.
+std::vector<BatchLine> LinesOf(std::string_view text, size_t limit = SIZE_MAX) {
+  std::vector<BatchLine> lines;
+  ForEachBatchLine(text, [&](const BatchLine& line) {
+    lines.push_back(line);
+    return lines.size() < limit;
+  });
+  return lines;
+}
+
 TEST(BatchLines, SplitsAtEveryLineBreakAndSkipsBlankLines) {
   const std::string text = "a\r\nb\n\r\n  \rc" + Utf8ToCodePage("\r\n\xE3\x80\x80\r\nd");
-  const std::vector<BatchLine> lines = SplitBatchLines(text);
+  const std::vector<BatchLine> lines = LinesOf(text);
   ASSERT_EQ(lines.size(), 4u);
   const std::pair<int, std::string_view> expected[] = {{1, "a"}, {2, "b"}, {5, "c"}, {7, "d"}};
   for (size_t i = 0; i < lines.size(); ++i) {
     EXPECT_EQ(lines[i].lineNumber, expected[i].first);
     EXPECT_EQ(lines[i].text, expected[i].second);
   }
-  EXPECT_TRUE(SplitBatchLines("").empty());
-  EXPECT_TRUE(SplitBatchLines("\r\n\r\n").empty());
+  EXPECT_TRUE(LinesOf("").empty());
+  EXPECT_TRUE(LinesOf("\r\n\r\n").empty());
+  // An answer of false stops the walk at that line.
+  ASSERT_EQ(LinesOf(text, 2).size(), 2u);
+  EXPECT_EQ(LinesOf(text, 2).back().text, "b");
 }
 
 // Every refusal of the check pass leaves both files as they were and says why.
@@ -145,7 +160,7 @@ TEST(BatchRefusal, NothingIsWrittenAndTheReasonNamesTheLines) {
     SCOPED_TRACE(test.name);
     Targets targets(test.autoIncrement, test.step);
     targets.page.itemId = "0";
-    Result<BatchSummary> written = RunBatch(targets.page, test.lines, {});
+    Result<BatchSummary> written = WriteBatch(PlanBatch(targets.page, test.lines, {}));
     ASSERT_FALSE(written.ok());
     EXPECT_NE(CodePageToUtf8(written.status.message()).find(test.expectedText), std::string::npos)
         << CodePageToUtf8(written.status.message());
@@ -194,7 +209,7 @@ TEST(BatchRefusal, TargetFilesAndTheirChecks) {
       std::filesystem::remove(targets.server);
       std::filesystem::create_directory(targets.server);
     }
-    Result<BatchSummary> written = RunBatch(targets.page, lines, test.checks);
+    Result<BatchSummary> written = WriteBatch(PlanBatch(targets.page, lines, test.checks));
     ASSERT_FALSE(written.ok());
     EXPECT_NE(CodePageToUtf8(written.status.message()).find(test.expectedText), std::string::npos)
         << CodePageToUtf8(written.status.message());
@@ -208,7 +223,7 @@ TEST(BatchRefusal, TargetFilesAndTheirChecks) {
 TEST(BatchRefusal, MissingClientFileRefusesTheWholeBatch) {
   Targets targets;
   targets.page.clientFilePath = targets.temp.path + "/no/such.lub";
-  Result<BatchSummary> written = RunBatch(targets.page, Lines(2), {});
+  Result<BatchSummary> written = WriteBatch(PlanBatch(targets.page, Lines(2), {}));
   ASSERT_FALSE(written.ok());
   EXPECT_NE(CodePageToUtf8(written.status.message()).find("客户端文件"), std::string::npos);
   EXPECT_EQ(targets.Server(), kServerStart);
@@ -279,7 +294,7 @@ TEST(BatchRefusal, APatternTheRegexRefusesIsNamedOnce) {
     EXPECT_NE(message.find(test.expected), std::string::npos) << CodePageToUtf8(message);
     EXPECT_EQ(message.find(Utf8ToCodePage("不匹配")), std::string::npos) << CodePageToUtf8(message);
     EXPECT_TRUE(plan.rows.empty());
-    Result<BatchSummary> written = RunBatch(targets.page, Lines(50), {});
+    Result<BatchSummary> written = WriteBatch(PlanBatch(targets.page, Lines(50), {}));
     EXPECT_FALSE(written.ok());
     targets.ExpectAsTheyWere();
   }

@@ -71,7 +71,7 @@ TEST(UndoLastWrite, CutsBothFilesBackOnceAfterABatch) {
   Targets targets;
   WriteFile(targets.client, kClientStart);
   LastWriteLog log;
-  ASSERT_TRUE(RunBatch(targets.page, Lines(5), {}, {}, {}, &log).ok());
+  ASSERT_TRUE(WriteBatch(PlanBatch(targets.page, Lines(5), {}), {}, {}, &log).ok());
   ASSERT_NE(targets.Client(), kClientStart);
   ASSERT_TRUE(log.HasWrite());
   EXPECT_TRUE(log.UndoLast().ok());
@@ -105,7 +105,7 @@ TEST(UndoLastWrite, RefusesWhenAFileChangedSince) {
     SCOPED_TRACE(test.name);
     Targets targets;
     LastWriteLog log;
-    ASSERT_TRUE(RunBatch(targets.page, Lines(3), {}, {}, {}, &log).ok());
+    ASSERT_TRUE(WriteBatch(PlanBatch(targets.page, Lines(3), {}), {}, {}, &log).ok());
     test.change(targets);
     const std::string client = targets.Client();
     const std::string server = targets.Server();
@@ -157,7 +157,7 @@ TEST(UndoLastWrite, TakesBackASinglePressOnly) {
   LastWriteLog log;
   const std::string lines = Lines(2);
   const BatchEnd end = PredictBatchEnd(targets.page, lines);
-  ASSERT_TRUE(RunBatch(targets.page, lines, {}, {}, {}, &log).ok());
+  ASSERT_TRUE(WriteBatch(PlanBatch(targets.page, lines, {}), {}, {}, &log).ok());
   ApplyFieldUpdates(BatchEndUpdates(targets.page, end), targets.page);
   const std::string clientAfterBatch = targets.Client();
   const std::string serverAfterBatch = targets.Server();
@@ -211,7 +211,7 @@ TEST(EntryWriter, APressDuringABatchLandsAfterIt) {
   std::atomic<bool> release = false;
   ASSERT_TRUE(writer.SubmitJob([&] {
     while (!release) std::this_thread::yield();
-    ASSERT_TRUE(RunBatch(form, lines, {}).ok());
+    ASSERT_TRUE(WriteBatch(PlanBatch(form, lines, {})).ok());
   }));
   ApplyFieldUpdates(BatchEndUpdates(form, end), targets.page);  // as after 50 presses
   PressInsert(targets.page, writer, checks, notices);

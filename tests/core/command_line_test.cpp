@@ -86,7 +86,7 @@ TEST(CommandLine, BatchWritesWhatTheCoreBatchWrites) {
   CliFolder again;
   FormValues values = again.form;
   values.autoIncrement = true;
-  ASSERT_TRUE(RunBatch(values, ReadFile(again.lines), {}).ok());
+  ASSERT_TRUE(WriteBatch(PlanBatch(values, ReadFile(again.lines), {})).ok());
   EXPECT_EQ(ReadFile(again.client), client);
   EXPECT_EQ(ReadFile(again.server), server);
 }

@@ -117,7 +117,8 @@ void FullDiskScenario(const std::string& folder) {
   EXPECT_EQ(ReadFile(server), "Body:\r\n");
   EXPECT_FALSE(notices.notices().empty());
   // A batch.
-  const Result<BatchSummary> batch = RunBatch(form, lines, {}, {}, {}, nullptr, folder);
+  const Result<BatchSummary> batch =
+      WriteBatch(PlanBatch(form, lines, {}), {}, {}, nullptr, folder);
   EXPECT_FALSE(batch.ok());
   EXPECT_FALSE(batch.status.message().empty());
   EXPECT_EQ(ReadFile(client), "tbl = {\r\n");
@@ -133,7 +134,7 @@ void FullDiskScenario(const std::string& folder) {
   EXPECT_TRUE(savedAfter.ok()) << CodePageToUtf8(savedAfter.message());
   EXPECT_NE(ReadFile(configPath), config);
   const Result<BatchSummary> after =
-      RunBatch(form, "A--1--a\r\nB--2--b\r\n", {}, {}, {}, nullptr, folder);
+      WriteBatch(PlanBatch(form, "A--1--a\r\nB--2--b\r\n", {}), {}, {}, nullptr, folder);
   EXPECT_TRUE(after.ok()) << CodePageToUtf8(after.status.message());
   EXPECT_GT(ReadFile(client).size(), 100u);
 }

@@ -117,7 +117,7 @@ TEST_F(BatchPageTest, PastedLinesPreviewThenWriteBothFiles) {
   copy.serverFilePath = expected.path + "/s";
   WriteFile(copy.clientFilePath, "");
   WriteFile(copy.serverFilePath, "");
-  ASSERT_TRUE(RunBatch(copy, Utf8ToCodePage(kThreeLines), {}).ok());
+  ASSERT_TRUE(WriteBatch(PlanBatch(copy, Utf8ToCodePage(kThreeLines), {})).ok());
 
   QTest::mouseClick(Find<QPushButton>(b::kWriteButton), Qt::LeftButton);
   FinishWrite();
