@@ -64,14 +64,4 @@ std::string_view EscapedYaml(std::string_view text, std::string& storage) {
   return out;
 }
 
-std::string EscapeLuaString(std::string_view text) {
-  std::string storage;
-  return std::string(EscapedLua(text, storage));
-}
-
-std::string EscapeYamlString(std::string_view text) {
-  std::string storage;
-  return std::string(EscapedYaml(text, storage));
-}
-
 }  // namespace itemsmith

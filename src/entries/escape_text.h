@@ -11,14 +11,10 @@ namespace itemsmith {
 
 // The escaped text as a view: of `text` itself when nothing needs escaping (the usual
 // case, and no copy), else of `storage`, which receives the escaped bytes.
-std::string_view EscapedLua(std::string_view text, std::string& storage);
-std::string_view EscapedYaml(std::string_view text, std::string& storage);
-
 // For a Lua string: backslash, double quote, CR and LF escaped; every other byte as is.
-std::string EscapeLuaString(std::string_view text);
-
+std::string_view EscapedLua(std::string_view text, std::string& storage);
 // For a YAML double-quoted scalar: as for Lua, and every other byte below 0x20 and the
 // byte 0x7F as "\xNN".
-std::string EscapeYamlString(std::string_view text);
+std::string_view EscapedYaml(std::string_view text, std::string& storage);
 
 }  // namespace itemsmith

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "entries/client_entry.h"
 #include "entries/entry_rules.h"
-#include "entries/escape_text.h"
 #include "entries/server_entry.h"
 #include "extract/regex_object.h"
 #include "model/catalogs.h"
@@ -24,13 +24,35 @@ std::string Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 std::string OrZero(const std::string& value) { return value.empty() ? "0" : value; }
 
+// Escaped byte by byte, as both readers read: backslash, double quote, CR and LF for
+// either format; for YAML also every other byte below 0x20 and 0x7F as "\xNN".
+std::string Escaped(std::string_view text, bool yaml) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+    } else if (c == '\r' || c == '\n') {
+      out += c == '\r' ? "\\r" : "\\n";
+    } else if (yaml && (byte < 0x20 || byte == 0x7F)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string ReferenceDescription(const FormValues& values) {
   std::string out;
   const auto line = [&](std::string_view prefix, std::string_view value,
                         std::string_view end = "\",") {
     out += "\r\n\t\t\t";
     out += prefix;
-    out += EscapeLuaString(value);
+    out += Escaped(value, false);
     out += end;
   };
   for (int i = 1; i <= CountLines(values.description); ++i) {
@@ -57,8 +79,8 @@ std::string ReferenceClientEntry(const FormValues& values) {
       "\r\n\t\tidentifiedDescriptionName = {【说明信息】\r\n\t\t},"
       "\r\n\t\tslotCount = 【卡槽数量】,\r\n\t\tClassNum = 【View】\r\n\t},");
   out = ReplaceAll(out, Gbk("【ID】"), values.itemId);
-  out = ReplaceAll(out, Gbk("【名称】"), EscapeLuaString(TrimBlanks(values.itemName)));
-  out = ReplaceAll(out, Gbk("【模型】"), EscapeLuaString(TrimBlanks(values.modelName)));
+  out = ReplaceAll(out, Gbk("【名称】"), Escaped(TrimBlanks(values.itemName), false));
+  out = ReplaceAll(out, Gbk("【模型】"), Escaped(TrimBlanks(values.modelName), false));
   out = ReplaceAll(out, Gbk("【卡槽数量】"), OrZero(values.slots));
   out = ReplaceAll(out, Gbk("【View】"), OrZero(values.view));
   return ReplaceAll(out, Gbk("【说明信息】"), ReferenceDescription(values));
@@ -76,7 +98,7 @@ std::string ReferenceServerEntry(const FormValues& values) {
       "\r\n  - Id: [ID]\r\n    AegisName: [AegiName]\r\n    Name: \"[Name]\"\r\n    Type: [Typd]";
   out = ReplaceAll(out, "[ID]", values.itemId);
   out = ReplaceAll(out, "[AegiName]", "qv" + values.itemId);
-  out = ReplaceAll(out, "[Name]", EscapeYamlString(TrimBlanks(values.itemName)));
+  out = ReplaceAll(out, "[Name]", Escaped(TrimBlanks(values.itemName), true));
   out = ReplaceAll(out, "[Typd]", typeCode);
   const auto optional = [&](std::string_view line, const std::string& value) {
     if (IsSet(value)) out += fill(line, value);
