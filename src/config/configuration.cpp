@@ -141,7 +141,15 @@ FieldUpdates ParseConfiguration(std::string_view content) {
 }
 
 Status SaveConfiguration(const FormValues& values, std::string_view path) {
-  if (Status saved = WriteProfileValues(path, kSection, ConfigurationKeys(values)); !saved.ok()) {
+  // The names are fixed and the values hold no line break once encoded; checked all the
+  // same, as a damaged file would lose every key after the break.
+  Status saved = CheckProfileValues(kSection, ConfigurationKeys(values));
+  if (saved.ok()) {
+    saved = ReplaceProfileFile(path, [&values](std::string_view existing) {
+      return SerializeConfiguration(values, existing);
+    });
+  }
+  if (!saved.ok()) {
     return Status(saved.code(), FailureText("配置未保存：", path, saved));
   }
   return Status::Ok();

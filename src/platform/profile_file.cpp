@@ -234,13 +234,6 @@ std::error_code ReadWholeFile(const std::string& nativePath, bool* found, std::s
 
 }  // namespace
 
-std::string ProfileValueIn(std::string_view content, std::string_view section,
-                           std::string_view key) {
-  std::vector<Line> lines = ParseLines(content);
-  const Line* line = FindKey(lines, FindSection(lines, section), key);
-  return line == nullptr ? std::string() : ReadValue(content, *line);
-}
-
 std::vector<std::string> ProfileValuesIn(std::string_view content, std::string_view section,
                                          const std::vector<std::string>& keys) {
   std::vector<Line> lines = ParseLines(content);
@@ -300,12 +293,16 @@ Result<ProfileFileText> ReadProfileFile(std::string_view path) {
   return text;
 }
 
-Status WriteProfileValues(std::string_view path, std::string_view section,
-                          const std::vector<ProfileValue>& values) {
+Status CheckProfileValues(std::string_view section, const std::vector<ProfileValue>& values) {
   if (!IsProfileSectionName(section)) return Failure(EINVAL);
   for (const ProfileValue& entry : values) {
     if (!IsProfileKeyName(entry.key) || HasLineBreak(entry.value)) return Failure(EINVAL);
   }
+  return Status::Ok();
+}
+
+Status ReplaceProfileFile(std::string_view path,
+                          const std::function<std::string(std::string_view existing)>& newContent) {
   std::string target = CodePageToUtf8(path);
   std::lock_guard<std::mutex> lock(ProfileMutex());
 
@@ -327,8 +324,8 @@ Status WriteProfileValues(std::string_view path, std::string_view section,
   // Under the lock no save of ours is under way, so any temporary of this file that
   // no running process owns is left over from a killed one.
   RemoveStrayTemporaries(target);
-  const std::error_code error = ReplaceFileWhole(
-      target, WithProfileValues(content, section, values), found ? &status : nullptr);
+  const std::error_code error =
+      ReplaceFileWhole(target, newContent(content), found ? &status : nullptr);
   return error ? Failure(error.value()) : Status::Ok();
 }
 

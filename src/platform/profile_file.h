@@ -10,6 +10,7 @@
 // profile files within the process and replace a file only as a whole.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,13 +25,10 @@ struct ProfileValue {
   std::string value;
 };
 
-// The value of `key` in `section` of `content`: blanks and tabs trimmed from both ends,
-// then one pair of enclosing quotes ("..." or '...') removed. Empty when the section or
-// the key is missing. Lines may end in CR LF or LF.
-std::string ProfileValueIn(std::string_view content, std::string_view section,
-                           std::string_view key);
-
-// The values of several keys of one section, in the order of `keys`, from one pass.
+// The values of `keys` in `section` of `content`, in the order of `keys`, from one
+// pass. Each has blanks and tabs trimmed from both ends, then one pair of enclosing
+// quotes ("..." or '...') removed; empty when the section or the key is missing. Lines
+// may end in CR LF or LF.
 std::vector<std::string> ProfileValuesIn(std::string_view content, std::string_view section,
                                          const std::vector<std::string>& keys);
 
@@ -49,7 +47,7 @@ std::string QuotedProfileValue(std::string_view value);
 // `content` with each value set in turn: an existing key's line is rewritten in place,
 // a missing key is added after the last non-blank line of the section, a missing
 // section is added at the end. Every other line keeps its bytes; new lines end in
-// CR LF. The caller has checked the names and values (see above).
+// CR LF. The caller has checked the names and values (CheckProfileValues).
 std::string WithProfileValues(std::string_view content, std::string_view section,
                               const std::vector<ProfileValue>& values);
 
@@ -63,14 +61,22 @@ struct ProfileFileText {
 // A file that exists but cannot be read fails (a folder in its place: EISDIR).
 Result<ProfileFileText> ReadProfileFile(std::string_view path);
 
-// Sets the values in `section` of the file at `path`, creating the file when missing.
-// The new content is written whole to a temporary file in the same folder (with the old
-// file's mode), flushed to disk and renamed over the old file, so the file is either
-// wholly old or wholly new. On failure (EINVAL for a name or value that cannot be
-// written) the old file is untouched. Temporaries of this file left by a killed save
-// are removed first (see RemoveStrayTemporaries).
-Status WriteProfileValues(std::string_view path, std::string_view section,
-                          const std::vector<ProfileValue>& values);
+// Ok when `section` and every key are names (above) and no value holds CR or LF;
+// otherwise EINVAL: writing them would damage the file's structure.
+Status CheckProfileValues(std::string_view section, const std::vector<ProfileValue>& values);
+
+// Replaces the file at `path` with `newContent` of its current content (empty when no
+// file exists; the file is then created). Through a symbolic link the file it points
+// to is replaced. Under the lock of every profile access in the process, the content
+// is read, temporaries of this file left by a killed save are removed (see
+// RemoveStrayTemporaries), and the new content is written whole to a temporary file in
+// the same folder (with the old file's mode), flushed to disk and renamed over the old
+// file, so the file is either wholly old or wholly new. A file that exists but cannot be
+// read is never replaced. On failure the old file is untouched. `newContent` runs under
+// the lock: it must not touch profile files itself. Names and values are the caller's
+// to check first (CheckProfileValues).
+Status ReplaceProfileFile(std::string_view path,
+                          const std::function<std::string(std::string_view existing)>& newContent);
 
 // Removes the temporaries of the profile file at `path` (code page) that a killed save
 // left behind; answers how many. Safe while other threads of the process save.

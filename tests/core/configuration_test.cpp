@@ -14,6 +14,7 @@
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "platform/profile_file.h"
+#include "support/stored_value.h"
 #include "support/test_files.h"
 
 namespace itemsmith {
@@ -93,9 +94,9 @@ TEST_F(Configuration, SaveThenLoadRestoresTheWholeForm) {
   Save(source);
   const std::string saved = Slurp();
   EXPECT_EQ(saved, SerializeConfiguration(source));
-  EXPECT_EQ(ProfileValueIn(saved, "0", "21"), "|2|4");
-  EXPECT_EQ(ProfileValueIn(saved, "0", "20"), "|1|7");
-  EXPECT_EQ(ProfileValueIn(saved, "0", "22"), "|9");
+  EXPECT_EQ(StoredValue(saved, "0", "21"), "|2|4");
+  EXPECT_EQ(StoredValue(saved, "0", "20"), "|1|7");
+  EXPECT_EQ(StoredValue(saved, "0", "22"), "|9");
 
   FormValues target = DefaultFormValues();
   target.clientFilePath = "left over";
@@ -197,9 +198,9 @@ TEST_F(Configuration, LoadsAHandMadeFileAndKeepsItsOtherLinesOnSave) {
   EXPECT_NE(saved.find("\r\n;9=commented out\r\n"), std::string::npos);
   EXPECT_NE(saved.find("\r\n1=5\r\n1=duplicate\r\n"), std::string::npos);
   EXPECT_NE(saved.find("\r\n2 =1656\r\n"), std::string::npos);  // value rewritten in place
-  EXPECT_EQ(ProfileValueIn(saved, "0", "4"), "42");
-  EXPECT_EQ(ProfileValueIn(saved, "0", "21"), "|1|3|6");
-  EXPECT_EQ(ProfileValueIn(saved, "other", "1"), "not this one");
+  EXPECT_EQ(StoredValue(saved, "0", "4"), "42");
+  EXPECT_EQ(StoredValue(saved, "0", "21"), "|1|3|6");
+  EXPECT_EQ(StoredValue(saved, "other", "1"), "not this one");
 }
 
 TEST_F(Configuration, LongScriptIsNotCut) {
@@ -221,7 +222,7 @@ TEST_F(Configuration, LineBreaksAlwaysBecomeTheMarker) {
   source.sampleLine = "literal qv-/n-qv here";  // the marker as text
   Save(source);
   const std::string saved = Slurp();
-  EXPECT_EQ(ProfileValueIn(saved, "0", "7"), "aqv-/n-qvbqv-/n-qvcqv-/n-qvd");
+  EXPECT_EQ(StoredValue(saved, "0", "7"), "aqv-/n-qvbqv-/n-qvcqv-/n-qvd");
   EXPECT_EQ(saved.find("\r\nb"), std::string::npos);
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 25);  // header and 24 keys
 
@@ -326,7 +327,7 @@ TEST_F(Configuration, ConcurrentSavesAndLoadsLeaveAValidFile) {
   const std::string saved = Slurp();
   EXPECT_EQ(saved.rfind("[0]\r\n", 0), 0u);
   EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 25);
-  const int id = std::stoi(ProfileValueIn(saved, "0", "4"));
+  const int id = std::stoi(StoredValue(saved, "0", "4"));
   EXPECT_GE(id, 1000);
   EXPECT_LT(id, 1000 + kSavers);
   EXPECT_EQ(EntryCount(), 1u);

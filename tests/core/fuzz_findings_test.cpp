@@ -9,6 +9,7 @@
 #include "entries/server_entry.h"
 #include "model/form_values.h"
 #include "platform/profile_file.h"
+#include "support/stored_value.h"
 #include "support/test_files.h"
 #include "validate/entry_validation.h"
 
@@ -30,7 +31,7 @@ TEST(FuzzFinding, ProfileSectionEndingInALeadByteReadsBackOrIsRefused) {
   const std::string whole = "0S\xB7\xA1";
   ASSERT_TRUE(IsProfileSectionName(whole));
   const std::string written = WithProfileValues("", whole, {{"k", "v"}});
-  EXPECT_EQ(ProfileValueIn(written, whole, "k"), "v") << written;
+  EXPECT_EQ(StoredValue(written, whole, "k"), "v") << written;
 }
 
 // yaml-cpp, which the server's loader is built on, reads "0828" as octal and fails,

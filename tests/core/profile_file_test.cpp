@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/code_page.h"
+#include "support/stored_value.h"
 #include "support/test_files.h"
 
 namespace itemsmith {
@@ -19,6 +20,16 @@ namespace {
 
 // The system's error number a file operation failed with; 0 for success.
 int ErrorNumber(const Status& status) { return status.code().value(); }
+
+// Sets `values` in the file at `path` as a save does: the names and values checked,
+// then the file replaced by its content with the values set.
+Status SetValues(const std::string& path, std::string_view section,
+                 const std::vector<ProfileValue>& values) {
+  if (Status valid = CheckProfileValues(section, values); !valid.ok()) return valid;
+  return ReplaceProfileFile(path, [&](std::string_view existing) {
+    return WithProfileValues(existing, section, values);
+  });
+}
 
 // A fresh folder per test, removed afterwards.
 class ProfileFileOnDisk : public ::testing::Test {
@@ -90,7 +101,7 @@ TEST(ProfileContent, ReadsValues) {
       {"stray lead byte before equals", "[0]\r\nk\x81=v\r\n", "0", "k\x81", "v"},
   };
   for (const ReadCase& c : cases) {
-    EXPECT_EQ(ProfileValueIn(c.content, c.section, c.key), c.expected) << c.what;
+    EXPECT_EQ(StoredValue(c.content, c.section, c.key), c.expected) << c.what;
   }
 }
 
@@ -165,7 +176,7 @@ TEST(ProfileContent, EveryWritableValueReadsBackExactly) {
   std::string content = "[0]\r\nk=old\r\n";
   for (const std::string& value : values) {
     content = WithProfileValues(content, "0", {{"k", value}});
-    EXPECT_EQ(ProfileValueIn(content, "0", "K"), value) << "[" << value << "]";
+    EXPECT_EQ(StoredValue(content, "0", "K"), value) << "[" << value << "]";
   }
   EXPECT_EQ(QuotedProfileValue("plain value"), "plain value");
   EXPECT_EQ(QuotedProfileValue(" x"), "\" x\"");
@@ -204,11 +215,11 @@ TEST_F(ProfileFileOnDisk, ReadsMissingFileAsEmptyAndAFolderAsAnError) {
 
 TEST_F(ProfileFileOnDisk, WritesThroughATemporaryFileKeepingModeAndLeavingNoRest) {
   const std::string path = Path("a.ini");
-  ASSERT_EQ(ErrorNumber(WriteProfileValues(path, "0", {{"1", "x"}})), 0);
+  ASSERT_EQ(ErrorNumber(SetValues(path, "0", {{"1", "x"}})), 0);
   EXPECT_EQ(Slurp(path), "[0]\r\n1=x\r\n");
 
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-  ASSERT_EQ(ErrorNumber(WriteProfileValues(path, "0", {{"2", "y"}})), 0);
+  ASSERT_EQ(ErrorNumber(SetValues(path, "0", {{"2", "y"}})), 0);
   EXPECT_EQ(Slurp(path), "[0]\r\n1=x\r\n2=y\r\n");
   struct stat status {};
   ASSERT_EQ(stat(path.c_str(), &status), 0);
@@ -218,7 +229,7 @@ TEST_F(ProfileFileOnDisk, WritesThroughATemporaryFileKeepingModeAndLeavingNoRest
 
 TEST_F(ProfileFileOnDisk, GbkPathIsAFileSystemName) {
   const std::string gbkPath = Path(Utf8ToCodePage("配置.ini"));
-  ASSERT_EQ(ErrorNumber(WriteProfileValues(gbkPath, "0", {{"1", "x"}})), 0);
+  ASSERT_EQ(ErrorNumber(SetValues(gbkPath, "0", {{"1", "x"}})), 0);
   EXPECT_EQ(Slurp(Path("配置.ini")), "[0]\r\n1=x\r\n");
   EXPECT_TRUE(ReadProfileFile(gbkPath).value.found);
 }
@@ -226,7 +237,7 @@ TEST_F(ProfileFileOnDisk, GbkPathIsAFileSystemName) {
 TEST_F(ProfileFileOnDisk, ReplacesTheFileBehindASymbolicLink) {
   Put(Path("real.ini"), "[0]\r\n1=a\r\n");
   ASSERT_EQ(symlink("real.ini", Path("link.ini").c_str()), 0);
-  ASSERT_EQ(ErrorNumber(WriteProfileValues(Path("link.ini"), "0", {{"1", "b"}})), 0);
+  ASSERT_EQ(ErrorNumber(SetValues(Path("link.ini"), "0", {{"1", "b"}})), 0);
   struct stat status {};
   ASSERT_EQ(lstat(Path("link.ini").c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode));
@@ -236,21 +247,27 @@ TEST_F(ProfileFileOnDisk, ReplacesTheFileBehindASymbolicLink) {
 TEST_F(ProfileFileOnDisk, FailedWritesChangeNothing) {
   // A folder where the file should be.
   ASSERT_EQ(mkdir(Path("a.ini").c_str(), 0755), 0);
-  EXPECT_EQ(ErrorNumber(WriteProfileValues(Path("a.ini"), "0", {{"1", "x"}})), EISDIR);
+  bool asked = false;
+  const auto ask = [&asked](std::string_view) {
+    asked = true;
+    return std::string("[0]\r\n");
+  };
+  EXPECT_EQ(ErrorNumber(ReplaceProfileFile(Path("a.ini"), ask)), EISDIR);
+  EXPECT_FALSE(asked);  // what cannot be read is never replaced
   struct stat status {};
   ASSERT_EQ(stat(Path("a.ini").c_str(), &status), 0);
   EXPECT_TRUE(S_ISDIR(status.st_mode));
 
   // A missing folder is not created.
-  EXPECT_EQ(ErrorNumber(WriteProfileValues(Path("none/a.ini"), "0", {{"1", "x"}})), ENOENT);
+  EXPECT_EQ(ErrorNumber(ReplaceProfileFile(Path("none/a.ini"), ask)), ENOENT);
 
   // A line break or a bad name would damage the file's structure: refused.
   const std::string path = Path("b.ini");
   Put(path, "[0]\r\n1=a\r\n");
-  EXPECT_EQ(ErrorNumber(WriteProfileValues(path, "0", {{"1", "x\r\n[evil]"}})), EINVAL);
-  EXPECT_EQ(ErrorNumber(WriteProfileValues(path, "0", {{"1", "x\ry"}})), EINVAL);
-  EXPECT_EQ(ErrorNumber(WriteProfileValues(path, "0", {{"a=b", "x"}})), EINVAL);
-  EXPECT_EQ(ErrorNumber(WriteProfileValues(path, "0]", {{"1", "x"}})), EINVAL);
+  EXPECT_EQ(ErrorNumber(SetValues(path, "0", {{"1", "x\r\n[evil]"}})), EINVAL);
+  EXPECT_EQ(ErrorNumber(SetValues(path, "0", {{"1", "x\ry"}})), EINVAL);
+  EXPECT_EQ(ErrorNumber(SetValues(path, "0", {{"a=b", "x"}})), EINVAL);
+  EXPECT_EQ(ErrorNumber(SetValues(path, "0]", {{"1", "x"}})), EINVAL);
   EXPECT_EQ(Slurp(path), "[0]\r\n1=a\r\n");
   EXPECT_EQ(Entries().size(), 2u);
 }
@@ -264,7 +281,7 @@ TEST_F(ProfileFileOnDisk, ConcurrentWritersLoseNoKey) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < kRounds; ++round) {
         std::string key = "k" + std::to_string(t);
-        EXPECT_EQ(ErrorNumber(WriteProfileValues(path, "0", {{key, std::to_string(round)}})), 0);
+        EXPECT_EQ(ErrorNumber(SetValues(path, "0", {{key, std::to_string(round)}})), 0);
         EXPECT_TRUE(ReadProfileFile(path).value.found);
       }
     });
@@ -272,7 +289,7 @@ TEST_F(ProfileFileOnDisk, ConcurrentWritersLoseNoKey) {
   for (std::thread& thread : threads) thread.join();
   const std::string content = Slurp(path);
   for (int t = 0; t < kThreads; ++t) {
-    EXPECT_EQ(ProfileValueIn(content, "0", "k" + std::to_string(t)), std::to_string(kRounds - 1));
+    EXPECT_EQ(StoredValue(content, "0", "k" + std::to_string(t)), std::to_string(kRounds - 1));
   }
   EXPECT_EQ(Entries(), std::vector<std::string>{"a.ini"});
 }

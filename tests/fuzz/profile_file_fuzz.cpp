@@ -17,6 +17,11 @@ using itemsmith::ProfileValue;
 
 bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
+// One key's value, read on its own.
+std::string ValueIn(std::string_view content, std::string_view section, const std::string& key) {
+  return itemsmith::ProfileValuesIn(content, section, {key}).front();
+}
+
 // Names compare without regard to ASCII case, but a trail byte is part of its character
 // and never folded.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -55,13 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> before = itemsmith::ProfileValuesIn(content, section, keys);
   if (before.size() != keys.size()) std::abort();
   for (size_t i = 0; i < keys.size(); ++i) {
-    if (before[i] != itemsmith::ProfileValueIn(content, section, keys[i])) std::abort();
+    if (before[i] != ValueIn(content, section, keys[i])) std::abort();
   }
 
   bool writable = itemsmith::IsProfileSectionName(section);
   for (const ProfileValue& value : values) {
     writable = writable && itemsmith::IsProfileKeyName(value.key) && !HasLineBreak(value.value);
   }
+  if (itemsmith::CheckProfileValues(section, values).ok() != writable) std::abort();
   if (!writable) return 0;
 
   const std::string written = itemsmith::WithProfileValues(content, section, values);
@@ -71,13 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t j = i + 1; j < values.size(); ++j) {
       if (SameNameIgnoringCase(values[j].key, values[i].key)) expected = values[j].value;
     }
-    if (itemsmith::ProfileValueIn(written, section, values[i].key) != expected) std::abort();
+    if (ValueIn(written, section, values[i].key) != expected) std::abort();
   }
   bool otherWritten = false;
   for (const ProfileValue& value : values) {
     otherWritten = otherWritten || SameNameIgnoringCase(value.key, otherKey);
   }
-  if (!otherWritten && itemsmith::ProfileValueIn(written, section, otherKey) != before.back()) {
+  if (!otherWritten && ValueIn(written, section, otherKey) != before.back()) {
     std::abort();
   }
   return 0;
