@@ -78,8 +78,6 @@ void Tool::Shutdown() {
   window_->close();
 }
 
-void Tool::DrainWrites() { writer_->Drain(); }
-
 void Tool::Insert() {
   // A press starts a new set of notices: the bubble then shows this press's only.
   window_->noticeBubble()->Dismiss();

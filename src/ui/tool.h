@@ -43,8 +43,6 @@ class Tool {
   WindowNotices& notices() { return *notices_; }
   // Completes start-up first if needed (the page is built after the first paint).
   BatchPage& batchPage();
-  // For tests: wait for queued inserts.
-  void DrainWrites();
 
  private:
   void Wire();

@@ -69,7 +69,6 @@ class BatchPageTest : public testing::Test {
   void FinishWrite() {
     ASSERT_TRUE(QTest::qWaitFor([&] { return writesDone->count() > writesSeen; }, kPatience));
     writesSeen = writesDone->count();
-    tool->DrainWrites();
     QApplication::processEvents();
   }
   std::string Summary() { return Find<QPlainTextEdit>(b::kSummary)->toPlainText().toStdString(); }

@@ -21,8 +21,7 @@ TEST_F(ToolTest, ClickUnderTheNoticeBubbleReachesTheControl) {
 
   fs::remove(clientFile());
   Click(c::kInsertButton);  // two notices: the missing client file, the header notice
-  tool->DrainWrites();
-  ASSERT_EQ(Notices().size(), 2);
+  ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 2; })) << Notices().size();
   NoticeBubble* bubble = tool->window().noticeBubble();
   ASSERT_TRUE(bubble->isVisible());
 
@@ -109,7 +108,6 @@ TEST_F(ToolTest, LoadOfMegabyteValuesArrivesWholeAndReportsTheLongestBlock) {
   Click(c::kSaveButton);
   ASSERT_TRUE(
       ServeUntil([&] { return fs::is_regular_file(fs::path(folder) / "qv_configure.ini"); }));
-  tool->DrainWrites();
   for (const auto& field : big) Set(field.field, "");
   const std::string pattern = Form().samplePattern;
   Set(&FormValues::samplePattern, "changed");  // the last key loaded

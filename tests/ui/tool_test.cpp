@@ -76,9 +76,8 @@ TEST_F(ToolTest, FirstStartCreatesBothFilesAndFillsTheForm) {
 TEST_F(ToolTest, InsertAppendsExactlyTheBuiltEntries) {
   const FormValues values = Form();
   Click(c::kInsertButton);
-  tool->DrainWrites();
+  ASSERT_TRUE(ServeUntil([&] { return ReadFile(serverFile()) == BuildServerEntry(values); }));
   EXPECT_EQ(ReadFile(clientFile()), BuildClientEntry(values));
-  EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(values));
   // The window as start-up leaves it writes the entries of the default form.
   EXPECT_EQ(ReadFile(clientFile()), BuildClientEntry(DefaultFormValues()));
   EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(DefaultFormValues()));
@@ -96,13 +95,12 @@ TEST_F(ToolTest, APressReadsTheFormOnceAndNoWorkerTouchesAControl) {
   const FormValues before = Form();
   const int reads = tool->binder().reads();
   Click(c::kInsertButton);
-  tool->DrainWrites();
+  FormValues written = before;
+  written.itemId = "2000002";
+  EXPECT_TRUE(ServeUntil([&] { return ReadFile(serverFile()) == BuildServerEntry(written); }));
   QApplication::processEvents();
   EXPECT_EQ(tool->binder().reads(), reads + 1);
   EXPECT_EQ(tool->binder().callsOffGuiThread(), 0);
-  FormValues written = before;
-  written.itemId = "2000002";
-  EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(written));
   EXPECT_EQ(Form().itemId, "2000002");
 }
 
@@ -111,12 +109,12 @@ TEST_F(ToolTest, AutoIncrementStepsBeforeEachInsert) {
   ASSERT_TRUE(Form().autoIncrement);
   Click(c::kInsertButton);
   Click(c::kInsertButton);
-  tool->DrainWrites();
   EXPECT_EQ(Form().itemId, "2000003");
+  const std::string server =
+      BuildServerEntry(ValuesWithId("2000002")) + BuildServerEntry(ValuesWithId("2000003"));
+  EXPECT_TRUE(ServeUntil([&] { return ReadFile(serverFile()) == server; }));
   EXPECT_EQ(ReadFile(clientFile()),
             BuildClientEntry(ValuesWithId("2000002")) + BuildClientEntry(ValuesWithId("2000003")));
-  EXPECT_EQ(ReadFile(serverFile()),
-            BuildServerEntry(ValuesWithId("2000002")) + BuildServerEntry(ValuesWithId("2000003")));
 }
 
 TEST_F(ToolTest, IdentifierThatIsNoNumber) {
@@ -124,42 +122,44 @@ TEST_F(ToolTest, IdentifierThatIsNoNumber) {
   // the newest notice, above the empty file's header notice.
   Set(&FormValues::itemId, "abc");
   Click(c::kInsertButton);
-  tool->DrainWrites();
+  ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 2; })) << Notices().size();
   EXPECT_EQ(ReadFile(clientFile()), "");
   EXPECT_EQ(ReadFile(serverFile()), "");
   const QStringList notices = Notices();
-  ASSERT_EQ(notices.size(), 2);
   EXPECT_TRUE(notices[0].contains("“abc”")) << notices[0].toStdString();
   EXPECT_TRUE(notices[1].contains("Header:")) << notices[1].toStdString();
 
   // The step reads it as 0.
   Click(c::kAutoIncrement);
   Click(c::kInsertButton);
-  tool->DrainWrites();
   EXPECT_EQ(Form().itemId, "1");
-  EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(ValuesWithId("1")));
+  EXPECT_TRUE(
+      ServeUntil([&] { return ReadFile(serverFile()) == BuildServerEntry(ValuesWithId("1")); }));
   EXPECT_TRUE(Notices().isEmpty());  // the press put the earlier notices away
 
-  // An empty identifier writes nothing and says so.
-  const auto clientSize = fs::file_size(clientFile());
+  // An empty identifier writes nothing and says so. The next press's entry, written
+  // in turn after it, shows that nothing of it was queued either.
+  const std::string client = ReadFile(clientFile());
   Click(c::kAutoIncrement);
   Set(&FormValues::itemId, "");
   Click(c::kInsertButton);
-  tool->DrainWrites();
-  EXPECT_EQ(fs::file_size(clientFile()), clientSize);
-  EXPECT_EQ(Notices().size(), 1);
+  EXPECT_TRUE(ServeUntil([&] { return Notices().size() == 1; })) << Notices().size();
+  Set(&FormValues::itemId, "5");
+  Click(c::kInsertButton);
+  const std::string expected = client + BuildClientEntry(ValuesWithId("5"));
+  EXPECT_TRUE(ServeUntil([&] { return ReadFile(clientFile()).size() >= expected.size(); }));
+  EXPECT_EQ(ReadFile(clientFile()), expected);
 }
 
 TEST_F(ToolTest, MissingClientFileGrowsOnlyTheServerFileWithANotice) {
   fs::remove(clientFile());
   const FormValues values = Form();
   Click(c::kInsertButton);
-  tool->DrainWrites();
-  EXPECT_FALSE(fs::exists(clientFile()));  // never created by an insert
+  ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 2; })) << Notices().size();
   EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(values));
+  EXPECT_FALSE(fs::exists(clientFile()));  // never created by an insert
   // Newest first: the failed file above the empty server file's header notice.
   const QStringList notices = Notices();
-  ASSERT_EQ(notices.size(), 2);
   EXPECT_TRUE(notices[0].contains(QString::fromStdString(clientFile().string())))
       << notices[0].toStdString();
   EXPECT_TRUE(notices[0].contains("文件或文件夹不存在")) << notices[0].toStdString();
@@ -171,11 +171,10 @@ TEST_F(ToolTest, PathNamingAFolderIsRefusedWithANotice) {
   Set(&FormValues::serverFilePath, subfolder);
   const FormValues values = Form();
   Click(c::kInsertButton);
-  tool->DrainWrites();
+  ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 1; })) << Notices().size();
   EXPECT_EQ(ReadFile(clientFile()), BuildClientEntry(values));
   EXPECT_TRUE(fs::is_directory(subfolder));
   const QStringList notices = Notices();
-  ASSERT_EQ(notices.size(), 1);
   EXPECT_TRUE(notices[0].contains(QString::fromStdString(subfolder))) << notices[0].toStdString();
 }
 
@@ -184,7 +183,6 @@ TEST_F(ToolTest, RapidPressesGiveWholeEntriesInOrder) {
   const FormValues base = Form();
   constexpr int kPresses = 100;
   for (int i = 0; i < kPresses; ++i) Click(c::kInsertButton);
-  tool->DrainWrites();
   std::string client;
   std::string server;
   for (int i = 1; i <= kPresses; ++i) {
@@ -193,6 +191,8 @@ TEST_F(ToolTest, RapidPressesGiveWholeEntriesInOrder) {
     client += BuildClientEntry(values);
     server += BuildServerEntry(values);
   }
+  // The server file is written last of each press: once it is whole, every press is.
+  EXPECT_TRUE(ServeUntil([&] { return ReadFile(serverFile()).size() >= server.size(); }));
   EXPECT_EQ(ReadFile(clientFile()), client);
   EXPECT_EQ(ReadFile(serverFile()), server);
 }
