@@ -32,11 +32,6 @@ void LastWriteLog::Record(LastWrite write) {
   last_ = std::move(write);
 }
 
-bool LastWriteLog::HasWrite() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return last_.has_value();
-}
-
 Status LastWriteLog::UndoLast() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!last_) {

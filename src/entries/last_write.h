@@ -26,8 +26,6 @@ struct LastWrite {
 class LastWriteLog {
  public:
   void Record(LastWrite write);
-  // Whether there is a write that has not been undone yet.
-  bool HasWrite() const;
 
   // Cuts back the last write: the server file first, then the client file, each only
   // when it is unchanged since; when either has changed, neither is touched and the
@@ -36,7 +34,7 @@ class LastWriteLog {
   Status UndoLast();
 
  private:
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::optional<LastWrite> last_;
 };
 

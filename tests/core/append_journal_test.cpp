@@ -266,6 +266,8 @@ TEST(AppendJournal, AJournalThatCannotBeRemovedLeavesAWrittenBatchASuccess) {
     fs::remove(journal);
     fs::create_directories(journal + "/inside");
   };
+  const std::string clientBefore = ReadFile(folder.client);
+  const std::string serverBefore = ReadFile(folder.server);
   LastWriteLog log;
   Result<BatchSummary> written = WriteBatch(PlanBatch(folder.form, folder.lines, {}), blockRemoval,
                                             {}, &log, folder.temp.path);
@@ -274,11 +276,14 @@ TEST(AppendJournal, AJournalThatCannotBeRemovedLeavesAWrittenBatchASuccess) {
   EXPECT_NE(Utf8(written.value.notices).find("qv_batch.journal"), std::string::npos)
       << Utf8(written.value.notices);
   EXPECT_NE(Utf8(SummaryText(written.value)).find("qv_batch.journal"), std::string::npos);
-  EXPECT_TRUE(log.HasWrite());  // recorded as written: it can be undone
   BatchFolder plain;
   ASSERT_TRUE(WriteBatch(PlanBatch(plain.form, plain.lines, {})).ok());
   EXPECT_EQ(ReadFile(folder.client), ReadFile(plain.client));
   EXPECT_EQ(ReadFile(folder.server), ReadFile(plain.server));
+  // Recorded as written: it can be undone.
+  EXPECT_TRUE(log.UndoLast().ok());
+  EXPECT_EQ(ReadFile(folder.client), clientBefore);
+  EXPECT_EQ(ReadFile(folder.server), serverBefore);
 }
 
 TEST(AppendJournal, WindowStartAndCommandLineBatchActOnAJournal) {

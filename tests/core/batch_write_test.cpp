@@ -73,7 +73,6 @@ TEST(UndoLastWrite, CutsBothFilesBackOnceAfterABatch) {
   LastWriteLog log;
   ASSERT_TRUE(WriteBatch(PlanBatch(targets.page, Lines(5), {}), {}, {}, &log).ok());
   ASSERT_NE(targets.Client(), kClientStart);
-  ASSERT_TRUE(log.HasWrite());
   EXPECT_TRUE(log.UndoLast().ok());
   targets.ExpectAsTheyWere();
   Status again = log.UndoLast();
