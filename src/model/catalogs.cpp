@@ -76,6 +76,17 @@ std::vector<CheckEntry> MakeCheckEntries(
   return entries;
 }
 
+const Catalog& SubtypeCatalog() {
+  static const Catalog items = Utf8ToCodePage({
+      "1hSword|单手剑",     "2hSword|双手剑", "Dagger|短剑",    "Katar|拳刃",   "1hAxe|单手斧",
+      "2hAxe|双手斧",       "Mace|钝器",      "Book|书",        "Bow|弓",       "1hSpear|单手矛",
+      "2hSpear|双手矛",     "Staff|单手杖",   "2hStaff|双手杖", "Musical|乐器", "Whip|鞭子",
+      "Knuckle|拳套",       "Huuma|风魔",     "Revolver|手枪",  "Rifle|来复枪", "Shotgun|散弹枪",
+      "Gatling|格林机关枪", "Grenade|榴弹枪",
+  });
+  return items;
+}
+
 }  // namespace
 
 const Catalog& MainTypeCatalog() {
@@ -89,17 +100,6 @@ const Catalog& MainTypeCatalog() {
     }
     return made;
   }();
-  return items;
-}
-
-const Catalog& SubtypeCatalog() {
-  static const Catalog items = Utf8ToCodePage({
-      "1hSword|单手剑",     "2hSword|双手剑", "Dagger|短剑",    "Katar|拳刃",   "1hAxe|单手斧",
-      "2hAxe|双手斧",       "Mace|钝器",      "Book|书",        "Bow|弓",       "1hSpear|单手矛",
-      "2hSpear|双手矛",     "Staff|单手杖",   "2hStaff|双手杖", "Musical|乐器", "Whip|鞭子",
-      "Knuckle|拳套",       "Huuma|风魔",     "Revolver|手枪",  "Rifle|来复枪", "Shotgun|散弹枪",
-      "Gatling|格林机关枪", "Grenade|榴弹枪",
-  });
   return items;
 }
 

@@ -12,7 +12,6 @@ namespace itemsmith {
 using Catalog = std::vector<std::string>;
 
 const Catalog& MainTypeCatalog();  // 8 items
-const Catalog& SubtypeCatalog();   // 22 weapon kinds
 const Catalog& GenderCatalog();    // "不限", "男", "女"
 
 // Jobs, flags and trade restrictions: what the check list shows, and what a checked
@@ -37,7 +36,7 @@ std::string CatalogCode(std::string_view item);
 std::string CatalogLabel(std::string_view item);
 
 // The lists offered for a main-type selection index; empty for an index without one
-// (including -1).
+// (including -1). Only a weapon has subtypes: its 22 kinds.
 const Catalog& SubtypeCatalogFor(int mainTypeIndex);
 const Catalog& LocationCatalogFor(int mainTypeIndex);
 

@@ -143,7 +143,7 @@ class RandomForms {
     }
     if (Chance(3)) v.description = Text(8);
     v.mainType = Pick(MainTypeCatalog());
-    v.subType = Pick(SubtypeCatalog());
+    v.subType = Pick(SubtypeCatalogFor(1));
     v.location = Pick(LocationCatalogFor(v.mainType.index < 0 ? 0 : v.mainType.index));
     v.gender = std::uniform_int_distribution<int>(-1, 3)(random_);
     v.refineable = Chance(2);

@@ -22,7 +22,7 @@ Selection Pick(const Catalog& catalog, std::string_view code) {
 
 void MakeWeapon(FormValues& v, std::string_view subtype) {
   v.mainType = Pick(MainTypeCatalog(), "Weapon");
-  v.subType = Pick(SubtypeCatalog(), subtype);
+  v.subType = Pick(SubtypeCatalogFor(1), subtype);
   v.location = Pick(LocationCatalogFor(1), "Right_Hand");
 }
 
