@@ -17,22 +17,22 @@ namespace {
 
 constexpr size_t kReadChunk = 256 * 1024;
 
-CodePageText Said(std::string_view utf8) { return Utf8ToCodePage(utf8); }
-
 Status SystemFailure(int code, std::string_view path, std::string_view whatUtf8) {
-  return Status::FromErrno(code, CodePageText(path) + ": " + Said(whatUtf8) + ErrorText(code));
+  return Status::FromErrno(code,
+                           CodePageText(path) + ": " + Utf8ToCodePage(whatUtf8) + ErrorText(code));
 }
 
 // Opens an existing regular file for appending; a FIFO without a reader must not hang
 // the open, and nothing but a regular file can be cut back.
 Status OpenForAppend(std::string_view path, struct stat& info, UniqueFd& fd) {
-  if (path.empty()) return Status::FromErrno(ENOENT, Said("文件路径为空，请填写目标文件路径"));
+  if (path.empty())
+    return Status::FromErrno(ENOENT, Utf8ToCodePage("文件路径为空，请填写目标文件路径"));
   fd = OpenFile(CodePageToUtf8(path), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!fd.valid()) return SystemFailure(errno, path, "无法打开：");
   if (::fstat(fd.get(), &info) != 0) return SystemFailure(errno, path, "无法读取文件信息：");
   if (!S_ISREG(info.st_mode)) {
     return Status::Fail(ToolError::kBadTargetFile,
-                        CodePageText(path) + Said(": 不是普通文件，无法追加"));
+                        CodePageText(path) + Utf8ToCodePage(": 不是普通文件，无法追加"));
   }
   ::fcntl(fd.get(), F_SETFL, O_APPEND);
   return Status::Ok();
@@ -103,7 +103,7 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
   std::string chunk;
   for (;;) {
     if (cancel.stop_requested()) {
-      failure = Status::Fail(ToolError::kCancelled, Said("写入已取消"));
+      failure = Status::Fail(ToolError::kCancelled, Utf8ToCodePage("写入已取消"));
       break;
     }
     chunk.clear();
@@ -137,9 +137,9 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
   if (!failure.ok()) {
     CodePageText message = failure.message();
     if (wroteAny && end > start && !CutIfTail(fd, start, end)) {
-      message += Said("；文件已被其他程序改动，已写入的部分未能撤回");
+      message += Utf8ToCodePage("；文件已被其他程序改动，已写入的部分未能撤回");
     } else {
-      message += Said("；文件保持原样");
+      message += Utf8ToCodePage("；文件保持原样");
     }
     return Status(failure.code(), std::move(message));
   }
@@ -159,7 +159,7 @@ namespace {
 // Opens the file of `record` and answers why it may not be cut back, or ok.
 Status OpenOurTail(const AppendRecord& record, UniqueFd& file) {
   const auto refuse = [&](std::string_view whyUtf8) {
-    return Status::Fail(ToolError::kChangedSince, record.path + ": " + Said(whyUtf8));
+    return Status::Fail(ToolError::kChangedSince, record.path + ": " + Utf8ToCodePage(whyUtf8));
   };
   file = OpenFile(CodePageToUtf8(record.path), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!file.valid()) return SystemFailure(errno, record.path, "无法打开，未撤销：");
