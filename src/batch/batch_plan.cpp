@@ -281,8 +281,7 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
     return plan;
   }
   if (plan.rows.empty()) {
-    plan.status = Status::Fail(ToolError::kNotFound,
-                               Utf8ToCodePage("没有要生成的行：每个非空行生成一个道具"));
+    plan.status = Status::Fail(ToolError::kNotFound, Utf8ToCodePage(kNoLinesToMakeUtf8));
     return plan;
   }
   AssignItemIds(plan, refusals);
