@@ -149,7 +149,7 @@ Status CheckEntry(const FormValues& values, const YamlDocument& document) {
   }
 
   const std::vector<std::string> expected = ExpectedScriptLines(values.script);
-  const size_t script = Find(document, item, "Script");
+  const size_t script = Find(document, item, kServerScriptKey);
   if (script == kNoValue && !expected.empty()) {
     return RefuseServerEntry(EntryLine(itemNode.mark), "读不到脚本（Script），脚本行可能缺少缩进");
   }
@@ -180,7 +180,7 @@ Status CheckHead(const FormValues& values, const YamlDocument& document, size_t&
   if (root == kNoValue || document[root].kind != YamlValue::Kind::kMap) {
     return RefuseServerEntry(1, "读不到 Body 下的条目");
   }
-  const size_t body = Find(document, root, "Body");
+  const size_t body = Find(document, root, kServerBodyKey);
   if (body == kNoValue) return RefuseServerEntry(1, "读不到 Body 下的条目");
   const YamlValue& bodyNode = document[body];
   const bool isSequence = bodyNode.kind == YamlValue::Kind::kSequence;
