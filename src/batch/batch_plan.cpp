@@ -13,6 +13,7 @@
 #include "fileutil/file_helpers.h"
 #include "model/item_id_sequence.h"
 #include "model/text_helpers.h"
+#include "platform/code_page.h"
 
 namespace itemsmith {
 namespace {
@@ -22,13 +23,14 @@ void AssignItemIds(BatchPlan& plan, std::vector<CodePageText>& refusals) {
   const FormValues& form = plan.form;
   const BatchItemIds& ids = plan.ids = ItemIdsFor(form, plan.rows.size());
   if (plan.rows.size() > 1 && (!ids.stepping || ids.step == 0)) {
-    refusals.push_back(std::to_string(plan.rows.size()) +
-                       Said(form.autoIncrement
-                                ? " 行会得到同一个道具ID：ID自增的步长为 0。请把步长改为非零的数"
-                                : " 行会得到同一个道具ID：“ID自增+”未勾选。请勾选它并填写步长"));
+    refusals.push_back(
+        std::to_string(plan.rows.size()) +
+        Utf8ToCodePage(form.autoIncrement
+                           ? " 行会得到同一个道具ID：ID自增的步长为 0。请把步长改为非零的数"
+                           : " 行会得到同一个道具ID：“ID自增+”未勾选。请勾选它并填写步长"));
   }
   if (!plan.rows.empty() && TrimBlanks(ids.Text(0)).empty()) {
-    refusals.push_back(Said("道具ID为空。请在第一页填写道具ID"));
+    refusals.push_back(Utf8ToCodePage("道具ID为空。请在第一页填写道具ID"));
   }
 }
 
@@ -39,7 +41,8 @@ void AssignItemIds(BatchPlan& plan, std::vector<CodePageText>& refusals) {
 void FindDuplicatesWithin(BatchPlan& plan, NoteTable& notes) {
   const auto mark = [&](size_t row, size_t first) {
     Mark(plan.rows[row], BatchRowState::kDuplicate,
-         Said("道具ID与第 ") + std::to_string(plan.rows[first].lineNumber) + Said(" 行重复"),
+         Utf8ToCodePage("道具ID与第 ") + std::to_string(plan.rows[first].lineNumber) +
+             Utf8ToCodePage(" 行重复"),
          notes);
   };
   const size_t count = plan.rows.size();
@@ -88,20 +91,21 @@ void FindDuplicatesWithin(BatchPlan& plan, NoteTable& notes) {
 }
 
 Status RegularFile(std::string_view path, std::string_view captionUtf8) {
-  const CodePageText caption = Said(captionUtf8);
+  const CodePageText caption = Utf8ToCodePage(captionUtf8);
   if (TrimBlanks(path).empty()) {
-    return Status::Fail(ToolError::kNotFound, caption + Said("路径为空。请在第一页填写路径"));
+    return Status::Fail(ToolError::kNotFound,
+                        caption + Utf8ToCodePage("路径为空。请在第一页填写路径"));
   }
   struct stat info;
   const std::string utf8 = CodePageToUtf8(path);
   if (::stat(utf8.c_str(), &info) != 0) {
     const int code = errno;
     return Status::FromErrno(code, caption + CodePageText(path) + ": " + ErrorText(code) +
-                                       Said("。批量写入只追加到已有的文件"));
+                                       Utf8ToCodePage("。批量写入只追加到已有的文件"));
   }
   if (!S_ISREG(info.st_mode)) {
     return Status::Fail(ToolError::kBadTargetFile,
-                        caption + CodePageText(path) + Said(": 不是普通文件"));
+                        caption + CodePageText(path) + Utf8ToCodePage(": 不是普通文件"));
   }
   return Status::Ok();
 }
@@ -172,7 +176,7 @@ void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& 
       }
     }
     if (checks.warnings) {
-      static const CodePageText kBetween = Said("；");
+      static const CodePageText kBetween = Utf8ToCodePage("；");
       CodePageText text;
       for (const CodePageText& warning : checks.warnings(round)) {
         if (!text.empty()) text += kBetween;
@@ -196,14 +200,14 @@ void CollectRowRefusals(const BatchPlan& plan, std::vector<CodePageText>& refusa
     if (row.state == BatchRowState::kNoMatch) {
       noMatch.push_back(static_cast<int>(row.lineNumber));
     } else if (row.state == BatchRowState::kDuplicate || row.state == BatchRowState::kInvalid) {
-      others.push_back(Said("第 ") + std::to_string(row.lineNumber) + Said(" 行：") +
-                       plan.notes[row.note]);
+      others.push_back(Utf8ToCodePage("第 ") + std::to_string(row.lineNumber) +
+                       Utf8ToCodePage(" 行：") + plan.notes[row.note]);
     }
   }
   if (!noMatch.empty()) {
-    refusals.insert(refusals.begin(), Said("与正则表达式不匹配的行：第 ") +
+    refusals.insert(refusals.begin(), Utf8ToCodePage("与正则表达式不匹配的行：第 ") +
                                           ListLineNumbers(noMatch) +
-                                          Said(" 行。请修改这些行或第一页的正则表达式"));
+                                          Utf8ToCodePage(" 行。请修改这些行或第一页的正则表达式"));
   }
   refusals.insert(refusals.end(), others.begin(), others.end());
 }
@@ -255,15 +259,15 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
   const size_t lineCount = CountBatchLines(*plan.lines);
   // Rows point into the text with 32-bit offsets; a text box never holds 4 GB.
   if (lineCount > kMaxBatchLines || plan.lines->size() >= TextPiece::kStored) {
-    plan.status =
-        Status::Fail(ToolError::kTooLarge, Said("一批最多 ") + std::to_string(kMaxBatchLines) +
-                                               Said(" 行，这里有 ") + std::to_string(lineCount) +
-                                               Said(" 行。请分成几批写入"));
+    plan.status = Status::Fail(ToolError::kTooLarge,
+                               Utf8ToCodePage("一批最多 ") + std::to_string(kMaxBatchLines) +
+                                   Utf8ToCodePage(" 行，这里有 ") + std::to_string(lineCount) +
+                                   Utf8ToCodePage(" 行。请分成几批写入"));
     return plan;
   }
   const auto cancelled = [&options] { return options.cancel.stop_requested(); };
   const auto refuseCancelled = [&plan] {
-    plan.status = Status::Fail(ToolError::kCancelled, Said("检查已取消"));
+    plan.status = Status::Fail(ToolError::kCancelled, Utf8ToCodePage("检查已取消"));
   };
   if (CodePageText refusal = MatchLines(plan, lineCount, options, notes); !refusal.empty()) {
     plan.rows = {};
@@ -277,8 +281,7 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
     return plan;
   }
   if (plan.rows.empty()) {
-    plan.status =
-        Status::Fail(ToolError::kNotFound, Said("没有要生成的行：每个非空行生成一个道具"));
+    plan.status = Status::Fail(ToolError::kNotFound, Utf8ToCodePage(kNoLinesToMakeUtf8));
     return plan;
   }
   AssignItemIds(plan, refusals);

@@ -56,6 +56,10 @@ using BatchProgress =
 // this many lines it is refused, so its memory stays bounded whatever the input.
 inline constexpr size_t kMaxBatchLines = 200'000;
 
+// The refusal of a batch without a single non-blank line, in UTF-8: the plan and the
+// page that refuses before planning say it alike.
+inline constexpr std::string_view kNoLinesToMakeUtf8 = "没有要生成的行：每个非空行生成一个道具";
+
 struct PlanOptions {
   // Build and validate every pair (the write needs it; a quick preview may skip it).
   bool buildEntries = true;

@@ -12,12 +12,9 @@
 
 #include "batch/batch_plan.h"
 #include "batch/batch_row.h"
-#include "platform/code_page.h"
 #include "platform/text_types.h"
 
 namespace itemsmith {
-
-inline CodePageText Said(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 // "3、7、12": every number, so the user can find each line.
 CodePageText ListLineNumbers(const std::vector<int>& numbers);

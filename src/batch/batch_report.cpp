@@ -4,11 +4,12 @@
 
 #include "batch/batch_plan.h"
 #include "batch/batch_plan_steps.h"
+#include "platform/code_page.h"
 
 namespace itemsmith {
 
 CodePageText ListLineNumbers(const std::vector<int>& numbers) {
-  static const CodePageText kSeparator = Said("、");
+  static const CodePageText kSeparator = Utf8ToCodePage("、");
   CodePageText text;
   for (size_t i = 0; i < numbers.size(); ++i) {
     if (i > 0) text += kSeparator;
@@ -21,7 +22,7 @@ namespace {
 
 // "1-3、7": the numbers in rising order, a run of consecutive ones as its first and last.
 CodePageText ListLineRanges(const std::vector<int>& numbers) {
-  static const CodePageText kSeparator = Said("、");
+  static const CodePageText kSeparator = Utf8ToCodePage("、");
   CodePageText text;
   for (size_t i = 0; i < numbers.size();) {
     size_t last = i;
@@ -37,7 +38,7 @@ CodePageText ListLineRanges(const std::vector<int>& numbers) {
 }  // namespace
 
 const CodePageText& RowStateText(const BatchPlan& plan, const BatchRow& row) {
-  static const CodePageText kOk = Said("正常");
+  static const CodePageText kOk = Utf8ToCodePage("正常");
   if (row.state == BatchRowState::kOk || row.note >= plan.notes.size()) return kOk;
   return plan.notes[row.note];
 }
@@ -58,9 +59,9 @@ CodePageText BatchNotices(const BatchPlan& plan) {
     if (fresh) groups.push_back({&plan.notes[row.note], {}});
     groups[at->second].second.push_back(static_cast<int>(row.lineNumber));
   }
-  static const CodePageText kBefore = Said("注意：第 ");
-  static const CodePageText kAfter = Said(" 行的物品，服务器载入时会自行改动——");
-  static const CodePageText kEnd = Said("。");
+  static const CodePageText kBefore = Utf8ToCodePage("注意：第 ");
+  static const CodePageText kAfter = Utf8ToCodePage(" 行的物品，服务器载入时会自行改动——");
+  static const CodePageText kEnd = Utf8ToCodePage("。");
   for (const auto& [note, lines] : groups) {
     if (!text.empty()) text += '\n';
     text += kBefore + ListLineRanges(lines) + kAfter + *note + kEnd;

@@ -4,6 +4,7 @@
 #include "batch/batch_plan.h"
 #include "batch/batch_plan_steps.h"
 #include "extract/sample_extraction.h"
+#include "platform/code_page.h"
 
 namespace itemsmith {
 namespace {
@@ -50,13 +51,14 @@ CodePageText MatchLines(BatchPlan& plan, size_t lineCount, const PlanOptions& op
       refusal = RegexFailureText(match.failure);
       // Over the limits on one line: name it. The pattern itself refused: every line would.
       if (match.failure == RegexFailure::kMatchLimit) {
-        refusal = Said("第 ") + std::to_string(line.lineNumber) + Said(" 行：") + refusal;
+        refusal = Utf8ToCodePage("第 ") + std::to_string(line.lineNumber) +
+                  Utf8ToCodePage(" 行：") + refusal;
       }
-      refusal += Said("。请修改第一页的正则表达式或这一行");
+      refusal += Utf8ToCodePage("。请修改第一页的正则表达式或这一行");
       return false;
     }
     if (!match.matched) {
-      static const CodePageText kNoMatch = Said("与正则表达式不匹配");
+      static const CodePageText kNoMatch = Utf8ToCodePage("与正则表达式不匹配");
       Mark(row, BatchRowState::kNoMatch, kNoMatch, notes);
     } else {
       ExtractedFields& fields = match.fields;

@@ -21,8 +21,6 @@ namespace {
 constexpr std::string_view kFirstLine = "itemsmith batch journal 1\n";
 constexpr std::string_view kLastLine = "end\n";
 
-CodePageText Said(std::string_view utf8) { return Utf8ToCodePage(utf8); }
-
 bool TakeNumber(std::string_view& text, std::uint64_t& value) {
   const std::optional<std::uint64_t> taken = TakeDecimal(text);
   if (taken) value = *taken;
@@ -53,17 +51,17 @@ FoundFile LookAt(const JournalFile& file) {
   found.fd = OpenFile(CodePageToUtf8(file.path), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!found.fd.valid()) {
     const int code = errno;
-    found.line = where + Said("无法打开，未改动：") + ErrorText(code);
+    found.line = where + Utf8ToCodePage("无法打开，未改动：") + ErrorText(code);
     return found;
   }
   struct stat info;
   if (::fstat(found.fd.get(), &info) != 0) {
     const int code = errno;
-    found.line = where + Said("无法读取文件信息，未改动：") + ErrorText(code);
+    found.line = where + Utf8ToCodePage("无法读取文件信息，未改动：") + ErrorText(code);
     return found;
   }
   if (!S_ISREG(info.st_mode)) {
-    found.line = where + Said("不是普通文件，未改动");
+    found.line = where + Utf8ToCodePage("不是普通文件，未改动");
     return found;
   }
   found.size = static_cast<std::uint64_t>(info.st_size);
@@ -80,9 +78,9 @@ FoundFile LookAt(const JournalFile& file) {
 }
 
 CodePageText Sizes(const FoundFile& found) {
-  return std::to_string(found.size) + Said(" 字节，写入前 ") +
-         std::to_string(found.file->sizeBefore) + Said(" 字节，本次 ") +
-         std::to_string(found.file->byteCount) + Said(" 字节");
+  return std::to_string(found.size) + Utf8ToCodePage(" 字节，写入前 ") +
+         std::to_string(found.file->sizeBefore) + Utf8ToCodePage(" 字节，本次 ") +
+         std::to_string(found.file->byteCount) + Utf8ToCodePage(" 字节");
 }
 
 // Cuts one file back to its size before the append; answers the notice's line.
@@ -91,10 +89,11 @@ CodePageText CutBack(const FoundFile& found) {
   const CodePageText where = file.path + ": ";
   if (const std::error_code error =
           TruncateFile(found.fd.get(), static_cast<off_t>(file.sizeBefore))) {
-    return where + Said("截断失败，未改动：") + ErrorText(error.value());
+    return where + Utf8ToCodePage("截断失败，未改动：") + ErrorText(error.value());
   }
-  return where + Said("已去掉中断的写入留下的 ") + std::to_string(found.size - file.sizeBefore) +
-         Said(" 字节，恢复为写入前的 ") + std::to_string(file.sizeBefore) + Said(" 字节");
+  return where + Utf8ToCodePage("已去掉中断的写入留下的 ") +
+         std::to_string(found.size - file.sizeBefore) + Utf8ToCodePage(" 字节，恢复为写入前的 ") +
+         std::to_string(file.sizeBefore) + Utf8ToCodePage(" 字节");
 }
 
 // Puts the recorded files back as they were before the write, where they may be.
@@ -133,12 +132,13 @@ std::vector<CodePageText> RecoverFiles(const std::vector<JournalFile>& files, bo
         if (stopped && file.file->byteCount > 0) {
           lines.push_back(CutBack(file));
         } else {
-          lines.push_back(where + Said("这次写入已完整（") + Sizes(file) + Said("），保持原样"));
+          lines.push_back(where + Utf8ToCodePage("这次写入已完整（") + Sizes(file) +
+                          Utf8ToCodePage("），保持原样"));
         }
         break;
       case FileState::kOutside:
-        lines.push_back(where + Said("大小已不在中断的写入范围内（现在 ") + Sizes(file) +
-                        Said("），可能已被其他程序改动，未改动；请检查文件末尾"));
+        lines.push_back(where + Utf8ToCodePage("大小已不在中断的写入范围内（现在 ") + Sizes(file) +
+                        Utf8ToCodePage("），可能已被其他程序改动，未改动；请检查文件末尾"));
         break;
     }
   }
@@ -174,7 +174,7 @@ Status AppendWithJournal(std::string_view folder, const std::vector<PlannedAppen
   append();
   Status removed = RemoveAppendJournal(folder);
   if (removed.ok()) return removed;
-  return Status(removed.code(), removed.message() + Said(kJournalLeftBehindUtf8));
+  return Status(removed.code(), removed.message() + Utf8ToCodePage(kJournalLeftBehindUtf8));
 }
 
 CodePageText AppendJournalPath(std::string_view folder) {
@@ -187,7 +187,7 @@ Result<std::string> JournalText(const Journal& journal) {
   for (const JournalFile& file : journal.files) {
     if (file.path.empty() || file.path.find_first_of("\r\n") != std::string::npos) {
       return Status::Fail(ToolError::kInvalidInput,
-                          file.path + Said(": 路径含有换行，无法记入批量日志"));
+                          file.path + Utf8ToCodePage(": 路径含有换行，无法记入批量日志"));
     }
     text += std::to_string(file.sizeBefore) + " " + std::to_string(file.byteCount) + " " +
             file.path + "\n";
@@ -197,7 +197,8 @@ Result<std::string> JournalText(const Journal& journal) {
 }
 
 Result<Journal> ParseJournal(std::string_view text) {
-  const Status broken = Status::Fail(ToolError::kInvalidInput, Said("批量日志不完整或格式不对"));
+  const Status broken =
+      Status::Fail(ToolError::kInvalidInput, Utf8ToCodePage("批量日志不完整或格式不对"));
   if (text.substr(0, kFirstLine.size()) != kFirstLine) return broken;
   text.remove_prefix(kFirstLine.size());
   Journal journal;
@@ -239,7 +240,7 @@ Status RemoveAppendJournal(std::string_view folder) {
   const CodePageText path = AppendJournalPath(folder);
   if (::unlink(CodePageToUtf8(path).c_str()) != 0 && errno != ENOENT) {
     const int code = errno;
-    return Status::FromErrno(code, path + Said(": 无法删除批量日志：") + ErrorText(code));
+    return Status::FromErrno(code, path + Utf8ToCodePage(": 无法删除批量日志：") + ErrorText(code));
   }
   return Status::Ok();
 }
@@ -254,9 +255,9 @@ CodePageText RecoverAppendJournal(std::string_view folder) {
   // No folder, or a file in its place: no journal can be there either.
   if (file.failedAt == FileStep::kOpen && (code == ENOENT || code == ENOTDIR)) return {};
   if (file.failedAt == FileStep::kStat || file.failedAt == FileStep::kNotRegular) {
-    return path + Said(": 批量日志不是普通文件，未处理；请移走它");
+    return path + Utf8ToCodePage(": 批量日志不是普通文件，未处理；请移走它");
   }
-  if (file.error) return path + Said(": 无法读取批量日志：") + ErrorText(code);
+  if (file.error) return path + Utf8ToCodePage(": 无法读取批量日志：") + ErrorText(code);
   // Line by line, appended piece by piece: "\n" + text trips a false -Wrestrict in GCC 12.
   CodePageText notice;
   const auto addLine = [&notice](const CodePageText& line) {
@@ -266,17 +267,18 @@ CodePageText RecoverAppendJournal(std::string_view folder) {
   Result<Journal> journal = ParseJournal(text);
   if (journal.ok() && journal.value.pid != CurrentProcessId() && IsRunningCopy(journal.value.pid)) {
     // Another copy of the program is writing right now: its journal is not ours to act on.
-    return path + Said(": 另一个正在运行的程序（进程 ") + std::to_string(journal.value.pid) +
-           Said("）正在写入，未处理");
+    return path + Utf8ToCodePage(": 另一个正在运行的程序（进程 ") +
+           std::to_string(journal.value.pid) + Utf8ToCodePage("）正在写入，未处理");
   }
   bool complete = false;
   if (!journal.ok()) {
-    addLine(path + ": " + journal.status.message() + Said("，目标文件未改动；请检查文件末尾"));
+    addLine(path + ": " + journal.status.message() +
+            Utf8ToCodePage("，目标文件未改动；请检查文件末尾"));
   } else {
     for (const CodePageText& line : RecoverFiles(journal.value.files, complete)) addLine(line);
   }
-  notice.insert(0, complete ? Said("上次的写入已经完成，只是它的日志没有删除：")
-                            : Said("上次的写入没有完成（程序被中断）："));
+  notice.insert(0, complete ? Utf8ToCodePage("上次的写入已经完成，只是它的日志没有删除：")
+                            : Utf8ToCodePage("上次的写入没有完成（程序被中断）："));
   // Acted on once: left in place it would cut the files again at every start.
   if (Status removed = RemoveAppendJournal(folder); !removed.ok()) addLine(removed.message());
   return notice;

@@ -45,7 +45,10 @@ std::string RecordTemplateUtf8() {
       {kClientSlotCountField, "【卡槽数量】,"},
       {kClientClassNumField, "【View】\r\n\t},"},
   };
-  std::string text = "\r\n\t[【ID】] = {";
+  std::string text = "\r\n\t";
+  text += kClientRecordKeyOpen;
+  text += "【ID】";
+  text += kClientRecordKeyClose;
   for (const Field& field : kFields) {
     text += "\r\n\t\t";
     text += field.name;

@@ -48,6 +48,11 @@ inline constexpr std::string_view kServerAegisNameKey = ServerKeyName(kServerAeg
 inline constexpr std::string_view kServerNameKey = ServerKeyName(kServerNameLine);
 inline constexpr std::string_view kServerDelayKey = ServerKeyName(kServerDelayLine);
 inline constexpr std::string_view kServerDurationKey = ServerKeyName(kServerDurationLine);
+inline constexpr std::string_view kServerScriptKey = ServerKeyName(kScriptMarker);
+
+// The top-level key under which the server file holds its entries.
+inline constexpr std::string_view kServerBodyLine = "Body:";
+inline constexpr std::string_view kServerBodyKey = ServerKeyName(kServerBodyLine);
 
 // The server reads these keys as unsigned integers up to `max`; a value it cannot read
 // makes it skip the whole entry. Listed in the order the check reports them.
@@ -66,6 +71,11 @@ inline constexpr ServerNumberKey kServerNumberKeys[] = {
 };
 // The delay's duration is read the same way.
 inline constexpr unsigned long kServerDurationMax = kServerMax32;
+
+// The client record opens as "[<identifier>] = {": these around the identifier. A reader
+// takes each blank in them for any run of blanks, none included.
+inline constexpr std::string_view kClientRecordKeyOpen = "[";
+inline constexpr std::string_view kClientRecordKeyClose = "] = {";
 
 // The client record's fields, as the client's item table names them.
 inline constexpr std::string_view kClientUnidentifiedNameField = "unidentifiedDiSPlayName";

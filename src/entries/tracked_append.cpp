@@ -17,22 +17,22 @@ namespace {
 
 constexpr size_t kReadChunk = 256 * 1024;
 
-CodePageText Said(std::string_view utf8) { return Utf8ToCodePage(utf8); }
-
 Status SystemFailure(int code, std::string_view path, std::string_view whatUtf8) {
-  return Status::FromErrno(code, CodePageText(path) + ": " + Said(whatUtf8) + ErrorText(code));
+  return Status::FromErrno(code,
+                           CodePageText(path) + ": " + Utf8ToCodePage(whatUtf8) + ErrorText(code));
 }
 
 // Opens an existing regular file for appending; a FIFO without a reader must not hang
 // the open, and nothing but a regular file can be cut back.
 Status OpenForAppend(std::string_view path, struct stat& info, UniqueFd& fd) {
-  if (path.empty()) return Status::FromErrno(ENOENT, Said("文件路径为空，请填写目标文件路径"));
+  if (path.empty())
+    return Status::FromErrno(ENOENT, Utf8ToCodePage("文件路径为空，请填写目标文件路径"));
   fd = OpenFile(CodePageToUtf8(path), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!fd.valid()) return SystemFailure(errno, path, "无法打开：");
   if (::fstat(fd.get(), &info) != 0) return SystemFailure(errno, path, "无法读取文件信息：");
   if (!S_ISREG(info.st_mode)) {
     return Status::Fail(ToolError::kBadTargetFile,
-                        CodePageText(path) + Said(": 不是普通文件，无法追加"));
+                        CodePageText(path) + Utf8ToCodePage(": 不是普通文件，无法追加"));
   }
   ::fcntl(fd.get(), F_SETFL, O_APPEND);
   return Status::Ok();
@@ -70,6 +70,77 @@ bool HashRange(int fd, std::uint64_t start, std::uint64_t end, std::uint64_t& ha
   return true;
 }
 
+// Where our bytes lie in the file. `start` begins as the size at opening and is
+// corrected after the first write by the offset the append actually went to (another
+// program may have appended in between).
+struct WrittenRange {
+  off_t start = 0;
+  off_t end = 0;
+  bool wroteAny = false;
+
+  // After `size` bytes went in whole.
+  void Wrote(int fd, off_t size) {
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    if (!wroteAny && offset >= size) start = offset - size;
+    end = offset >= 0 ? offset : end + size;
+    wroteAny = true;
+  }
+  // After a failed write: part of the chunk may be in the file, so the offset as it
+  // stands says where our bytes end.
+  void WrotePart(int fd) {
+    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+    if (offset > end) {
+      if (!wroteAny) start = std::min<off_t>(start, offset);
+      end = offset;
+      wroteAny = true;
+    }
+  }
+};
+
+// The record keeps the appended bytes while they fit its limit, and none once they do not.
+void KeepBytes(std::string_view chunk, bool& keepBytes, std::string& kept) {
+  if (keepBytes && kept.size() + chunk.size() <= kKeptAppendBytes) {
+    kept += chunk;
+  } else if (keepBytes) {
+    keepBytes = false;
+    std::string().swap(kept);
+  }
+}
+
+// Appends the source's chunks until it ends; answers what stopped it early, or ok.
+Status AppendAll(int fd, std::string_view path, const ChunkSource& source, std::stop_token cancel,
+                 WrittenRange& range, AppendRecord& record, bool& keepBytes) {
+  Status failure;
+  std::string chunk;
+  for (;;) {
+    if (cancel.stop_requested()) {
+      return Status::Fail(ToolError::kCancelled, Utf8ToCodePage("写入已取消"));
+    }
+    chunk.clear();
+    if (!source(chunk, failure)) return failure;
+    if (chunk.empty()) continue;
+    if (const std::error_code error = WriteAll(fd, chunk)) {
+      range.WrotePart(fd);
+      return SystemFailure(error.value(), path, "写入失败：");
+    }
+    range.Wrote(fd, static_cast<off_t>(chunk.size()));
+    record.hash = ContentHash(chunk, record.hash);
+    KeepBytes(chunk, keepBytes, record.bytes);
+  }
+}
+
+// The failure, saying whether our bytes could be cut back: only while the file still
+// ends with them.
+Status CutBack(int fd, const Status& failure, const WrittenRange& range) {
+  CodePageText message = failure.message();
+  if (range.wroteAny && range.end > range.start && !CutIfTail(fd, range.start, range.end)) {
+    message += Utf8ToCodePage("；文件已被其他程序改动，已写入的部分未能撤回");
+  } else {
+    message += Utf8ToCodePage("；文件保持原样");
+  }
+  return Status(failure.code(), std::move(message));
+}
+
 }  // namespace
 
 std::uint64_t ContentHash(std::string_view bytes, std::uint64_t hash) {
@@ -85,69 +156,22 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
   struct stat info;
   UniqueFd file;
   if (Status opened = OpenForAppend(path, info, file); !opened.ok()) return opened;
-  const int fd = file.get();
 
   AppendRecord record;
   record.path = CodePageText(path);
   record.device = static_cast<std::uint64_t>(info.st_dev);
   record.inode = static_cast<std::uint64_t>(info.st_ino);
   record.hash = kContentHashStart;
-  // Where our bytes begin: the size now, corrected after the first write by the offset
-  // the append actually went to (another program may have appended in between).
-  off_t start = info.st_size;
-  off_t end = start;
-  bool wroteAny = false;
+  WrittenRange range{info.st_size, info.st_size};
   bool keepBytes = true;
 
-  Status failure;
-  std::string chunk;
-  for (;;) {
-    if (cancel.stop_requested()) {
-      failure = Status::Fail(ToolError::kCancelled, Said("写入已取消"));
-      break;
-    }
-    chunk.clear();
-    if (!source(chunk, failure)) break;
-    if (chunk.empty()) continue;
-    if (const std::error_code error = WriteAll(fd, chunk)) {
-      failure = SystemFailure(error.value(), path, "写入失败：");
-      // Part of this chunk may be in the file: take the offset as it stands.
-      const off_t offset = ::lseek(fd, 0, SEEK_CUR);
-      if (offset > end) {
-        if (!wroteAny) start = std::min<off_t>(start, offset);
-        end = offset;
-        wroteAny = true;
-      }
-      break;
-    }
-    const off_t offset = ::lseek(fd, 0, SEEK_CUR);
-    const off_t size = static_cast<off_t>(chunk.size());
-    if (!wroteAny && offset >= size) start = offset - size;
-    end = offset >= 0 ? offset : end + size;
-    wroteAny = true;
-    record.hash = ContentHash(chunk, record.hash);
-    if (keepBytes && record.bytes.size() + chunk.size() <= kKeptAppendBytes) {
-      record.bytes += chunk;
-    } else if (keepBytes) {
-      keepBytes = false;
-      std::string().swap(record.bytes);
-    }
-  }
-
-  if (!failure.ok()) {
-    CodePageText message = failure.message();
-    if (wroteAny && end > start && !CutIfTail(fd, start, end)) {
-      message += Said("；文件已被其他程序改动，已写入的部分未能撤回");
-    } else {
-      message += Said("；文件保持原样");
-    }
-    return Status(failure.code(), std::move(message));
-  }
+  const Status failure = AppendAll(file.get(), path, source, cancel, range, record, keepBytes);
+  if (!failure.ok()) return CutBack(file.get(), failure, range);
   if (const std::error_code error = file.Close()) {
     return SystemFailure(error.value(), path, "关闭失败：");
   }
-  record.start = static_cast<std::uint64_t>(start);
-  record.end = static_cast<std::uint64_t>(end);
+  record.start = static_cast<std::uint64_t>(range.start);
+  record.end = static_cast<std::uint64_t>(range.end);
   // The bytes kept are those of this call only when the file's offsets agree.
   record.bytesKept = keepBytes && record.bytes.size() == record.end - record.start;
   if (!record.bytesKept) std::string().swap(record.bytes);
@@ -159,7 +183,7 @@ namespace {
 // Opens the file of `record` and answers why it may not be cut back, or ok.
 Status OpenOurTail(const AppendRecord& record, UniqueFd& file) {
   const auto refuse = [&](std::string_view whyUtf8) {
-    return Status::Fail(ToolError::kChangedSince, record.path + ": " + Said(whyUtf8));
+    return Status::Fail(ToolError::kChangedSince, record.path + ": " + Utf8ToCodePage(whyUtf8));
   };
   file = OpenFile(CodePageToUtf8(record.path), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!file.valid()) return SystemFailure(errno, record.path, "无法打开，未撤销：");

@@ -150,6 +150,7 @@ const std::vector<JobEntry>& JobCatalog() {
 }
 
 const std::vector<CheckEntry>& FlagCatalog() {
+  // kBuyingStoreFlag and kUniqueIdFlag in catalogs.h name positions in this list.
   static const std::vector<CheckEntry> entries = MakeCheckEntries({
       {"可以挂店", "BuyingStore: true"},
       {"不会损坏", "DeadBranch: true"},

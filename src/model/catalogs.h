@@ -3,6 +3,7 @@
 // The fixed catalogs behind the drop-down lists and check lists, in list order, as
 // byte strings in the tool's code page. A catalog item is "code|label".
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ struct CheckEntry {
 };
 const std::vector<CheckEntry>& FlagCatalog();   // 7 items
 const std::vector<CheckEntry>& TradeCatalog();  // 9 items
+
+// Positions in FlagCatalog() of the flags the server's rules ask about by name.
+inline constexpr size_t kBuyingStoreFlag = 0;
+inline constexpr size_t kUniqueIdFlag = 3;
 
 // Code: text before the first "|"; label: text after the last "|". Both empty when
 // the item has no "|".

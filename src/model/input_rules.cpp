@@ -1,30 +1,26 @@
 #include "model/input_rules.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "platform/decimal.h"
 
 namespace itemsmith {
 namespace {
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
-// Reads the number the text begins with. Digits beyond what 64 bits hold saturate,
+// Reads the number the text begins with. A value beyond what 64 bits hold saturates,
 // which clamps the same way as the exact value would.
 int64_t LeadingNumber(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  constexpr int64_t kLimit = std::numeric_limits<int64_t>::max();
-  int64_t value = 0;
-  for (; i < text.size() && IsDigit(static_cast<unsigned char>(text[i])); ++i) {
-    const int digit = text[i] - '0';
-    value = value > (kLimit - digit) / 10 ? kLimit : value * 10 + digit;
-  }
+  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  constexpr auto kLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  const DecimalRun run = ScanDecimal(text, kLimit);
+  const auto value = static_cast<int64_t>(run.tooLarge ? kLimit : run.value);
   return negative ? -value : value;
 }
 

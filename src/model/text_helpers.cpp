@@ -1,16 +1,32 @@
 #include "model/text_helpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/code_page.h"
+#include "platform/decimal.h"
 
 namespace itemsmith {
 namespace {
 
 constexpr std::string_view kFullWidthBlank = "\xA1\xA1";
+
+// A run of digits modulo 2^32, as a digit-by-digit conversion in 32 bits makes it,
+// whatever its length: nine digits at a time fit the scanner's bound with room to spare.
+uint32_t WrappedDecimal(std::string_view digits, bool negative) {
+  constexpr size_t kPiece = 9;
+  constexpr uint32_t kPowers[kPiece + 1] = {1,      10,      100,      1000,      10000,
+                                            100000, 1000000, 10000000, 100000000, 1000000000};
+  uint32_t value = 0;  // unsigned arithmetic wraps without undefined behaviour
+  for (size_t at = 0; at < digits.size(); at += kPiece) {
+    const std::string_view piece = digits.substr(at, kPiece);
+    value = value * kPowers[piece.size()] + static_cast<uint32_t>(ScanDecimal(piece).value);
+  }
+  return negative ? 0u - value : value;
+}
 
 }  // namespace
 
@@ -130,23 +146,11 @@ int TextToInt(std::string_view text) {
     i += length;
   }
 
-  size_t i = 0;
-  auto isSpace = [](char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-  };
-  while (i < ascii.size() && isSpace(ascii[i])) ++i;
-  bool negative = false;
-  if (i < ascii.size() && (ascii[i] == '+' || ascii[i] == '-')) {
-    negative = ascii[i] == '-';
-    ++i;
-  }
-  // Unsigned arithmetic wraps modulo 2^32 without undefined behaviour.
-  uint32_t value = 0;
-  for (; i < ascii.size() && ascii[i] >= '0' && ascii[i] <= '9'; ++i) {
-    value = value * 10u + static_cast<uint32_t>(ascii[i] - '0');
-  }
-  if (negative) value = 0u - value;
-  return static_cast<int>(value);
+  std::string_view rest = ascii;
+  rest.remove_prefix(std::min(rest.find_first_not_of(" \t\r\n\v\f"), rest.size()));
+  const bool negative = !rest.empty() && rest.front() == '-';
+  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) rest.remove_prefix(1);
+  return static_cast<int>(WrappedDecimal(rest.substr(0, ScanDecimal(rest).length), negative));
 }
 
 std::string NumberToText(double x) {

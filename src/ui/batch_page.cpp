@@ -15,6 +15,7 @@
 #include "entries/client_entry.h"
 #include "entries/entry_writer.h"
 #include "entries/last_write.h"
+#include "entries/not_written.h"
 #include "entries/server_entry.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
@@ -227,7 +228,7 @@ void BatchPage::Write() {
   const std::shared_ptr<const std::string> lines = CurrentLines();
   const BatchEnd end = PredictBatchEnd(form, *lines);
   if (end.rounds == 0) {
-    SetSummary(Utf8ToCodePage("没有要生成的行：每个非空行生成一个道具"), true);
+    SetSummary(Utf8ToCodePage(kNoLinesToMakeUtf8), true);
     return;
   }
   const FieldUpdates after = BatchEndUpdates(form, end);
@@ -257,7 +258,7 @@ void BatchPage::Write() {
       result = plan.status.ok()
                    ? WriteBatch(plan, report, {}, &log_, journalFolder_)
                    : Status(plan.status.code(),
-                            plan.status.message() + Utf8ToCodePage("\n未写入任何内容"));
+                            plan.status.message() + NotWrittenText(NotWritten::kBatchLine));
     } catch (const std::exception&) {
       result = Status::Fail(ToolError::kTooLarge, Utf8ToCodePage("内存不足，未写入任何内容"));
     }

@@ -10,19 +10,12 @@
 #include <QPushButton>
 #include <limits>
 
+#include "ui/code_page_text.h"
 #include "ui/input_rule_filter.h"
 #include "ui/utf8_text.h"
 
 namespace itemsmith {
 namespace {
-
-// Qt keeps LF line breaks; the layout's multi-line texts use CR LF.
-QString MultiLine(std::string_view text) {
-  QString qt = Utf8(text);
-  qt.replace("\r\n", "\n");
-  qt.replace('\r', '\n');
-  return qt;
-}
 
 void PaintWhite(QWidget* widget) {
   widget->setAutoFillBackground(true);
@@ -44,7 +37,7 @@ QLineEdit* MakeEdit(const ControlDescription& d, QWidget* parent) {
 
 QPlainTextEdit* MakeMultiLineEdit(const ControlDescription& d, QWidget* parent) {
   auto* box = new QPlainTextEdit(parent);
-  box->setPlainText(MultiLine(d.text));
+  box->setPlainText(CodePageLineBreaksToQt(Utf8(d.text)));  // the layout breaks with CR LF
   box->setLineWrapMode(QPlainTextEdit::NoWrap);
   box->setTabChangesFocus(true);
   box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,6 +1,7 @@
 #include "ui/window_layout.h"
 
 #include <cassert>
+#include <iterator>
 
 #include "model/control_names.h"
 #include "model/form_controls.h"
@@ -65,9 +66,9 @@ ControlDescription List(ControlKind kind, std::string_view name, std::string_vie
   return d;
 }
 
-// One row per control, in the table's order: the first page from top to bottom, the
-// check lists after their group boxes.
-std::vector<ControlDescription> BuildLayout() {
+// The top band: the two target files and the buttons beside them, the identifier step
+// and "置顶".
+std::vector<ControlDescription> FileRows() {
   namespace c = controls;
   return {
       Check(c::kAlwaysOnTop, 1056, 24, 56, 32, "置顶"),
@@ -81,6 +82,13 @@ std::vector<ControlDescription> BuildLayout() {
       Caption(K::kButton, c::kOpenFilesButton, 809, 82, 64, 32, "打开文件"),
       Caption(K::kButton, c::kLoadButton, 880, 82, 80, 32, "载入上次配置"),
       Caption(K::kButton, c::kSaveButton, 976, 82, 80, 32, "保存配置"),
+  };
+}
+
+// The item's own fields, three rows of captions and boxes.
+std::vector<ControlDescription> ItemFieldRows() {
+  namespace c = controls;
+  return {
       Caption(K::kLabel, c::kItemIdLabel, 24, 136, 48, 24, "道具ID："),
       Edit(K::kEdit, c::kItemId, 73, 136, 79, 24, R::kInteger, true),
       Caption(K::kLabel, c::kModelNameLabel, 170, 136, 56, 24, "模型文件："),
@@ -118,11 +126,25 @@ std::vector<ControlDescription> BuildLayout() {
       Check(c::kRefineable, 808, 217, 96, 24, "可以精炼"),
       Caption(K::kLabel, c::kGenderLabel, 912, 216, 40, 24, "性别："),
       List(K::kDropDown, c::kGender, "", 959, 217, 104, 20),
+  };
+}
+
+// The sample line and the pattern that extracts model, view and name from it.
+std::vector<ControlDescription> SampleRow() {
+  namespace c = controls;
+  return {
       Caption(K::kLabel, c::kSampleLineLabel, 16, 256, 80, 32, "ID+模型+名称"),
       Edit(K::kEdit, c::kSampleLine, 96, 256, 528, 32, R::kText, false),
       Caption(K::kLabel, c::kSamplePatternLabel, 662, 256, 64, 32, "正则表达式"),
       Edit(K::kEdit, c::kSamplePattern, 736, 256, 256, 32, R::kText, false),
       Caption(K::kButton, c::kExtractButton, 992, 256, 80, 32, "提取"),
+  };
+}
+
+// The check lists after their group boxes, the script and the description.
+std::vector<ControlDescription> ListAndTextRows() {
+  namespace c = controls;
+  return {
       Caption(K::kTransparentLabel, c::kScriptLabel, 400, 288, 112, 24, "使用脚本"),
       Caption(K::kGroupBox, c::kJobsGroup, 200, 304, 176, 360, "可用职业"),
       List(K::kCheckList, c::kJobs, c::kJobsGroup, 0, 20, 175, 340),
@@ -134,6 +156,18 @@ std::vector<ControlDescription> BuildLayout() {
       Caption(K::kGroupBox, c::kTradeGroup, 8, 519, 176, 150, "交易限制"),
       List(K::kCheckList, c::kTrade, c::kTradeGroup, 0, 19, 175, 130),
   };
+}
+
+// One row per control, in the table's order: the first page from top to bottom, the
+// check lists after their group boxes.
+std::vector<ControlDescription> BuildLayout() {
+  std::vector<ControlDescription> layout;
+  for (auto area : {FileRows, ItemFieldRows, SampleRow, ListAndTextRows}) {
+    std::vector<ControlDescription> rows = area();
+    layout.insert(layout.end(), std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.end()));
+  }
+  return layout;
 }
 
 }  // namespace

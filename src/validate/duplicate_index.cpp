@@ -85,19 +85,23 @@ void ParseServerLine(std::string_view line, std::uint64_t number, FileIdentifier
   if (!line.empty()) into.aegisNames.emplace(LowerAscii(line), number);
 }
 
+// `line` past `marks` when it starts with them; blanks may stand before each mark.
+bool TakeMarks(std::string_view& line, std::string_view marks) {
+  for (const char mark : marks) {
+    if (mark == ' ') continue;
+    line = SkipBlanks(line);
+    if (line.empty() || line.front() != mark) return false;
+    line.remove_prefix(1);
+  }
+  return true;
+}
+
 // "[N] = {" at any indentation.
 void ParseClientLine(std::string_view line, std::uint64_t number, FileIdentifiers& into) {
+  if (!TakeMarks(line, kClientRecordKeyOpen)) return;
   line = SkipBlanks(line);
-  if (line.empty() || line.front() != '[') return;
-  line = SkipBlanks(line.substr(1));
   const std::optional<std::uint32_t> id = TakeNumber(line);
-  if (!id) return;
-  line = SkipBlanks(line);
-  if (!StartsWith(line, "]")) return;
-  line = SkipBlanks(line.substr(1));
-  if (!StartsWith(line, "=")) return;
-  line = SkipBlanks(line.substr(1));
-  if (StartsWith(line, "{")) into.ids.emplace(*id, number);
+  if (id && TakeMarks(line, kClientRecordKeyClose)) into.ids.emplace(*id, number);
 }
 
 std::string Decimal(std::uint64_t n) { return std::to_string(n); }

@@ -29,7 +29,12 @@ std::optional<std::uint64_t> UnsignedWithin(const std::string& text, unsigned lo
   return ParseDecimal(text, max);
 }
 
-constexpr std::string_view kLeadingZero = "以 0 开头，服务器会按八进制读取，得到别的数或读不出：“";
+// A number the server would read in octal: `subjectUtf8` names it, `text` is what it reads.
+Status RefuseLeadingZero(int line, std::string_view subjectUtf8, const std::string& text) {
+  return RefuseServerEntry(
+      line, std::string(subjectUtf8) + "以 0 开头，服务器会按八进制读取，得到别的数或读不出：“",
+      text + Utf8ToCodePage("”，请去掉开头的 0"));
+}
 
 // Script lines as the reader compares them: split at LF, CR and surrounding blanks
 // removed, empty lines left out. Indentation belongs to the block, not to the script.
@@ -142,14 +147,12 @@ Status CheckEntry(const FormValues& values, const YamlDocument& document) {
                                text + "”");
     }
     if (!ReadsAsDecimal(text, *read)) {
-      return RefuseServerEntry(EntryLine(document[duration].mark),
-                               std::string("Delay 的 Duration ") + std::string(kLeadingZero),
-                               text + Utf8ToCodePage("”，请去掉开头的 0"));
+      return RefuseLeadingZero(EntryLine(document[duration].mark), "Delay 的 Duration ", text);
     }
   }
 
   const std::vector<std::string> expected = ExpectedScriptLines(values.script);
-  const size_t script = Find(document, item, "Script");
+  const size_t script = Find(document, item, kServerScriptKey);
   if (script == kNoValue && !expected.empty()) {
     return RefuseServerEntry(EntryLine(itemNode.mark), "读不到脚本（Script），脚本行可能缺少缩进");
   }
@@ -177,10 +180,8 @@ Status CheckEntry(const FormValues& values, const YamlDocument& document) {
 // and Name as the form meant. `item` is the item's mapping.
 Status CheckHead(const FormValues& values, const YamlDocument& document, size_t& item) {
   const size_t root = document.root;
-  if (root == kNoValue || document[root].kind != YamlValue::Kind::kMap) {
-    return RefuseServerEntry(1, "读不到 Body 下的条目");
-  }
-  const size_t body = Find(document, root, "Body");
+  const bool rootIsMap = root != kNoValue && document[root].kind == YamlValue::Kind::kMap;
+  const size_t body = rootIsMap ? Find(document, root, kServerBodyKey) : kNoValue;
   if (body == kNoValue) return RefuseServerEntry(1, "读不到 Body 下的条目");
   const YamlValue& bodyNode = document[body];
   const bool isSequence = bodyNode.kind == YamlValue::Kind::kSequence;
@@ -206,9 +207,7 @@ Status CheckHead(const FormValues& values, const YamlDocument& document, size_t&
   }
   if (Status s = CheckScalar(document, item, kServerIdKey, values.itemId, "物品ID"); !s) return s;
   if (!ReadsAsDecimal(document[idNode].scalar, id)) {
-    return RefuseServerEntry(EntryLine(document[idNode].mark),
-                             std::string("物品ID ") + std::string(kLeadingZero),
-                             values.itemId + Utf8ToCodePage("”，请去掉开头的 0"));
+    return RefuseLeadingZero(EntryLine(document[idNode].mark), "物品ID ", values.itemId);
   }
   if (Status s = CheckScalar(document, item, kServerAegisNameKey,
                              std::string(kAegisNamePrefix) + values.itemId, "内部名");
@@ -233,9 +232,7 @@ Status CheckNumbers(const YamlDocument& document, size_t item) {
                                text + "”");
     }
     if (!ReadsAsDecimal(text, *read)) {
-      return RefuseServerEntry(EntryLine(document[node].mark),
-                               std::string(key) + " 的值" + std::string(kLeadingZero),
-                               text + Utf8ToCodePage("”，请去掉开头的 0"));
+      return RefuseLeadingZero(EntryLine(document[node].mark), std::string(key) + " 的值", text);
     }
   }
   return Status::Ok();

@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "entries/item_format.h"
 #include "platform/code_page.h"
 #include "validate/validation_message.h"
 
@@ -107,7 +108,7 @@ bool IsScalar(const YamlDocument& document, size_t index) {
 
 Status ParseAndCheck(std::string_view entry,
                      const std::function<Status(const YamlDocument&)>& check) {
-  std::string document = "Body:";
+  std::string document(kServerBodyLine);
   document += entry;
   try {
     std::istringstream stream(document);

@@ -60,12 +60,9 @@ bool IsNonStackable(const FormValues& v) {
   return type == MainType::kArmor || type == MainType::kWeapon || type == MainType::kShadowgear;
 }
 
-bool FlagChecked(const FormValues& v, std::string_view serverLine) {
-  const auto& catalog = FlagCatalog();
-  for (size_t p = 0; p < catalog.size() && p < v.flags.size(); ++p) {
-    if (v.flags[p] && catalog[p].serverLine == serverLine) return true;
-  }
-  return false;
+// `position` in FlagCatalog().
+bool FlagChecked(const FormValues& v, size_t position) {
+  return position < v.flags.size() && v.flags[position];
 }
 
 // The level line is always written for these types; an empty box writes 0.
@@ -126,10 +123,10 @@ const ServerRule kRules[] = {
      },
      "最高等级（EquipLevelMax）改为最低等级", "最高等级低于最低等级"},
     {"buyingstore-not-stackable",
-     [](const FormValues& v) { return IsNonStackable(v) && FlagChecked(v, "BuyingStore: true"); },
+     [](const FormValues& v) { return IsNonStackable(v) && FlagChecked(v, kBuyingStoreFlag); },
      "去掉 BuyingStore", "不能堆叠的物品（防具、武器、暗影装备）不能用于收购商店"},
     {"uniqueid-not-stackable",
-     [](const FormValues& v) { return IsNonStackable(v) && FlagChecked(v, "UniqueId: true"); },
+     [](const FormValues& v) { return IsNonStackable(v) && FlagChecked(v, kUniqueIdFlag); },
      "去掉 UniqueId", "不能堆叠的物品（防具、武器、暗影装备）不能有 UniqueId"},
 };
 

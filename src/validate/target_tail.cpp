@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "entries/item_format.h"
 #include "entries/not_written.h"
 #include "platform/code_page.h"
 #include "validate/file_reading.h"
@@ -37,8 +38,8 @@ bool IsTopLevel(std::string_view line) {
 
 // "Body:" with nothing after it but blanks or a comment.
 bool IsBodyLine(std::string_view line) {
-  if (line.substr(0, 5) != "Body:") return false;
-  const std::string_view rest = line.substr(5);
+  if (!line.starts_with(kServerBodyLine)) return false;
+  const std::string_view rest = line.substr(kServerBodyLine.size());
   const size_t next = rest.find_first_not_of(" \t");
   return next == std::string_view::npos || rest[next] == '#';
 }

@@ -73,6 +73,8 @@ TEST(Catalogs, CheckListEntries) {
 
   ASSERT_EQ(FlagCatalog().size(), 7u);
   EXPECT_EQ(FlagCatalog()[6].serverLine, "NoConsume: true");
+  EXPECT_EQ(FlagCatalog()[kBuyingStoreFlag].serverLine, "BuyingStore: true");
+  EXPECT_EQ(FlagCatalog()[kUniqueIdFlag].serverLine, "UniqueId: true");
   ASSERT_EQ(TradeCatalog().size(), 9u);
   EXPECT_EQ(TradeCatalog()[0].serverLine, "Override: 99");
   EXPECT_EQ(TradeCatalog()[0].listLabel, Utf8ToCodePage("GM无视交易限制"));

@@ -41,13 +41,25 @@ TEST(ClientEntry, DefaultFormGivesTheWholeRecord) {
                 "\r\n\t},"));
 }
 
-TEST(ClientEntry, DescriptionFollowsTypeLevelsAndJobs) {
-  struct Case {
-    const char* name;
-    void (*change)(FormValues&);
-    const char* description;  // UTF-8
-  };
-  const std::vector<Case> cases = {
+// A change to the default form (its description emptied) and the description it makes.
+struct DescriptionCase {
+  const char* name;
+  void (*change)(FormValues&);
+  const char* description;  // UTF-8
+};
+
+void ExpectDescriptions(const std::vector<DescriptionCase>& cases) {
+  for (const DescriptionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormValues values = DefaultFormValues();
+    values.description.clear();
+    c.change(values);
+    EXPECT_EQ(BuildClientDescription(values), Gbk(c.description));
+  }
+}
+
+TEST(ClientEntry, DescriptionFollowsTheMainType) {
+  ExpectDescriptions({
       {"weapon names its kind and hand",
        [](FormValues& v) {
          v.mainType = Pick(MainTypeCatalog(), 1);
@@ -76,6 +88,11 @@ TEST(ClientEntry, DescriptionFollowsTypeLevelsAndJobs) {
          v.weight = "";
        },
        "\r\n\t\t\t\"系    类：\",\r\n\t\t\t\"重    量: ^777777^000000\","},
+  });
+}
+
+TEST(ClientEntry, DescriptionAddsLevelsJobsAndTheUsersLines) {
+  ExpectDescriptions({
       {"levels written when set; \"00\" counts as set",
        [](FormValues& v) {
          v.equipLevelMin = "00";
@@ -101,14 +118,7 @@ TEST(ClientEntry, DescriptionFollowsTypeLevelsAndJobs) {
        [](FormValues& v) { v.description = Gbk("甲\r\n\r\n  \r\n乙\r\n"); },
        "\r\n\t\t\t\"甲\",\r\n\t\t\t\"  \",\r\n\t\t\t\"乙\",\r\n\t\t\t\"系    类：防具\","
        "\r\n\t\t\t\"装    备：头上\",\r\n\t\t\t\"重    量: ^7777770^000000\","},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FormValues values = DefaultFormValues();
-    values.description.clear();
-    c.change(values);
-    EXPECT_EQ(BuildClientDescription(values), Gbk(c.description));
-  }
+  });
 }
 
 TEST(ClientEntry, JobBlockAndLabelList) {

@@ -71,6 +71,29 @@ TEST(DuplicateIndex, FindsIdentifiersInBothFiles) {
   EXPECT_TRUE(Check(index, files, {{503, "qv503"}, {600, "Potion"}, {50, ""}}).empty());
 }
 
+TEST(DuplicateIndex, CountsOnlyWholeClientRecordOpenings) {
+  Files files;  // the client file has 5 lines; these follow from line 6
+  files.Append(files.client,
+               "\t[700] =\r\n\t[701] {\r\n\t[702 = {\r\n\t703] = {\r\n\t[-704] = {\r\n"
+               "\t[ 705 ] = {\r\n[\t706\t]\t=\t{\r\n\t[707]={},\r\n\t[4294967296] = {\r\n");
+  DuplicateIndex index;
+  const struct {
+    std::uint32_t id;
+    std::string where;
+  } cases[] = {
+      {700, ""},
+      {701, ""},
+      {702, ""},
+      {703, ""},
+      {704, ""},
+      {705, files.client + ":11"},
+      {706, files.client + ":12"},
+      {707, files.client + ":13"},
+      {0, ""},  // past 32 bits: no identifier, not a wrapped one
+  };
+  for (const auto& c : cases) EXPECT_EQ(WhereId(index, files, c.id), c.where) << c.id;
+}
+
 TEST(DuplicateIndex, FollowsOtherProgramsEdits) {
   Files files;
   DuplicateIndex index;

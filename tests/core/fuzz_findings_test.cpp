@@ -8,6 +8,7 @@
 
 #include "entries/server_entry.h"
 #include "model/form_values.h"
+#include "platform/code_page.h"
 #include "platform/profile_file.h"
 #include "support/stored_value.h"
 #include "support/test_files.h"
@@ -61,6 +62,30 @@ TEST(FuzzFinding, ServerNumbersWithALeadingZeroAreRefused) {
     form.*c.field = c.text;
     const Status status = ValidateServerEntry(form, BuildServerEntry(form));
     EXPECT_EQ(status.ok(), c.accepted) << c.text << ": " << status.message();
+  }
+}
+
+// The refusal names the key and the value as read, and says what to change.
+TEST(FuzzFinding, LeadingZeroRefusalsNameTheKeyAndTheValue) {
+  const struct {
+    std::string FormValues::*field;
+    const char* text;
+    const char* subject;  // UTF-8
+  } cases[] = {
+      {&FormValues::itemId, "0123", "物品ID "},
+      {&FormValues::weight, "010", "Weight 的值"},
+      {&FormValues::useDelay, "09", "Delay 的 Duration "},
+  };
+  for (const auto& c : cases) {
+    FormValues form = DefaultFormValues();
+    form.itemId = "1656";
+    form.*c.field = c.text;
+    const std::string message =
+        CodePageToUtf8(ValidateServerEntry(form, BuildServerEntry(form)).message());
+    const std::string expected = std::string(c.subject) +
+                                 "以 0 开头，服务器会按八进制读取，得到别的数或读不出：“" + c.text +
+                                 "”，请去掉开头的 0";
+    EXPECT_NE(message.find(expected), std::string::npos) << message;
   }
 }
 

@@ -36,13 +36,26 @@ TEST(ServerEntry, DefaultFormGivesTheWholeEntry) {
                 "\r\n    Script: |\r\n      bonus bMaxHP,1000;\r\n      bonus bMaxSP,1000;\r\n");
 }
 
-TEST(ServerEntry, LinesFollowTheMainType) {
-  struct Case {
-    const char* name;
-    void (*change)(FormValues&);
-    std::string afterHeader;  // up to the script
-  };
-  const std::vector<Case> cases = {
+// A change to the default form (with a one-line script) and the lines it makes between
+// the entry's first three and the script.
+struct TypeCase {
+  const char* name;
+  void (*change)(FormValues&);
+  std::string afterHeader;  // up to the script
+};
+
+void ExpectEntries(const std::vector<TypeCase>& cases) {
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormValues values = DefaultFormValues();
+    values.script = kShortScript;
+    c.change(values);
+    EXPECT_EQ(BuildServerEntry(values), kHeader + c.afterHeader + "\r\n" + kShortScript);
+  }
+}
+
+TEST(ServerEntry, WeaponAndArmorWriteTheirLevel) {
+  ExpectEntries({
       {"weapon: kind, hand and weapon level even when 0",
        [](FormValues& v) {
          v.mainType = Pick(MainTypeCatalog(), 1);
@@ -67,6 +80,11 @@ TEST(ServerEntry, LinesFollowTheMainType) {
        "\r\n    Type: Armor\r\n    Buy: 10000\r\n    Slots: 1"
        "\r\n    Locations:\r\n      Head_Top: true\r\n    ArmorLevel: 0"
        "\r\n    Refineable: true\r\n    Delay:\r\n      Duration: 100"},
+  });
+}
+
+TEST(ServerEntry, OtherMainTypesWriteNoLevel) {
+  ExpectEntries({
       {"healing: no kind, location or level",
        [](FormValues& v) {
          v.mainType = Pick(MainTypeCatalog(), 4);
@@ -97,14 +115,7 @@ TEST(ServerEntry, LinesFollowTheMainType) {
        },
        "\r\n    Type: \r\n    Buy: 10000\r\n    Slots: 1"
        "\r\n    Refineable: true\r\n    Delay:\r\n      Duration: 100"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FormValues values = DefaultFormValues();
-    values.script = kShortScript;
-    c.change(values);
-    EXPECT_EQ(BuildServerEntry(values), kHeader + c.afterHeader + "\r\n" + kShortScript);
-  }
+  });
 }
 
 TEST(ServerEntry, OptionalLinesOnlyWhenSet) {

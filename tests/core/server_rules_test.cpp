@@ -46,8 +46,9 @@ struct Case {
   std::set<std::string> expected;
 };
 
-const std::vector<Case>& Cases() {
-  static const std::vector<Case> cases = {
+// Weapons only one gender may use.
+std::vector<Case> GenderCases() {
+  return {
       {"musical-male",
        "instrument for anyone",
        [](FormValues& v) { MakeWeapon(v, "Musical"); },
@@ -73,6 +74,12 @@ const std::vector<Case>& Cases() {
          v.gender = 2;
        },
        {}},
+  };
+}
+
+// Worn items whose location makes the server load them as Etc.
+std::vector<Case> TypeAndLocationCases() {
+  return {
       {"shadow-location-not-shadowgear",
        "card in a shadow slot",
        [](FormValues& v) {
@@ -91,6 +98,12 @@ const std::vector<Case>& Cases() {
        "armor with no location selected",
        [](FormValues& v) { v.location = {}; },
        {"worn-without-location"}},
+  };
+}
+
+// Weapon, armor and equip levels.
+std::vector<Case> LevelCases() {
+  return {
       {"weapon-level-zero",
        "weapon level box empty",
        [](FormValues& v) {
@@ -111,6 +124,26 @@ const std::vector<Case>& Cases() {
          v.armorLevel = "0";
        },
        {}},
+      {"equip-level-max-below-min",
+       "max 10, min 20",
+       [](FormValues& v) {
+         v.equipLevelMin = "20";
+         v.equipLevelMax = "10";
+       },
+       {"equip-level-max-below-min"}},
+      {"equip-level-max-below-min",
+       "max not written",
+       [](FormValues& v) {
+         v.equipLevelMin = "20";
+         v.equipLevelMax = "0";
+       },
+       {}},
+  };
+}
+
+// Range, prices, slots and the name: values the server limits or settles.
+std::vector<Case> ValueCases() {
+  return {
       {"range-not-weapon",
        "range on armor",
        [](FormValues& v) { v.attackRange = "3"; },
@@ -156,20 +189,12 @@ const std::vector<Case>& Cases() {
        "50 bytes and outer blanks",
        [](FormValues& v) { v.itemName = "  " + std::string(50, 'a') + "  "; },
        {}},
-      {"equip-level-max-below-min",
-       "max 10, min 20",
-       [](FormValues& v) {
-         v.equipLevelMin = "20";
-         v.equipLevelMax = "10";
-       },
-       {"equip-level-max-below-min"}},
-      {"equip-level-max-below-min",
-       "max not written",
-       [](FormValues& v) {
-         v.equipLevelMin = "20";
-         v.equipLevelMax = "0";
-       },
-       {}},
+  };
+}
+
+// Flags that items which do not stack may not carry.
+std::vector<Case> FlagCases() {
+  return {
       {"buyingstore-not-stackable",
        "buying store on armor",
        [](FormValues& v) { CheckFlag(v, "BuyingStore: true"); },
@@ -198,6 +223,18 @@ const std::vector<Case>& Cases() {
        },
        {"shadow-location-not-shadowgear"}},
   };
+}
+
+// Every table, built once.
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = [] {
+    std::vector<Case> all;
+    for (auto table : {GenderCases, TypeAndLocationCases, LevelCases, ValueCases, FlagCases}) {
+      std::vector<Case> some = table();
+      all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+  }();
   return cases;
 }
 

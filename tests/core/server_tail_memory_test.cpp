@@ -27,6 +27,52 @@ struct Step {
   Answer expected;
 };
 
+void MakeChange(const std::string& path, const Step& step) {
+  if (step.change == Change::kAppend) {
+    std::ofstream(path, std::ios::binary | std::ios::app) << step.bytes;
+  } else if (step.change == Change::kRewrite) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << step.bytes;
+  } else {
+    WriteFile(path + ".new", step.bytes);
+    fs::rename(path + ".new", path);
+  }
+}
+
+void ExpectAnswer(const Result<CodePageText>& answer, Answer expected) {
+  switch (expected) {
+    case Answer::kAccepted:
+      EXPECT_TRUE(answer.ok() && answer.value.empty())
+          << CodePageToUtf8(answer.status.message() + answer.value);
+      break;
+    case Answer::kAcceptedWithNotice:
+      EXPECT_TRUE(answer.ok() && !answer.value.empty());
+      break;
+    case Answer::kRefused:
+      EXPECT_FALSE(answer.ok());
+      break;
+  }
+}
+
+// Makes the steps' changes to one file in a fresh folder; after each, asks the memory
+// kept across the steps and a whole check that remembers nothing.
+void ExpectStepsAnsweredAsTheWholeCheck(const std::vector<Step>& steps) {
+  TempFolder folder;
+  const std::string path = folder.path + "/item_db.yml";
+  ServerTailMemory memory;
+  HeaderNoticeMemory notices;
+  int number = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(++number);
+    MakeChange(path, step);
+    const Result<CodePageText> answer = memory.Check(path, notices);
+    HeaderNoticeMemory fresh;
+    const Result<CodePageText> whole = CheckServerFileTail(path, fresh);
+    EXPECT_EQ(answer.ok(), whole.ok());
+    EXPECT_EQ(answer.status.message(), whole.status.message());
+    ExpectAnswer(answer, step.expected);
+  }
+}
+
 // The remembered check must answer as the plain check would, however the file changes
 // between two looks: only growth below the last top-level line keeps the old answer.
 TEST(ServerTailMemory, AnswersAsTheWholeCheckAfterEveryChange) {
@@ -66,39 +112,7 @@ TEST(ServerTailMemory, AnswersAsTheWholeCheckAfterEveryChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFolder folder;
-    const std::string path = folder.path + "/item_db.yml";
-    ServerTailMemory memory;
-    HeaderNoticeMemory notices;
-    int number = 0;
-    for (const Step& step : c.steps) {
-      SCOPED_TRACE(++number);
-      if (step.change == Change::kAppend) {
-        std::ofstream(path, std::ios::binary | std::ios::app) << step.bytes;
-      } else if (step.change == Change::kRewrite) {
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << step.bytes;
-      } else {
-        WriteFile(path + ".new", step.bytes);
-        fs::rename(path + ".new", path);
-      }
-      const Result<CodePageText> answer = memory.Check(path, notices);
-      HeaderNoticeMemory fresh;
-      const Result<CodePageText> whole = CheckServerFileTail(path, fresh);
-      EXPECT_EQ(answer.ok(), whole.ok());
-      EXPECT_EQ(answer.status.message(), whole.status.message());
-      switch (step.expected) {
-        case Answer::kAccepted:
-          EXPECT_TRUE(answer.ok() && answer.value.empty())
-              << CodePageToUtf8(answer.status.message() + answer.value);
-          break;
-        case Answer::kAcceptedWithNotice:
-          EXPECT_TRUE(answer.ok() && !answer.value.empty());
-          break;
-        case Answer::kRefused:
-          EXPECT_FALSE(answer.ok());
-          break;
-      }
-    }
+    ExpectStepsAnsweredAsTheWholeCheck(c.steps);
   }
 }
 

@@ -179,6 +179,29 @@ TEST(TextHelpers, TextToIntReadsTheLeadingInteger) {
       {"2147483648", -2147483647 - 1},
       {"4294967297", 1},
       {"-4294967295", 1},
+      {"-2147483648", -2147483647 - 1},
+      {"-2147483649", 2147483647},
+      {"4294967295", -1},
+      {"4294967296", 0},
+      // Longer than 64 bits: still wrapped digit by digit, never saturated.
+      {"18446744073709551616", 0},
+      {"18446744073709551617", 1},
+      {"99999999999999999999", 1661992959},
+      {"123456789012345678901234567890", 1312754386},
+      {"-123456789012345678901234567890", -1312754386},
+      {std::string(200, '0') + "42", 42},
+      // Signs and blanks: one sign at most, no blank after it; blanks only in front.
+      {"+", 0},
+      {"-", 0},
+      {"+-5", 0},
+      {"--5", 0},
+      {"-+5", 0},
+      {"5-3", 5},
+      {" 5 6", 5},
+      {"   ", 0},
+      {Utf8ToCodePage("　　"), 0},
+      {Utf8ToCodePage("＋７"), 7},
+      {Utf8ToCodePage("－　５"), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -39,6 +39,23 @@ TEST(NormalizedText, ReadsClampsAndDropsZero) {
       {InputRule::kInteger, "99999999999", "2147483647"},
       {InputRule::kInteger, "-99999999999", "-2147483648"},
       {InputRule::kInteger, "123456789012345678901234567890", "2147483647"},
+      {InputRule::kInteger, "-123456789012345678901234567890", "-2147483648"},
+      {InputRule::kInteger, "9223372036854775807", "2147483647"},
+      {InputRule::kInteger, "9223372036854775808", "2147483647"},
+      {InputRule::kInteger, "-9223372036854775808", "-2147483648"},
+      {InputRule::kInteger, "-2147483648", "-2147483648"},
+      {InputRule::kInteger, "-2147483649", "-2147483648"},
+      {InputRule::kInteger, "+", ""},
+      {InputRule::kInteger, "-", ""},
+      {InputRule::kInteger, "+-5", ""},
+      {InputRule::kInteger, "- 5", ""},
+      {InputRule::kInteger, " \t 12 3", "12"},                // blanks and tabs in front only
+      {InputRule::kInteger, "\n5", ""},                       // a line break is no blank here
+      {InputRule::kInteger, "\xef\xbc\x91\xef\xbc\x92", ""},  // full-width digits are no digits
+      {InputRule::kByte, "  7", "7"},
+      {InputRule::kByte, "1e2", "1"},
+      {InputRule::kByte, "-0", ""},
+      {InputRule::kByte, "99999999999999999999999", "255"},
       {InputRule::kByte, "300", "255"},
       {InputRule::kByte, "255", "255"},
       {InputRule::kByte, "-7", ""},
