@@ -124,6 +124,30 @@ TEST(ClientEntry, DescriptionFollowsTypeLevelsAndJobs) {
   }
 }
 
+// The box's lines are cut at CR LF only, and each non-empty one is a line of its own.
+TEST(ClientEntry, DescriptionLinesAreCutAtCrLf) {
+  struct Case {
+    std::string typed, lines;
+  };
+  const std::vector<Case> cases = {
+      {"one", "\r\n\t\t\t\"one\","},
+      {"one\r\ntwo\r\n", "\r\n\t\t\t\"one\",\r\n\t\t\t\"two\","},
+      {"\r\n\r\n", ""},
+      // A lone LF or CR stays inside its line, escaped.
+      {"a\nb\rc", "\r\n\t\t\t\"a\\nb\\rc\","},
+      // A stray lead byte before CR LF does not swallow the line break.
+      {"a\x81\r\nb", "\r\n\t\t\t\"a\x81\",\r\n\t\t\t\"b\","},
+  };
+  FormValues values = DefaultFormValues();
+  values.description.clear();
+  const std::string fixedLines = DescriptionIn(BuildClientEntry(values));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.typed));
+    values.description = c.typed;
+    EXPECT_EQ(DescriptionIn(BuildClientEntry(values)), c.lines + fixedLines);
+  }
+}
+
 TEST(ClientEntry, JobBlockAndLabelList) {
   struct Case {
     std::vector<bool> jobs;
