@@ -145,6 +145,9 @@ JobTexts BuildJobs(const FormValues& values) {
   return result;
 }
 
+namespace {
+
+// The record's description lines: the box's lines, then what the form says of the item.
 void AppendClientDescription(const FormValues& values, const JobTexts& jobs, std::string& out) {
   const ClientTexts& texts = Texts();
   AppendDescriptionLines(out, values.description);
@@ -159,6 +162,8 @@ void AppendClientDescription(const FormValues& values, const JobTexts& jobs, std
   AppendLine(out, texts.weightPrefix, values.weight, kWeightEnd);
   if (!jobs.labelList.empty()) AppendLine(out, texts.jobsPrefix, jobs.labelList);
 }
+
+}  // namespace
 
 void AppendClientEntry(const FormValues& values, const JobTexts& jobs, std::string& out) {
   // The record copies the description, so one buffer per thread serves every call and a
@@ -183,12 +188,6 @@ void AppendClientEntry(const FormValues& values, const JobTexts& jobs, std::stri
 
 void AppendClientEntry(const FormValues& values, std::string& out) {
   AppendClientEntry(values, BuildJobs(values), out);
-}
-
-std::string BuildClientDescription(const FormValues& values) {
-  std::string out;
-  AppendClientDescription(values, BuildJobs(values), out);
-  return out;
 }
 
 std::string BuildClientEntry(const FormValues& values) {

@@ -14,12 +14,10 @@ struct JobTexts {
 };
 
 JobTexts BuildJobs(const FormValues& values);
-std::string BuildClientDescription(const FormValues& values);
 std::string BuildClientEntry(const FormValues& values);
 
-// The same texts appended to `out`, for batches that reuse one buffer. `jobs` is
+// The same record appended to `out`, for batches that reuse one buffer. `jobs` is
 // BuildJobs(values), computed once for both entries of an item.
-void AppendClientDescription(const FormValues& values, const JobTexts& jobs, std::string& out);
 void AppendClientEntry(const FormValues& values, const JobTexts& jobs, std::string& out);
 void AppendClientEntry(const FormValues& values, std::string& out);
 

@@ -11,6 +11,7 @@
 #include "entries/escape_text.h"
 #include "entries/item_format.h"
 #include "entries/template_fill.h"
+#include "extract/regex_object.h"
 #include "model/catalogs.h"
 #include "model/main_type.h"
 #include "model/text_helpers.h"
@@ -237,14 +238,6 @@ void AppendScript(std::string_view script, std::string& out) {
 }
 
 }  // namespace
-
-std::string FillPlaceholder(RegexObject& regex, std::string_view templateText,
-                            std::string_view value) {
-  std::string out;
-  if (BracketTemplate(templateText).AppendFilled(out, value)) return out;
-  regex.Create(kPlaceholderPattern, templateText);
-  return regex.ReplaceMatches(value);
-}
 
 std::string BuildFlagsBlock(const FormValues& values) {
   std::string block;

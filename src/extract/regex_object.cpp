@@ -86,7 +86,6 @@ size_t AppendReference(std::string& out, std::string_view replacement, size_t do
 }  // namespace
 
 struct RegexObject::State {
-  std::string pattern;
   std::u32string subject;
   int groupCount = 0;
   int matchCount = 0;
@@ -120,13 +119,14 @@ bool RegexObject::Create(std::string_view pattern, std::string_view subject, boo
                          bool multiline, bool global, bool quoteToken) {
   State& state = *state_;
   state.ClearMatches();
-  state.pattern = quoteToken ? ExpandQuoteToken(pattern) : std::string(pattern);
+  const std::string expanded = quoteToken ? ExpandQuoteToken(pattern) : std::string();
+  const std::string_view compiledPattern = quoteToken ? std::string_view(expanded) : pattern;
   ToCodePoints(subject, state.subject);
 
   PatternCache& cache = ThreadPatternCache();
   bool tooLarge = false;
   CompiledPattern* compiled =
-      cache.Find(state.pattern, CompileOptions(caseSensitive, multiline), tooLarge);
+      cache.Find(compiledPattern, CompileOptions(caseSensitive, multiline), tooLarge);
   if (compiled == nullptr) {
     state.failure = tooLarge ? RegexFailure::kPatternTooLarge : RegexFailure::kInvalidPattern;
     return false;
@@ -141,11 +141,7 @@ bool RegexObject::Create(std::string_view pattern, std::string_view subject, boo
   return true;
 }
 
-std::string RegexObject::PatternText() const { return state_->pattern; }
-
 RegexFailure RegexObject::Failure() const { return state_->failure; }
-
-size_t ThreadPatternCacheBytes() { return ThreadPatternCache().bytes(); }
 
 std::string RegexFailureText(RegexFailure failure) {
   switch (failure) {
@@ -188,15 +184,6 @@ std::string RegexObject::ReplaceMatches(std::string_view replacement) const {
 }
 
 int RegexObject::MatchCount() const { return state_->matchCount; }
-
-std::string RegexObject::MatchText(int matchNumber) const {
-  const State& state = *state_;
-  std::string out;
-  if (matchNumber >= 1 && matchNumber <= state.matchCount) {
-    AppendCodePage(out, state.Group(matchNumber - 1, 0));
-  }
-  return out;
-}
 
 int RegexObject::SubmatchCount() const { return state_->matchCount > 0 ? state_->groupCount : 0; }
 

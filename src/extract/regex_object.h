@@ -36,8 +36,7 @@ class RegexObject {
   bool Create(std::string_view pattern, std::string_view subject, bool caseSensitive = false,
               bool multiline = true, bool global = true, bool quoteToken = false);
 
-  std::string PatternText() const;  // as compiled, after the quote token
-  RegexFailure Failure() const;     // of the last Create
+  RegexFailure Failure() const;  // of the last Create
 
   // The subject with every match replaced: "$n" is group n's text (empty when it took
   // no part), "$nn" group nn when the pattern has that many groups, "$&" the whole
@@ -46,8 +45,7 @@ class RegexObject {
   std::string ReplaceMatches(std::string_view replacement) const;
 
   int MatchCount() const;
-  std::string MatchText(int matchNumber) const;  // counted from 1
-  int SubmatchCount() const;                     // groups of the first match; 0 when none
+  int SubmatchCount() const;  // groups of the first match; 0 when none
   std::string SubmatchText(int matchNumber, int groupNumber) const;  // both from 1
 
  private:
@@ -57,8 +55,5 @@ class RegexObject {
 
 // What to tell the user about a failure, in the code page; empty for kNone.
 std::string RegexFailureText(RegexFailure failure);
-
-// The bytes the calling thread's cache of compiled patterns holds (bounded, a few MB).
-size_t ThreadPatternCacheBytes();
 
 }  // namespace itemsmith

@@ -96,19 +96,6 @@ int CountLines(std::string_view text) {
   return lines;
 }
 
-std::string LineAt(std::string_view text, int n) {
-  if (n <= 0) return {};
-  static constexpr std::string_view kLineBreak = "\r\n";
-  size_t start = 0;
-  for (int i = 1; i < n; ++i) {
-    const size_t found = FindText(text, kLineBreak, start);
-    if (found == std::string_view::npos) return {};
-    start = found + kLineBreak.size();
-  }
-  const size_t end = FindText(text, kLineBreak, start);
-  return std::string(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
-}
-
 std::string TrimBlanks(std::string_view text) {
   // Walk forwards over characters so that a full-width blank is only recognised at a
   // character boundary, also at the right end.

@@ -26,9 +26,6 @@ std::vector<std::string> SplitNonEmpty(std::string_view text, std::string_view d
 // Number of LF bytes plus one; 0 for the empty text.
 int CountLines(std::string_view text);
 
-// The n-th CR LF-separated line, counted from 1; empty for n = 0 or past the end.
-std::string LineAt(std::string_view text, int n);
-
 // Removes ASCII blanks and full-width blanks (A1 A1) from both ends.
 std::string TrimBlanks(std::string_view text);
 

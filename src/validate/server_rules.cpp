@@ -9,6 +9,7 @@
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/decimal.h"
+#include "validate/server_rules_table.h"
 
 namespace itemsmith {
 namespace {

@@ -20,6 +20,19 @@ std::vector<bool> Checked(size_t count, std::initializer_list<size_t> positions)
   return checked;
 }
 
+// The description lines of a record: what stands between the identified description's
+// opening brace and the line that closes it.
+std::string DescriptionIn(const std::string& record) {
+  const std::string open = "\r\n\t\tidentifiedDescriptionName = {";
+  const size_t begin = record.find(open);
+  const size_t end = record.find("\r\n\t\t},", begin);
+  if (begin == std::string::npos || end == std::string::npos) {
+    ADD_FAILURE() << "no description in " << record;
+    return {};
+  }
+  return record.substr(begin + open.size(), end - begin - open.size());
+}
+
 TEST(ClientEntry, DefaultFormGivesTheWholeRecord) {
   EXPECT_EQ(BuildClientEntry(DefaultFormValues()),
             Gbk("\r\n\t[2000001] = {"
@@ -54,7 +67,7 @@ void ExpectDescriptions(const std::vector<DescriptionCase>& cases) {
     FormValues values = DefaultFormValues();
     values.description.clear();
     c.change(values);
-    EXPECT_EQ(BuildClientDescription(values), Gbk(c.description));
+    EXPECT_EQ(DescriptionIn(BuildClientEntry(values)), Gbk(c.description));
   }
 }
 
@@ -119,6 +132,30 @@ TEST(ClientEntry, DescriptionAddsLevelsJobsAndTheUsersLines) {
        "\r\n\t\t\t\"甲\",\r\n\t\t\t\"  \",\r\n\t\t\t\"乙\",\r\n\t\t\t\"系    类：防具\","
        "\r\n\t\t\t\"装    备：头上\",\r\n\t\t\t\"重    量: ^7777770^000000\","},
   });
+}
+
+// The box's lines are cut at CR LF only, and each non-empty one is a line of its own.
+TEST(ClientEntry, DescriptionLinesAreCutAtCrLf) {
+  struct Case {
+    std::string typed, lines;
+  };
+  const std::vector<Case> cases = {
+      {"one", "\r\n\t\t\t\"one\","},
+      {"one\r\ntwo\r\n", "\r\n\t\t\t\"one\",\r\n\t\t\t\"two\","},
+      {"\r\n\r\n", ""},
+      // A lone LF or CR stays inside its line, escaped.
+      {"a\nb\rc", "\r\n\t\t\t\"a\\nb\\rc\","},
+      // A stray lead byte before CR LF does not swallow the line break.
+      {"a\x81\r\nb", "\r\n\t\t\t\"a\x81\",\r\n\t\t\t\"b\","},
+  };
+  FormValues values = DefaultFormValues();
+  values.description.clear();
+  const std::string fixedLines = DescriptionIn(BuildClientEntry(values));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.typed));
+    values.description = c.typed;
+    EXPECT_EQ(DescriptionIn(BuildClientEntry(values)), c.lines + fixedLines);
+  }
 }
 
 TEST(ClientEntry, JobBlockAndLabelList) {
@@ -187,13 +224,12 @@ TEST(ClientEntry, QuotedValuesAreEscaped) {
   EXPECT_NE(record.find("identifiedDiSPlayName = \"Say \\\"hi\\\" \\\\ \x81\\\\\","),
             std::string::npos);
   EXPECT_NE(record.find("identifiedResourceName = \"a\\\"b\","), std::string::npos);
-  const std::string description = BuildClientDescription(values);
-  EXPECT_EQ(description, Gbk("\r\n\t\t\t\"C:\\\\path\","
-                             "\r\n\t\t\t\"line with \\\"quote\\\"\","
-                             "\r\n\t\t\t\"bare\\nfeed\\rreturn\","
-                             "\r\n\t\t\t\"系    类：\\\"x\\\"\","
-                             "\r\n\t\t\t\"装    备：头上\","
-                             "\r\n\t\t\t\"重    量: ^7777771\\\"^000000\","));
+  EXPECT_EQ(DescriptionIn(record), Gbk("\r\n\t\t\t\"C:\\\\path\","
+                                       "\r\n\t\t\t\"line with \\\"quote\\\"\","
+                                       "\r\n\t\t\t\"bare\\nfeed\\rreturn\","
+                                       "\r\n\t\t\t\"系    类：\\\"x\\\"\","
+                                       "\r\n\t\t\t\"装    备：头上\","
+                                       "\r\n\t\t\t\"重    量: ^7777771\\\"^000000\","));
   // No raw line break is left inside any quoted string: every LF of the record starts
   // one of its own lines.
   for (size_t lf = record.find('\n'); lf != std::string::npos; lf = record.find('\n', lf + 1)) {

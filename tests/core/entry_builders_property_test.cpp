@@ -46,6 +46,20 @@ std::string Escaped(std::string_view text, bool yaml) {
   return out;
 }
 
+// The n-th CR LF-separated line, counted from 1; empty past the end. A CR LF is only
+// found where a character starts.
+std::string LineAt(std::string_view text, int n) {
+  static constexpr std::string_view kLineBreak = "\r\n";
+  size_t start = 0;
+  for (int i = 1; i < n; ++i) {
+    const size_t found = FindText(text, kLineBreak, start);
+    if (found == std::string_view::npos) return {};
+    start = found + kLineBreak.size();
+  }
+  const size_t end = FindText(text, kLineBreak, start);
+  return std::string(text.substr(start, end == std::string_view::npos ? text.npos : end - start));
+}
+
 std::string ReferenceDescription(const FormValues& values) {
   std::string out;
   const auto line = [&](std::string_view prefix, std::string_view value,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "extract/pattern_cache.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
@@ -45,16 +46,15 @@ TEST(RegexObject, MatchesAndNumbersOutOfRange) {
   RegexObject regex;
   EXPECT_EQ(regex.MatchCount(), 0);  // before any Create
   EXPECT_EQ(regex.ReplaceMatches("x"), "");
-  EXPECT_EQ(regex.PatternText(), "");
 
   ASSERT_TRUE(regex.Create("(\\d)(\\d*)", "a1b22c333"));
   ASSERT_EQ(regex.MatchCount(), 3);
-  EXPECT_EQ(regex.MatchText(1), "1");
-  EXPECT_EQ(regex.MatchText(3), "333");
+  EXPECT_EQ(regex.ReplaceMatches("<$&>"), "a<1>b<22>c<333>");
+  EXPECT_EQ(regex.SubmatchText(1, 2), "");
   EXPECT_EQ(regex.SubmatchText(2, 2), "2");
+  EXPECT_EQ(regex.SubmatchText(3, 1), "3");
   EXPECT_EQ(regex.SubmatchText(3, 2), "33");
   for (const int bad : {-1, 0, 4}) {
-    EXPECT_EQ(regex.MatchText(bad), "") << bad;
     EXPECT_EQ(regex.SubmatchText(bad, 1), "") << bad;
   }
   EXPECT_EQ(regex.SubmatchText(1, 0), "");
@@ -147,7 +147,7 @@ TEST(RegexObject, CaseIsIgnoredUnlessAskedFor) {
   EXPECT_TRUE(regex.Create("white_RABBIT", "White_Rabbit", true));
   EXPECT_EQ(regex.MatchCount(), 0);
   EXPECT_TRUE(regex.Create("[A-Z]+", "abc", false));
-  EXPECT_EQ(regex.MatchText(1), "abc");
+  EXPECT_EQ(regex.ReplaceMatches("<$&>"), "<abc>");
 }
 
 TEST(RegexObject, LinesAndAnchors) {
@@ -170,10 +170,11 @@ TEST(RegexObject, LinesAndAnchors) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern + std::string(" on ") + c.subject);
     RegexObject regex;
-    ASSERT_TRUE(regex.Create(c.pattern, c.subject, false, c.multiline));
+    // The whole pattern in a group, as a sample-line pattern takes what it extracts.
+    ASSERT_TRUE(regex.Create("(" + std::string(c.pattern) + ")", c.subject, false, c.multiline));
     ASSERT_EQ(regex.MatchCount(), static_cast<int>(c.matches.size()));
     for (size_t m = 0; m < c.matches.size(); ++m) {
-      EXPECT_EQ(regex.MatchText(static_cast<int>(m) + 1), c.matches[m]);
+      EXPECT_EQ(regex.SubmatchText(static_cast<int>(m) + 1, 1), c.matches[m]);
     }
   }
 }
@@ -189,17 +190,17 @@ TEST(RegexObject, MatchesCharactersNotBytes) {
   // end inside it.
   const std::string bracketTrail = "\x81\x5D";
   ASSERT_NE(CodePageToUtf8(bracketTrail), "\xEF\xBF\xBD]");
-  ASSERT_TRUE(regex.Create("\\[.*?\\]", "[" + bracketTrail + "]x"));
-  EXPECT_EQ(regex.MatchText(1), "[" + bracketTrail + "]");
+  ASSERT_TRUE(regex.Create("(\\[.*?\\])", "[" + bracketTrail + "]x"));
+  EXPECT_EQ(regex.SubmatchText(1, 1), "[" + bracketTrail + "]");
   EXPECT_EQ(regex.ReplaceMatches("V"), "Vx");
 
   // Bytes that are not valid GBK, and a NUL, pass through unchanged.
   const std::string raw("\xFF\x80[\x81\x30]\0\x81", 8);
-  ASSERT_TRUE(regex.Create("\\[.*?\\]", raw));
-  EXPECT_EQ(regex.MatchText(1), "[\x81\x30]");
+  ASSERT_TRUE(regex.Create("(\\[.*?\\])", raw));
+  EXPECT_EQ(regex.SubmatchText(1, 1), "[\x81\x30]");
   EXPECT_EQ(regex.ReplaceMatches("<\xFE$&>"), std::string("\xFF\x80<\xFE[\x81\x30]>\0\x81", 11));
-  ASSERT_TRUE(regex.Create(".+", raw));
-  EXPECT_EQ(regex.MatchText(1), raw);
+  ASSERT_TRUE(regex.Create("(.+)", raw));
+  EXPECT_EQ(regex.SubmatchText(1, 1), raw);
 }
 
 TEST(RegexObject, ReplacingMatchesByThemselvesKeepsAnyBytes) {
@@ -224,10 +225,8 @@ TEST(RegexObject, InvalidPatternMatchesNothing) {
     RegexObject regex;
     ASSERT_TRUE(regex.Create("(a)", "a"));  // results of an earlier Create go away
     EXPECT_FALSE(regex.Create(pattern, "a(b"));
-    EXPECT_EQ(regex.PatternText(), pattern);
     EXPECT_EQ(regex.MatchCount(), 0);
     EXPECT_EQ(regex.SubmatchCount(), 0);
-    EXPECT_EQ(regex.MatchText(1), "");
     EXPECT_EQ(regex.SubmatchText(1, 1), "");
     EXPECT_EQ(regex.ReplaceMatches("x"), "a(b");
     EXPECT_TRUE(regex.Create("b", "abc"));  // the object stays usable
@@ -271,7 +270,7 @@ TEST(RegexObject, HeavyButFiniteSearchStillMatches) {
   const std::string subject = "x" + std::string(16, 'a') + "c";
   ASSERT_TRUE(regex.Create("(?:(a+)+b|a+c)", subject));
   ASSERT_EQ(regex.MatchCount(), 1);
-  EXPECT_EQ(regex.MatchText(1), subject.substr(1));
+  EXPECT_EQ(regex.ReplaceMatches("<$&>"), "x<" + subject.substr(1) + ">");
 
   // A long sample line with lazy groups.
   const std::string line = std::string(3000, 'm') + "--1656--" + std::string(3000, 'n');
@@ -283,12 +282,15 @@ TEST(RegexObject, HeavyButFiniteSearchStillMatches) {
 
 TEST(RegexObject, QuoteToken) {
   RegexObject regex;
+  // Each token stands for one double quote and nothing else.
   ASSERT_TRUE(regex.Create(Gbk("#引号(\\w+)#引号"), "say \"hi\"", false, true, true, true));
-  EXPECT_EQ(regex.PatternText(), "\"(\\w+)\"");
   EXPECT_EQ(regex.SubmatchText(1, 1), "hi");
+  EXPECT_EQ(regex.ReplaceMatches("<$&>"), "say <\"hi\">");
+  ASSERT_TRUE(regex.Create(Gbk("#引号(\\w+)#引号"), "say 'hi'", false, true, true, true));
+  EXPECT_EQ(regex.MatchCount(), 0);
   // Off by default: the token is plain text.
   ASSERT_TRUE(regex.Create(Gbk("#引号"), Gbk("a#引号b")));
-  EXPECT_EQ(regex.MatchText(1), Gbk("#引号"));
+  EXPECT_EQ(regex.ReplaceMatches("<$&>"), Gbk("a<#引号>b"));
 }
 
 TEST(RegexObject, UsualEscapesOfTheDialect) {
@@ -334,12 +336,12 @@ TEST(RegexObject, CacheOfCompiledPatternsIsBoundedByBytes) {
   for (int i = 0; i < 200; ++i) {
     const std::string pattern = "(?:x" + std::to_string(i) + "){1,20000}";
     ASSERT_TRUE(regex.Create(pattern, "x1")) << pattern;
-    EXPECT_LE(ThreadPatternCacheBytes(), 8u * 1024 * 1024);
+    EXPECT_LE(ThreadPatternCache().bytes(), 8u * 1024 * 1024);
   }
-  EXPECT_GT(ThreadPatternCacheBytes(), 0u);
+  EXPECT_GT(ThreadPatternCache().bytes(), 0u);
   // An evicted pattern compiles again and still answers correctly.
   ASSERT_TRUE(regex.Create("(?:x0){1,20000}", "x0x0"));
-  EXPECT_EQ(regex.MatchText(1), "x0x0");
+  EXPECT_EQ(regex.ReplaceMatches("<$&>"), "<x0x0>");
 }
 
 }  // namespace

@@ -224,26 +224,27 @@ TEST(ServerEntry, ScriptWithoutMarkerIsIndentedUnderIt) {
   EXPECT_EQ(entry.substr(entry.size() - values.script.size()), values.script);
 }
 
-TEST(ServerEntry, FillPlaceholderReplacesEveryBracketedRun) {
+// A number box's value fills its line's placeholder as a replacement text: "$&" is the
+// placeholder itself, "$$" one dollar sign; a dollar sign that names no group is literal.
+TEST(ServerEntry, ValueFillsItsLineAsAReplacement) {
   struct Case {
-    std::string templateText, value, filled;
+    std::string value, written;
   };
   const std::vector<Case> cases = {
-      {"\r\n    Buy: [Buy]", "5", "\r\n    Buy: 5"},
-      {"[a] and [b]", "x", "x and x"},
-      {"no placeholder", "x", "no placeholder"},
-      {"[[x]]", "v", "v]"},  // shortest run
-      {"[" + Gbk("名称") + "]", Gbk("值"), Gbk("值")},
-      // The value is a replacement text: "$&" is the match, "$$" one dollar sign.
-      {"Buy: [Buy]", "$&", "Buy: [Buy]"},
-      {"Buy: [Buy]", "$$5", "Buy: $5"},
-      {"Buy: [Buy]", "$5", "Buy: $5"},  // no such group: literal
+      {"5", "5"}, {"$&", "[Buy]"}, {"$$5", "$5"}, {"$5", "$5"}, {"$", "$"}, {Gbk("值"), Gbk("值")},
   };
-  RegexObject regex;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.templateText + " <- " + c.value);
-    EXPECT_EQ(FillPlaceholder(regex, c.templateText, c.value), c.filled);
+    SCOPED_TRACE(c.value);
+    FormValues values = DefaultFormValues();
+    values.buyPrice = c.value;
+    EXPECT_NE(BuildServerEntry(values).find("\r\n    Buy: " + c.written + "\r\n    Slots: "),
+              std::string::npos);
   }
+  // A two-line template: the whole of it stays around the value.
+  FormValues values = DefaultFormValues();
+  values.useDelay = "$&$$";
+  EXPECT_NE(BuildServerEntry(values).find("\r\n    Delay:\r\n      Duration: [Duration]$\r\n"),
+            std::string::npos);
 }
 
 TEST(ServerEntry, NameIsTrimmedAndEscaped) {

@@ -8,6 +8,7 @@
 
 #include "model/catalogs.h"
 #include "platform/code_page.h"
+#include "validate/server_rules_table.h"
 
 namespace itemsmith {
 namespace {

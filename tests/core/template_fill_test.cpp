@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "entries/server_entry.h"
 #include "extract/regex_object.h"
 #include "platform/code_page.h"
 
@@ -60,11 +59,34 @@ TEST(TemplateFill, BracketsFilledAsThePatternFillsThem) {
     EXPECT_EQ(filled, singleBytes && value.find('$') == std::string::npos);
     EXPECT_EQ(fast, filled ? "kept" + expected : "kept");
     declined = declined || !filled;
-
-    RegexObject regex;
-    EXPECT_EQ(FillPlaceholder(regex, templateText, value), expected);
   }
   EXPECT_TRUE(declined);
+}
+
+// What the fill and the pattern it stands for do with a template; where the fill
+// declines, the pattern alone answers.
+TEST(TemplateFill, EveryBracketedRunTakesTheValue) {
+  struct Case {
+    std::string templateText, value, filled;
+  };
+  const std::vector<Case> cases = {
+      {"\r\n    Buy: [Buy]", "5", "\r\n    Buy: 5"},
+      {"[a] and [b]", "x", "x and x"},
+      {"no placeholder", "x", "no placeholder"},
+      {"[[x]]", "v", "v]"},         // shortest run
+      {"[a\r\n]", "v", "[a\r\n]"},  // a run does not cross a line break
+      {"[" + Gbk("名称") + "]", Gbk("值"), Gbk("值")},
+      {"Buy: [Buy]", "$&", "Buy: [Buy]"},
+      {"Buy: [Buy]", "$$5", "Buy: $5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.templateText) + " <- " + c.value);
+    EXPECT_EQ(FilledByRegex(c.templateText, c.value), c.filled);
+    std::string fast;
+    if (BracketTemplate(c.templateText).AppendFilled(fast, c.value)) {
+      EXPECT_EQ(fast, c.filled);
+    }
+  }
 }
 
 std::vector<std::string_view> Views(const std::vector<std::string>& texts) {

@@ -100,32 +100,21 @@ TEST(TextHelpers, SplitNonEmptyDropsEmptyPieces) {
   }
 }
 
-TEST(TextHelpers, CountLinesAndLineAt) {
+// How the description's lines are cut is a case of the client record
+// (client_entry_test); CountLines only sizes buffers.
+TEST(TextHelpers, CountLinesCountsLineFeeds) {
   struct Case {
     std::string text;
     int count;
-    std::vector<std::string> lines;  // LineAt(1..count+1); the last is past the end
   };
   const std::vector<Case> cases = {
-      {"", 0, {""}},
-      {"one", 1, {"one", ""}},
-      {"one\r\ntwo", 2, {"one", "two", ""}},
-      {"one\r\ntwo\r\n", 3, {"one", "two", "", ""}},
-      {"\r\n\r\n", 3, {"", "", "", ""}},
-      // A bare LF counts as a line for CountLines but does not split for LineAt.
-      {"a\nb", 2, {"a\nb", "", ""}},
-      // A stray lead byte before CR LF does not swallow the line break.
-      {"a\x81\r\nb", 2, {"a\x81", "b", ""}},
+      {"", 0},         {"one", 1},  {"one\r\ntwo", 2}, {"one\r\ntwo\r\n", 3},
+      {"\r\n\r\n", 3}, {"a\nb", 2}, {"a\x81\r\nb", 2}, {"a\rb", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(CountLines(c.text), c.count);
-    for (size_t n = 0; n < c.lines.size(); ++n) {
-      EXPECT_EQ(LineAt(c.text, static_cast<int>(n) + 1), c.lines[n]) << "line " << n + 1;
-    }
   }
-  EXPECT_EQ(LineAt("one\r\ntwo", 0), "");
-  EXPECT_EQ(LineAt("one\r\ntwo", -1), "");
 }
 
 TEST(TextHelpers, TrimBlanksRemovesAsciiAndFullWidthBlanksOnly) {

@@ -68,14 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool compiled = Timed("Create", [&] {
     return regex.Create(pattern, subject, caseSensitive, multiline, global, quoteToken);
   });
-  (void)Timed("PatternText", [&] { return regex.PatternText(); });
   const int matches = Timed("MatchCount", [&] { return regex.MatchCount(); });
   const int groups = Timed("SubmatchCount", [&] { return regex.SubmatchCount(); });
   if (!compiled && (matches != 0 || groups != 0)) std::abort();
   if (matches < 0 || groups < 0) std::abort();
   // A few matches and groups, and the numbers just outside them.
   for (int m = 0; m <= matches + 1 && m <= 4; ++m) {
-    (void)Timed("MatchText", [&] { return regex.MatchText(m); });
     for (int g = 0; g <= groups + 1 && g <= 4; ++g) {
       (void)Timed("SubmatchText", [&] { return regex.SubmatchText(m, g); });
     }

@@ -96,8 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(lines ==
               (text.empty() ? 0 : 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'))),
           "CountLines counts line feeds");
-  Require(itemsmith::LineAt(text, lineNumber).size() <= text.size(),
-          "LineAt gives a part of the text");
 
   (void)itemsmith::TextToInt(text);
   const std::string numberText = itemsmith::NumberToText(number);
