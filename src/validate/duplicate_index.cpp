@@ -155,7 +155,9 @@ Status DuplicateIndex::ReadAll(const ReadOnlyFile& file, Kind kind, FileState& s
   state = FileState{};
   state.exists = true;
   // Entries take a few hundred bytes each; reserving spares the tables their rehashes.
-  const auto expected = static_cast<size_t>(file.identity().size / 256);
+  // Capped well above any item table, so a file of long lines reserves no more.
+  const auto expected =
+      static_cast<size_t>(std::min<std::uint64_t>(file.identity().size / 256, 1u << 20));
   state.found.ids.reserve(expected);
   if (kind == Kind::kServer) state.found.aegisNames.reserve(expected);
   return ReadFrom(file, 0, kind, state);

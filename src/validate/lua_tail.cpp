@@ -7,9 +7,7 @@
 namespace itemsmith {
 namespace {
 
-constexpr std::uint64_t kBlock = 64 * 1024;
 constexpr std::uint64_t kTokenHead = 256;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The file's bytes by offset, read forward a block at a time. A token's look-ahead
 // ("[==[") may step back into an earlier block, which is then read again; every
@@ -32,7 +30,7 @@ class ForwardBytes {
   int Load(std::uint64_t at) {
     if (at >= end_ || !status_.ok()) return -1;
     start_ = at;
-    status_ = file_.ReadAt(at, std::min(kBlock, end_ - at), bytes_);
+    status_ = file_.ReadAt(at, std::min(kTailBlock, end_ - at), bytes_);
     if (!status_.ok()) {
       bytes_.clear();
       return -1;
@@ -142,8 +140,8 @@ Result<std::uint64_t> LineStartFrom(const ReadOnlyFile& file, std::uint64_t star
     if (Status s = file.ReadAt(0, length, bytes); !s) return s;
     return std::uint64_t{bytes == kByteOrderMark ? kByteOrderMark.size() : 0};
   }
-  for (std::uint64_t at = start; at < size; at += kBlock) {
-    if (Status s = file.ReadAt(at, std::min(kBlock, size - at), bytes); !s) return s;
+  for (std::uint64_t at = start; at < size; at += kTailBlock) {
+    if (Status s = file.ReadAt(at, std::min(kTailBlock, size - at), bytes); !s) return s;
     if (const void* hit = std::memchr(bytes.data(), '\n', bytes.size())) {
       return at + static_cast<std::uint64_t>(static_cast<const char*>(hit) - bytes.data()) + 1;
     }
@@ -166,7 +164,7 @@ Result<LuaTail> FindLuaTail(const ReadOnlyFile& file) {
   const std::uint64_t size = file.identity().size;
   ForwardBytes in(file);
   TailSpans spans;
-  for (std::uint64_t distance = kBlock;; distance *= 2) {
+  for (std::uint64_t distance = kTailBlock;; distance *= 2) {
     const std::uint64_t start = size > distance ? size - distance : 0;
     const Result<std::uint64_t> from = LineStartFrom(file, start);
     if (!from.ok()) return from.status;

@@ -13,11 +13,9 @@
 namespace itemsmith {
 namespace {
 
-constexpr std::uint64_t kChunk = 64 * 1024;
 // What the checks look at of a line: the start decides whether it is top-level and
 // whether it is "Body:", and a message quotes no more.
 constexpr std::uint64_t kLineHead = 4096;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A line of the file, as far as the checks look at it: its first bytes (all of them
 // for a line of up to kLineHead bytes) without the line break, and where it starts.
@@ -73,8 +71,8 @@ bool IsCommentedBodyLine(std::string_view line) {
 Result<std::uint64_t> LineNumberAt(const ReadOnlyFile& file, std::uint64_t offset) {
   std::uint64_t line = 1;
   std::string buffer;
-  for (std::uint64_t at = 0; at < offset; at += kChunk) {
-    const std::uint64_t length = std::min(kChunk, offset - at);
+  for (std::uint64_t at = 0; at < offset; at += kTailBlock) {
+    const std::uint64_t length = std::min(kTailBlock, offset - at);
     if (Status s = file.ReadAt(at, length, buffer); !s) return s;
     line += static_cast<std::uint64_t>(std::count(buffer.begin(), buffer.end(), '\n'));
   }
@@ -109,7 +107,7 @@ Result<std::optional<FileLine>> FindLineBackwards(const ReadOnlyFile& file, Stop
   std::string next;  // the first bytes after `block`
   std::string joined;
   while (true) {
-    const std::uint64_t start = end > kChunk ? end - kChunk : 0;
+    const std::uint64_t start = end > kTailBlock ? end - kTailBlock : 0;
     if (Status s = file.ReadAt(start, end - start, block); !s) return s;
     for (size_t searchEnd = block.size(); searchEnd > 0;) {
       const void* hit = ::memrchr(block.data(), '\n', searchEnd);
