@@ -1,6 +1,8 @@
 // The duplicate-identifier index: the first look at a 50 MB server file (the whole
 // file is read), a look after this tool appended one entry pair (only the new bytes
-// are read), and a batch of 5000 identifiers checked against an indexed file.
+// are read), and a batch of 5000 identifiers checked against an indexed file. Then the
+// index and both tail checks on files without a line break (64 MB; 512 MB with
+// ITEMSMITH_BENCH_HUGE set), and the tail checks on the 50 MB item files.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -16,6 +18,7 @@
 #include "large_item_files.h"
 #include "model/form_values.h"
 #include "validate/duplicate_index.h"
+#include "validate/target_tail.h"
 
 namespace {
 
@@ -96,9 +99,53 @@ void BM_BatchOf5000AgainstIndexedFiles(benchmark::State& state) {
   }
 }
 
+// The argument is the file's size in MB. The file is both targets: read whole by the
+// index, from its end by the tail checks, which refuse it.
+void BM_IndexWithoutLineBreaks(benchmark::State& state) {
+  const std::string path =
+      itemsmith::FileWithoutLineBreaks(static_cast<std::uint64_t>(state.range(0)));
+  const IdentifierCandidate candidate{1, "qv1"};
+  for (auto _ : state) {
+    DuplicateIndex index;
+    auto hits = index.FindDuplicates(path, path, {&candidate, 1});
+    benchmark::DoNotOptimize(hits.ok());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (state.range(0) << 21));
+}
+
+void BM_TailChecksWithoutLineBreaks(benchmark::State& state) {
+  const std::string path =
+      itemsmith::FileWithoutLineBreaks(static_cast<std::uint64_t>(state.range(0)));
+  for (auto _ : state) {
+    itemsmith::HeaderNoticeMemory notices;
+    const bool server = itemsmith::CheckServerFileTail(path, notices).ok();
+    const bool client = itemsmith::CheckClientFileTail(path).ok();
+    if (server || client) state.SkipWithError("a file without a line break was accepted");
+  }
+}
+
+void BM_TailChecksOn50MBItemFiles(benchmark::State& state) {
+  const BenchFiles& files = Files();
+  for (auto _ : state) {
+    itemsmith::HeaderNoticeMemory notices;
+    const bool server = itemsmith::CheckServerFileTail(files.server, notices).ok();
+    const bool client = itemsmith::CheckClientFileTail(files.client).ok();
+    if (!server || !client) state.SkipWithError("the item files were refused");
+  }
+}
+
+void LongLineSizes(benchmark::internal::Benchmark* bench) {
+  bench->Arg(64);
+  if (itemsmith::HugeFilesWanted()) bench->Arg(512);
+  bench->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(BM_FirstLookAt50MBServerFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LookAfterOwnAppend)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchOf5000AgainstIndexedFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexWithoutLineBreaks)->Apply(LongLineSizes);
+BENCHMARK(BM_TailChecksWithoutLineBreaks)->Apply(LongLineSizes);
+BENCHMARK(BM_TailChecksOn50MBItemFiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

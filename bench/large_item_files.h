@@ -57,6 +57,25 @@ inline const LargeItemFiles& TheLargeItemFiles() {
   return files;
 }
 
+// A client table of about `megabytes` MB with no line break: "tbl = {", then one name
+// as long as the file, then "}". It reads as one top-level line of a server file too.
+// Made in the folder of the item files on first use, removed with them.
+inline std::string FileWithoutLineBreaks(std::uint64_t megabytes) {
+  const std::string path =
+      TheLargeItemFiles().folder + "/one_line_" + std::to_string(megabytes) + "MB.lub";
+  if (std::filesystem::exists(path)) return path;
+  std::ofstream file(path, std::ios::binary);
+  const std::string block(1u << 20, 'x');
+  file << "tbl = {";
+  for (std::uint64_t i = 0; i < megabytes; ++i) file << block;
+  file << "}";
+  return path;
+}
+
+// Whether the benchmarks on a 512 MB file run: only when ITEMSMITH_BENCH_HUGE is set,
+// so the smoke run of the test command stays quick.
+inline bool HugeFilesWanted() { return std::getenv("ITEMSMITH_BENCH_HUGE") != nullptr; }
+
 // The main of a benchmark program on these files: runs the benchmarks the command line
 // names, then removes the files with their folder.
 inline int RunBenchmarksOnLargeItemFiles(int argc, char** argv) {

@@ -4,10 +4,14 @@
 #include "cli/command_line.h"
 #include "platform/code_page.h"
 #include "platform/install_mode.h"
+#include "platform/posix_file.h"
 #include "ui/font_configuration_preload.h"
 #include "ui/tool.h"
 
 int main(int argc, char* argv[]) {
+  // Before anything is written, in the window and on the command line alike: a write
+  // over the file size limit then fails with EFBIG and is reported and cut back.
+  itemsmith::IgnoreFileSizeSignal();
   // Any argument is the command line (subcommands, --help, --version): answered before
   // any window exists, so it works without a display. None opens the window.
   if (argc > 1) return itemsmith::RunCommandLine(argc, argv);

@@ -205,6 +205,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  IgnoreFileSizeSignal();  // entered without main too (tests, embedding programs)
   try {
     return Run(argc, argv, out, err, false);
   } catch (const std::exception& e) {
@@ -216,6 +217,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 }
 
 int RunCommandLine(int argc, const char* const* argv) {
+  IgnoreFileSizeSignal();
   try {
     return Run(argc, argv, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
   } catch (const std::exception& e) {

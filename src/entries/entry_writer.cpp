@@ -7,10 +7,14 @@
 #include "entries/append_journal.h"
 #include "entries/not_written.h"
 #include "entries/reporting_failures.h"
+#include "platform/posix_file.h"
 
 namespace itemsmith {
 EntryWriter::EntryWriter(NoticeSink& notices, LastWriteLog* log, std::string journalFolder)
     : notices_(notices), log_(log), journalFolder_(std::move(journalFolder)) {
+  // Every press's append goes through here, with or without the program's main: a write
+  // over the file size limit must fail and be cut back, not end the process.
+  IgnoreFileSizeSignal();
   try {
     worker_ = std::jthread([this](std::stop_token stop) { Run(std::move(stop)); });
     running_ = true;

@@ -17,6 +17,8 @@ const char* ChineseReason(int errorNumber) {
       return "这是一个文件夹，不是文件";
     case ENOSPC:
       return "磁盘空间不足";
+    case EFBIG:
+      return "文件超过了允许的大小上限";
     case EACCES:
     case EPERM:
       return "没有权限";

@@ -1,6 +1,7 @@
 #include "platform/posix_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,13 @@ std::error_code CloseFile(int fd) {
   // a retry could close a descriptor that another thread has just been given.
   if (::close(fd) == 0 || errno == EINTR) return {};
   return Errno(errno);
+}
+
+void IgnoreFileSizeSignal() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 UniqueFd OpenFile(const Utf8Text& path, int flags, mode_t mode) {

@@ -55,6 +55,11 @@ class UniqueFd {
   int fd_ = -1;
 };
 
+// Makes a write beyond the file size limit (RLIMIT_FSIZE) fail with EFBIG instead of
+// killing the process with SIGXFSZ, so the failure is reported and the append cut back
+// like a full disk. Process-wide; safe to call again and from any thread.
+void IgnoreFileSizeSignal();
+
 // open(2), retried while a signal interrupts. Invalid on failure, with errno set.
 UniqueFd OpenFile(const Utf8Text& path, int flags, mode_t mode = 0);
 

@@ -15,6 +15,8 @@ namespace itemsmith {
 namespace {
 
 constexpr std::uint64_t kReadChunk = 4u << 20;
+// What is parsed of a line: an identifier or an internal name sits at its start.
+constexpr size_t kLineHead = 64 * 1024;
 // Bytes kept from the end of what was read; growth is only trusted when they are
 // still the same.
 constexpr std::uint64_t kTailCheck = 64;
@@ -110,46 +112,59 @@ std::string Decimal(std::uint64_t n) { return std::to_string(n); }
 
 void DuplicateIndex::Parse(std::string_view bytes, Kind kind, FileState& state) {
   const auto parseLine = kind == Kind::kServer ? ParseServerLine : ParseClientLine;
-  std::string joined;
-  std::string_view text = bytes;
-  if (!state.pending.empty()) {
-    joined = state.pending;
-    joined += bytes;
-    text = joined;
-  }
+  // Only a line's head is kept and parsed: whatever its length, each byte is looked
+  // at once, and a line cut by a block costs no more than its head.
+  const auto appendHead = [&state](std::string_view more) {
+    if (state.pending.size() < kLineHead) {
+      state.pending.append(more.substr(0, kLineHead - state.pending.size()));
+    }
+  };
   size_t start = 0;
   while (true) {
-    const void* hit = std::memchr(text.data() + start, '\n', text.size() - start);
+    const void* hit = std::memchr(bytes.data() + start, '\n', bytes.size() - start);
     if (hit == nullptr) break;
-    const size_t end = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+    const size_t end = static_cast<size_t>(static_cast<const char*>(hit) - bytes.data());
+    std::string_view line = bytes.substr(start, end - start);
+    if (!state.pending.empty()) {
+      appendHead(line);
+      line = state.pending;
+    }
     ++state.completeLines;
-    parseLine(text.substr(start, end - start), state.completeLines, state.found);
+    parseLine(line.substr(0, kLineHead), state.completeLines, state.found);
+    state.pending.clear();
     start = end + 1;
   }
-  state.pending = std::string(text.substr(start));
+  appendHead(bytes.substr(start));
   state.unfinished = {};
   if (!state.pending.empty()) {
     parseLine(state.pending, state.completeLines + 1, state.unfinished);
   }
 }
 
-Status DuplicateIndex::ReadAll(const ReadOnlyFile& file, Kind kind, FileState& state) {
-  state = FileState{};
-  state.exists = true;
-  state.identity = file.identity();
+Status DuplicateIndex::ReadFrom(const ReadOnlyFile& file, std::uint64_t from, Kind kind,
+                                FileState& state) {
   std::string chunk;
   const std::uint64_t size = file.identity().size;
-  // Entries take a few hundred bytes each; reserving spares the tables their rehashes.
-  const auto expected = static_cast<size_t>(size / 256);
-  state.found.ids.reserve(expected);
-  if (kind == Kind::kServer) state.found.aegisNames.reserve(expected);
-  for (std::uint64_t at = 0; at < size; at += kReadChunk) {
+  for (std::uint64_t at = from; at < size; at += kReadChunk) {
     if (Status s = file.ReadAt(at, std::min(kReadChunk, size - at), chunk); !s) return s;
     Parse(chunk, kind, state);
   }
-  const std::uint64_t keep = std::min<std::uint64_t>(kTailCheck, chunk.size());
-  state.tail = chunk.substr(chunk.size() - keep);
+  const std::uint64_t keep = std::min<std::uint64_t>(kTailCheck, size);
+  if (Status s = file.ReadAt(size - keep, keep, state.tail); !s) return s;
+  state.identity = file.identity();
   return Status::Ok();
+}
+
+Status DuplicateIndex::ReadAll(const ReadOnlyFile& file, Kind kind, FileState& state) {
+  state = FileState{};
+  state.exists = true;
+  // Entries take a few hundred bytes each; reserving spares the tables their rehashes.
+  // Capped well above any item table, so a file of long lines reserves no more.
+  const auto expected =
+      static_cast<size_t>(std::min<std::uint64_t>(file.identity().size / 256, 1u << 20));
+  state.found.ids.reserve(expected);
+  if (kind == Kind::kServer) state.found.aegisNames.reserve(expected);
+  return ReadFrom(file, 0, kind, state);
 }
 
 Result<const DuplicateIndex::FileState*> DuplicateIndex::Update(std::string_view path, Kind kind) {
@@ -170,21 +185,16 @@ Result<const DuplicateIndex::FileState*> DuplicateIndex::Update(std::string_view
   const bool onlyGrew = state.exists && now.device == state.identity.device &&
                         now.inode == state.identity.inode && now.size > state.identity.size;
   if (onlyGrew) {
-    // Read from a little before the old end, to see that what was there is unchanged.
+    // What was the old end must be unchanged; then only the new bytes are read.
     const std::uint64_t oldSize = state.identity.size;
-    const std::uint64_t from = oldSize - state.tail.size();
-    std::string bytes;
-    if (Status s = file.ReadAt(from, now.size - from, bytes); !s) {
+    std::string before;
+    Status s = file.ReadAt(oldSize - state.tail.size(), state.tail.size(), before);
+    if (s.ok() && before == state.tail) s = ReadFrom(file, oldSize, kind, state);
+    if (!s.ok()) {
       state = FileState{};
       return s;
     }
-    if (std::string_view(bytes).substr(0, state.tail.size()) == state.tail) {
-      Parse(std::string_view(bytes).substr(state.tail.size()), kind, state);
-      state.identity = now;
-      const std::uint64_t keep = std::min<std::uint64_t>(kTailCheck, bytes.size());
-      state.tail = bytes.substr(bytes.size() - keep);
-      return &state;
-    }
+    if (state.identity == now) return &state;
   }
   if (Status s = ReadAll(file, kind, state); !s) {
     state = FileState{};

@@ -74,13 +74,14 @@ class DuplicateIndex {
     bool exists = false;
     FileIdentifiers found;       // from complete lines
     FileIdentifiers unfinished;  // from the last line when no line break ends it yet
-    std::string pending;         // that last line's bytes
+    std::string pending;         // that last line's first bytes
     std::uint64_t completeLines = 0;
     std::string tail;  // the last bytes that were read, to tell growth from rewriting
   };
 
   Result<const FileState*> Update(std::string_view path, Kind kind);
   static Status ReadAll(const ReadOnlyFile& file, Kind kind, FileState& state);
+  static Status ReadFrom(const ReadOnlyFile& file, std::uint64_t from, Kind kind, FileState& state);
   static void Parse(std::string_view bytes, Kind kind, FileState& state);
   static std::optional<std::uint64_t> FindId(const FileState& state, std::uint32_t id);
   static std::optional<std::uint64_t> FindAegisName(const FileState& state,

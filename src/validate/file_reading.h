@@ -13,6 +13,11 @@
 
 namespace itemsmith {
 
+// The blocks the tail checks read a file in.
+inline constexpr std::uint64_t kTailBlock = 64 * 1024;
+// A UTF-8 byte order mark, which the consumers skip at a file's start.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // What tells one state of a file from another without reading it.
 struct FileIdentity {
   std::uint64_t device = 0;

@@ -1,23 +1,38 @@
 #include "validate/target_tail.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "entries/item_format.h"
 #include "entries/not_written.h"
 #include "platform/code_page.h"
+#include "platform/quoted_text.h"
 #include "validate/file_reading.h"
+#include "validate/lua_tail.h"
 
 namespace itemsmith {
 namespace {
 
-constexpr std::uint64_t kChunk = 64 * 1024;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// What the checks look at of a line: the start decides whether it is top-level and
+// whether it is "Body:", and a message quotes no more.
+constexpr std::uint64_t kLineHead = 4096;
 
-// A line of the file: its bytes without the line break, and where it starts.
+// A line of the file, as far as the checks look at it: its first bytes (all of them
+// for a line of up to kLineHead bytes) without the line break, and where it starts.
 struct FileLine {
   std::string text;
   std::uint64_t offset = 0;
+  bool cut = false;  // the line is longer than `text`
+};
+
+// A line as the backward walk shows it, pointing into its buffers.
+struct LineView {
+  std::string_view text;
+  std::uint64_t offset = 0;
+  bool cut = false;
+
+  FileLine Copy() const { return FileLine{std::string(text), offset, cut}; }
 };
 
 std::string_view WithoutLineEnd(std::string_view line) {
@@ -57,49 +72,62 @@ bool IsCommentedBodyLine(std::string_view line) {
 Result<std::uint64_t> LineNumberAt(const ReadOnlyFile& file, std::uint64_t offset) {
   std::uint64_t line = 1;
   std::string buffer;
-  for (std::uint64_t at = 0; at < offset; at += kChunk) {
-    const std::uint64_t length = std::min(kChunk, offset - at);
+  for (std::uint64_t at = 0; at < offset; at += kTailBlock) {
+    const std::uint64_t length = std::min(kTailBlock, offset - at);
     if (Status s = file.ReadAt(at, length, buffer); !s) return s;
     line += static_cast<std::uint64_t>(std::count(buffer.begin(), buffer.end(), '\n'));
   }
   return line;
 }
 
-// Walks the file's lines from the last one backwards, reading a chunk at a time,
-// until `stop` returns true for a line. Returns that line, or nothing.
+// The line from `lineStart` to `lineEnd` as far as kLineHead bytes, when it starts in
+// `block` (read from `blockStart`); `next` holds the bytes that follow the block.
+LineView ViewLine(std::string_view block, std::uint64_t blockStart, std::string_view next,
+                  std::uint64_t lineStart, std::uint64_t lineEnd, std::string& joined) {
+  const std::uint64_t length = lineEnd - lineStart;
+  const auto wanted = static_cast<size_t>(std::min(length, kLineHead));
+  const std::string_view here = block.substr(static_cast<size_t>(lineStart - blockStart));
+  LineView line{here.substr(0, wanted), lineStart, length > kLineHead};
+  if (here.size() < wanted) {
+    joined.assign(here);
+    joined.append(next.substr(0, wanted - here.size()));
+    line.text = joined;
+  }
+  return line;
+}
+
+// Walks the file's lines from the last one backwards, a block at a time, until `stop`
+// returns true for a line. Returns that line, or nothing. Each block is searched once
+// and a line's first kLineHead bytes at the most are copied, so the walk is linear in
+// what it passes over, whatever the length of the lines.
 template <typename Stop>
 Result<std::optional<FileLine>> FindLineBackwards(const ReadOnlyFile& file, Stop stop) {
   std::uint64_t end = file.identity().size;
-  std::string carry;  // the start of the earliest line seen so far, not yet complete
-  std::string chunk;
+  std::uint64_t lineEnd = end;  // where the line being walked over ends
+  std::string block;
+  std::string next;  // the first bytes after `block`
+  std::string joined;
   while (true) {
-    const std::uint64_t start = end > kChunk ? end - kChunk : 0;
-    if (Status s = file.ReadAt(start, end - start, chunk); !s) return s;
-    std::string text = chunk + carry;
-    // Lines that are complete within `text`: every one that starts after a LF, and
-    // the first one when `text` starts the file.
-    size_t lineEnd = text.size();
-    while (true) {
-      const size_t breakAt = lineEnd == 0 ? std::string::npos : text.rfind('\n', lineEnd - 1);
-      if (breakAt == std::string::npos) break;
-      // Looked at in place: a copy per line would cost more than the scan.
-      const std::string_view line =
-          std::string_view(text).substr(breakAt + 1, lineEnd - breakAt - 1);
-      const std::uint64_t offset = start + breakAt + 1;
-      if (stop(line, offset)) return std::optional<FileLine>(FileLine{std::string(line), offset});
-      lineEnd = breakAt;
+    const std::uint64_t start = end > kTailBlock ? end - kTailBlock : 0;
+    if (Status s = file.ReadAt(start, end - start, block); !s) return s;
+    for (size_t searchEnd = block.size(); searchEnd > 0;) {
+      const void* hit = ::memrchr(block.data(), '\n', searchEnd);
+      if (hit == nullptr) break;
+      const auto breakAt = static_cast<size_t>(static_cast<const char*>(hit) - block.data());
+      const LineView line = ViewLine(block, start, next, start + breakAt + 1, lineEnd, joined);
+      if (stop(line)) return std::optional<FileLine>(line.Copy());
+      lineEnd = start + breakAt;
+      searchEnd = breakAt;
     }
-    carry = text.substr(0, lineEnd);
     if (start == 0) {
-      FileLine first{carry, 0};
+      LineView first = ViewLine(block, 0, next, 0, lineEnd, joined);
       if (first.text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        first.text.erase(0, kByteOrderMark.size());
+        first.text.remove_prefix(kByteOrderMark.size());
       }
-      if (stop(std::string_view(first.text), first.offset)) {
-        return std::optional<FileLine>(std::move(first));
-      }
+      if (stop(first)) return std::optional<FileLine>(first.Copy());
       return std::optional<FileLine>();
     }
+    next = block.substr(0, static_cast<size_t>(std::min<std::uint64_t>(kLineHead, block.size())));
     end = start;
   }
 }
@@ -118,77 +146,6 @@ CodePageText LineLabel(std::uint64_t line) {
   return Utf8ToCodePage("（第 " + std::to_string(line) + " 行）");
 }
 
-// Lua, read as the client reads it: the offset and length of the last token that is
-// neither blank nor comment, and of the one before it. Strings count as one token.
-struct LuaTail {
-  std::optional<std::pair<size_t, size_t>> last;
-  std::optional<std::pair<size_t, size_t>> beforeLast;
-};
-
-// The level of a long bracket "[==[" at `i` (its count of "="), or -1.
-int LongBracketLevel(std::string_view text, size_t i) {
-  if (i >= text.size() || text[i] != '[') return -1;
-  size_t j = i + 1;
-  while (j < text.size() && text[j] == '=') ++j;
-  return j < text.size() && text[j] == '[' ? static_cast<int>(j - i - 1) : -1;
-}
-
-// Position after the long bracket's closing "]==]", or the end of the text.
-size_t SkipLongBracket(std::string_view text, size_t i, int level) {
-  std::string close(static_cast<size_t>(level) + 2, '=');
-  close.front() = ']';
-  close.back() = ']';
-  const size_t at = text.find(close, i + static_cast<size_t>(level) + 2);
-  return at == std::string_view::npos ? text.size() : at + close.size();
-}
-
-bool IsNameByte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '.';
-}
-
-LuaTail ScanLuaTail(std::string_view text) {
-  LuaTail tail;
-  const auto token = [&](size_t start, size_t end) {
-    tail.beforeLast = tail.last;
-    tail.last = std::make_pair(start, end - start);
-  };
-  size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
-      ++i;
-    } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
-      const int level = LongBracketLevel(text, i + 2);
-      if (level >= 0) {
-        i = SkipLongBracket(text, i + 2, level);
-      } else {
-        const size_t lineEnd = text.find('\n', i);
-        i = lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
-      }
-    } else if (c == '"' || c == '\'') {
-      size_t j = i + 1;
-      while (j < text.size() && text[j] != c && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
-      j = std::min(j + 1, text.size());
-      token(i, j);
-      i = j;
-    } else if (const int level = LongBracketLevel(text, i); level >= 0) {
-      const size_t j = SkipLongBracket(text, i, level);
-      token(i, j);
-      i = j;
-    } else if (IsNameByte(c)) {
-      size_t j = i;
-      while (j < text.size() && IsNameByte(text[j])) ++j;
-      token(i, j);
-      i = j;
-    } else {
-      token(i, i + 1);
-      ++i;
-    }
-  }
-  return tail;
-}
-
 }  // namespace
 
 bool HeaderNoticeMemory::FirstTime(std::string_view path) {
@@ -201,10 +158,9 @@ Result<CodePageText> CheckServerFileTail(std::string_view path, HeaderNoticeMemo
   if (Status s = file.Open(path); !s) return s;
 
   std::optional<FileLine> commentedBody;  // a "#Body:" after the last top-level line
-  auto found = FindLineBackwards(file, [&](std::string_view line, std::uint64_t offset) {
-    const std::string_view text = WithoutLineEnd(line);
-    if (!commentedBody && IsCommentedBodyLine(text))
-      commentedBody = FileLine{std::string(line), offset};
+  auto found = FindLineBackwards(file, [&](const LineView& line) {
+    const std::string_view text = WithoutLineEnd(line.text);
+    if (!commentedBody && !line.cut && IsCommentedBodyLine(text)) commentedBody = line.Copy();
     return IsTopLevel(text);
   });
   if (!found.ok()) return found.status;
@@ -221,12 +177,13 @@ Result<CodePageText> CheckServerFileTail(std::string_view path, HeaderNoticeMemo
   }
   const FileLine& last = *found.value;
   const std::string_view text = WithoutLineEnd(last.text);
-  if (IsBodyLine(text)) return CodePageText();
+  // A line longer than what was read is more than "Body:" and a comment can be.
+  if (!last.cut && IsBodyLine(text)) return CodePageText();
 
   auto number = LineNumberAt(file, last.offset);
   if (!number.ok()) return number.status;
   std::string detail = Utf8ToCodePage("最后一个顶层节点是“");
-  detail += text;
+  detail += QuoteFileText(last.cut ? last.text : text);
   detail += Utf8ToCodePage("”");
   detail += LineLabel(number.value);
   detail += Utf8ToCodePage("，不是“Body:”，追加的条目会落在它下面");
@@ -245,31 +202,19 @@ Result<CodePageText> CheckServerFileTail(std::string_view path, HeaderNoticeMemo
 Status CheckClientFileTail(std::string_view path) {
   ReadOnlyFile file;
   if (Status s = file.Open(path); !s) return s;
-  const std::uint64_t size = file.identity().size;
-  const std::uint64_t start = size > kChunk ? size - kChunk : 0;
-  std::string text;
-  if (Status s = file.ReadAt(start, size - start, text); !s) return s;
-  // Begin at a line start, so that a chunk cut inside a line is not read as code.
-  size_t from = 0;
-  if (start > 0) {
-    const size_t lineBreak = text.find('\n');
-    from = lineBreak == std::string::npos ? text.size() : lineBreak + 1;
-  } else if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    from = kByteOrderMark.size();
-  }
-  const std::string_view code = std::string_view(text).substr(from);
-  const LuaTail tail = ScanLuaTail(code);
-  if (!tail.last) return Status::Ok();
-  const std::string_view last = code.substr(tail.last->first, tail.last->second);
-  if (last == "{") return Status::Ok();
-  if (last == "," && tail.beforeLast &&
-      code.substr(tail.beforeLast->first, tail.beforeLast->second) == "}") {
+  const Result<LuaTail> tail = FindLuaTail(file);
+  if (!tail.ok()) return tail.status;
+  if (!tail.value.last) return Status::Ok();
+  const LuaToken& last = *tail.value.last;
+  if (last.head == "{") return Status::Ok();
+  if (last.head == "," && tail.value.beforeLast && tail.value.beforeLast->head == "}") {
     return Status::Ok();
   }
-  auto number = LineNumberAt(file, start + from + tail.last->first);
+  auto number = LineNumberAt(file, last.offset);
   if (!number.ok()) return number.status;
   std::string detail = Utf8ToCodePage("文件最后是“");
-  detail += last.substr(0, 40);
+  // The head holds more than a quote shows, so a longer token is marked as cut.
+  detail += QuoteFileText(last.head);
   detail += Utf8ToCodePage("”");
   detail += LineLabel(number.value);
   detail += Utf8ToCodePage(

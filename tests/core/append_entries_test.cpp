@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "entries/entry_writer.h"
 #include "entries/server_entry.h"
 #include "fileutil/append_file.h"
+#include "fileutil/file_helpers.h"
 #include "model/form_values.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
@@ -134,14 +136,15 @@ TEST(AppendBuiltEntries, AShortWriteIsCutBackToThePreviousLength) {
     ::signal(SIGXFSZ, SIG_IGN);  // a refused write then fails with EFBIG
     const rlimit limit{8192 + 16, 8192 + 16};
     ::setrlimit(RLIMIT_FSIZE, &limit);
+    const CodePageText reason = ErrorText(EFBIG);
     const Status clientStatus = AppendToFile(f.values.clientFilePath, std::string(100, 'x'));
     const bool client = clientStatus.ok();
     const std::string error = clientStatus.message();
     NoticeRecorder notices;
     AppendBuiltEntries(BuildEntries(f.values), notices);
     const bool noticed =
-        notices.notices() == std::vector<std::string>{f.values.clientFilePath + ": File too large"};
-    ::_exit(!client && error == "File too large" && noticed ? 0 : 1);
+        notices.notices() == std::vector<std::string>{f.values.clientFilePath + ": " + reason};
+    ::_exit(!client && error == reason && noticed ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

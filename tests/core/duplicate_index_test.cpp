@@ -220,5 +220,43 @@ TEST(DuplicateIndex, FormCheckNamesFileLineAndNextFreeIdentifier) {
   EXPECT_EQ(index.CheckFormIdentifiers(v).code(), std::error_code(EINVAL, std::generic_category()));
 }
 
+// Lines of megabytes, whole or still growing: every identifier after them is found on
+// its line, and one at the start of a long line is found too.
+TEST(DuplicateIndex, LongLinesKeepLineNumbersAndIdentifiers) {
+  const std::string longRun(3 << 20, 'x');
+  const struct {
+    const char* name;
+    std::string server;
+    std::string client;
+    std::uint32_t id;
+    std::string where;  // "server:N", "client:N" or "" when free
+  } cases[] = {
+      {"no line break at all", longRun, longRun, 7, ""},
+      {"an entry after a long line", longRun + "\n  - Id: 7\n", "", 7, "server:2"},
+      {"a long unfinished last line", "  - Id: 5\n" + longRun, "", 5, "server:1"},
+      {"a record of megabytes on one line", "", "tbl = {\n[9] = { x = \"" + longRun + "\" },\n", 9,
+       "client:2"},
+      {"a record after a long line", "", longRun + "\r\n[9] = {\r\n", 9, "client:2"},
+  };
+  for (const auto& c : cases) {
+    Files files;
+    WriteFile(files.server, c.server);
+    WriteFile(files.client, c.client);
+    DuplicateIndex index;
+    std::string where = WhereId(index, files, c.id);
+    if (!where.empty())
+      where =
+          (where.starts_with(files.server) ? "server" : "client") + where.substr(where.rfind(':'));
+    EXPECT_EQ(where, c.where) << c.name;
+  }
+  // A long line that grows across looks: the identifier after it is still on line 2.
+  Files files;
+  WriteFile(files.server, "Body:" + longRun);
+  DuplicateIndex index;
+  EXPECT_EQ(WhereId(index, files, 7), "");
+  files.Append(files.server, longRun + "\n  - Id: 7\n");
+  EXPECT_EQ(WhereId(index, files, 7), files.server + ":2");
+}
+
 }  // namespace
 }  // namespace itemsmith

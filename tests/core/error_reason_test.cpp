@@ -15,13 +15,10 @@ TEST(ErrorReason, CommonFileReasonsAreInChinese) {
     int errorNumber;
     const char* text;
   } cases[] = {
-      {ENOENT, "文件或文件夹不存在"},
-      {EISDIR, "这是一个文件夹，不是文件"},
-      {ENOSPC, "磁盘空间不足"},
-      {EACCES, "没有权限"},
-      {EPERM, "没有权限"},
-      {EROFS, "文件系统是只读的"},
-      {EIO, "读写设备出错"},
+      {ENOENT, "文件或文件夹不存在"}, {EISDIR, "这是一个文件夹，不是文件"},
+      {ENOSPC, "磁盘空间不足"},       {EFBIG, "文件超过了允许的大小上限"},
+      {EACCES, "没有权限"},           {EPERM, "没有权限"},
+      {EROFS, "文件系统是只读的"},    {EIO, "读写设备出错"},
       {ENAMETOOLONG, "文件名太长"},
   };
   for (const auto& c : cases) {

@@ -132,7 +132,8 @@ TEST(FileHelpers, EnsureFileWithoutFolderUsesTheCurrentFolder) {
 TEST(FileHelpers, ErrorTextIsTheToolsReason) {
   EXPECT_EQ(ErrorText(ENOENT), Utf8ToCodePage("文件或文件夹不存在"));
   EXPECT_EQ(ErrorText(EISDIR), Utf8ToCodePage("这是一个文件夹，不是文件"));
-  EXPECT_EQ(ErrorText(EFBIG), "File too large");
+  EXPECT_EQ(ErrorText(EFBIG), Utf8ToCodePage("文件超过了允许的大小上限"));
+  EXPECT_EQ(ErrorText(EMFILE), std::generic_category().message(EMFILE));
   EXPECT_EQ(SystemFailure(ENOSPC).message(), Utf8ToCodePage("磁盘空间不足"));
 }
 

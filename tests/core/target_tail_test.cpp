@@ -139,6 +139,59 @@ TEST(ClientFileTail, LastTokenDecides) {
   }
 }
 
+// Lines of megabytes: the checks still see where the file ends, and a refusal quotes
+// no more than the start of the line.
+TEST(TargetFileTail, LongLinesAreJudgedByTheirStartAndQuotedShort) {
+  const std::string longRun(3 << 20, 'x');
+  const std::string quoted = std::string(80, 'x') + "…";
+  const struct {
+    const char* name;
+    bool server;  // which check reads the file
+    std::string content;
+    bool accepted;
+    std::vector<std::string> mentions = {};
+  } cases[] = {
+      {"server: one line, no line break", true, longRun, false, {quoted, "第 1 行"}},
+      {"server: a long last top-level line",
+       true,
+       "Body:\n" + longRun + "\n",
+       false,
+       {quoted, "第 2 行"}},
+      {"server: a long indented line under Body:", true, "Body:\n  Script: " + longRun + "\n",
+       true},
+      {"server: Body: after a long line", true, longRun + "\nBody:\n", true},
+      {"client: closed table, last 64 KiB without a line break",
+       false,
+       "tbl = {[1] = {x = \"" + std::string(100000, 'y') + "\"},}",
+       false,
+       {"“}”", "第 1 行"}},
+      {"client: closed table, one line of megabytes then a line break",
+       false,
+       "tbl = {[1] = {x = \"" + longRun + "\"},}\r\n",
+       false,
+       {"“}”", "第 1 行"}},
+      {"client: a long record ends the table's content", false,
+       "tbl = {\r\n[1] = {x = \"" + longRun + "\"},", true},
+      {"client: a long comment after the opening brace", false, "tbl = {\r\n-- " + longRun, true},
+      {"client: one name of megabytes", false, "\r\n" + longRun, false, {quoted, "第 2 行"}},
+  };
+  TempFolder folder;
+  const std::string path = folder.path + "/target";
+  for (const auto& c : cases) {
+    WriteFile(path, c.content);
+    HeaderNoticeMemory notices;
+    const Status status =
+        c.server ? CheckServerFileTail(path, notices).status : CheckClientFileTail(path);
+    const std::string message = CodePageToUtf8(status.message());
+    EXPECT_EQ(status.ok(), c.accepted) << c.name << ": " << message;
+    EXPECT_LT(message.size(), 1000u) << c.name;
+    EXPECT_EQ(message.find(std::string(81, 'x')), std::string::npos) << c.name;
+    for (const std::string& part : c.mentions) {
+      EXPECT_NE(message.find(part), std::string::npos) << c.name << ": " << message;
+    }
+  }
+}
+
 TEST(TargetFileTail, UnreadableFilesAreRefusedWithTheReason) {
   TempFolder folder;
   const std::string missing = folder.path + "/missing.yml";
