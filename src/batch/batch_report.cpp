@@ -17,9 +17,6 @@ CodePageText ListLineNumbers(const std::vector<int>& numbers) {
   return text;
 }
 
-namespace {
-
-// "1-3、7": the numbers in rising order, a run of consecutive ones as its first and last.
 CodePageText ListLineRanges(const std::vector<int>& numbers) {
   static const CodePageText kSeparator = Said("、");
   CodePageText text;
@@ -33,8 +30,6 @@ CodePageText ListLineRanges(const std::vector<int>& numbers) {
   }
   return text;
 }
-
-}  // namespace
 
 const CodePageText& RowStateText(const BatchPlan& plan, const BatchRow& row) {
   static const CodePageText kOk = Said("正常");
