@@ -29,9 +29,6 @@ void AssignItemIds(BatchPlan& plan, std::vector<CodePageText>& refusals) {
                            ? " 行会得到同一个道具ID：ID自增的步长为 0。请把步长改为非零的数"
                            : " 行会得到同一个道具ID：“ID自增+”未勾选。请勾选它并填写步长"));
   }
-  if (!plan.rows.empty() && TrimBlanks(ids.Text(0)).empty()) {
-    refusals.push_back(Utf8ToCodePage("道具ID为空。请在第一页填写道具ID"));
-  }
 }
 
 // Step 3. The server's name of an item is made from its identifier, so an identifier
@@ -194,11 +191,15 @@ void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& 
 }
 
 void CollectRowRefusals(const BatchPlan& plan, std::vector<CodePageText>& refusals) {
+  // Rows refused for their identifier are listed together by CheckRowItemIds.
+  const CodePageText badItemId = BadItemIdNote();
   std::vector<int> noMatch;
   std::vector<CodePageText> others;
   for (const BatchRow& row : plan.rows) {
     if (row.state == BatchRowState::kNoMatch) {
       noMatch.push_back(static_cast<int>(row.lineNumber));
+    } else if (row.state == BatchRowState::kInvalid && plan.notes[row.note] == badItemId) {
+      continue;
     } else if (row.state == BatchRowState::kDuplicate || row.state == BatchRowState::kInvalid) {
       others.push_back(Utf8ToCodePage("第 ") + std::to_string(row.lineNumber) +
                        Utf8ToCodePage(" 行：") + plan.notes[row.note]);
@@ -285,6 +286,7 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
     return plan;
   }
   AssignItemIds(plan, refusals);
+  CheckRowItemIds(plan, options.shownIdOrigin, refusals, notes);
   FindDuplicatesWithin(plan, notes);
   if (options.checkFiles) {
     CheckTargetFiles(plan, checks, refusals);

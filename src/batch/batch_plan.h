@@ -16,6 +16,7 @@
 #include "batch/batch_checks.h"
 #include "batch/batch_lines.h"
 #include "batch/batch_row.h"
+#include "entries/item_id_rule.h"
 #include "model/field_updates.h"
 #include "model/form_values.h"
 #include "model/item_id_sequence.h"
@@ -67,6 +68,8 @@ struct PlanOptions {
   bool checkFiles = true;
   BatchProgress progress;
   std::stop_token cancel;
+  // Where the identifier box's text came from, for a refusal of the identifier to name.
+  ItemIdOrigin shownIdOrigin = ItemIdOrigin::kTyped;
 };
 
 // The check pass (a text of more than kMaxBatchLines lines is refused before it), in
@@ -77,8 +80,9 @@ struct PlanOptions {
 //      with that reason;
 //   2. identifiers: with "ID自增+" on, line k carries the identifier shown stepped k
 //      times, as k presses would; more than one line with it off or a step of 0 would
-//      give every line the same identifier and refuses the batch; an empty identifier
-//      refuses it as a press does;
+//      give every line the same identifier and refuses the batch; a line whose
+//      identifier CheckItemId refuses (empty, not a number from 1 to 4294967295, or a
+//      step that wrapped) refuses it, all such lines listed;
 //   3. duplicates within the batch (identifier, and the server's name made from it);
 //   4. the target files: both must be existing regular files, then `checks.targetFile`,
 //      whose notices go to the plan's `notices`;

@@ -12,12 +12,16 @@
 
 #include "batch/batch_plan.h"
 #include "batch/batch_row.h"
+#include "entries/item_id_rule.h"
+#include "platform/code_page.h"
 #include "platform/text_types.h"
 
 namespace itemsmith {
 
 // "3、7、12": every number, so the user can find each line.
 CodePageText ListLineNumbers(const std::vector<int>& numbers);
+// "1-3、7": the numbers in rising order, a run of consecutive ones as its first and last.
+CodePageText ListLineRanges(const std::vector<int>& numbers);
 
 // The distinct texts of the rows' findings: rows of one form mostly share theirs.
 class NoteTable {
@@ -42,5 +46,12 @@ void Mark(BatchRow& row, BatchRowState state, CodePageText note, NoteTable& note
 // then read as "no match", which says nothing of the cause.
 CodePageText MatchLines(BatchPlan& plan, size_t lineCount, const PlanOptions& options,
                         NoteTable& notes);
+
+// Step 2, the rows' identifiers: each must pass CheckItemId (the box's text from
+// `shownOrigin`, a stepped one from the row before it), else its row is marked with
+// BadItemIdNote() and one refusal lists every such line with the first one's reason.
+void CheckRowItemIds(BatchPlan& plan, ItemIdOrigin shownOrigin, std::vector<CodePageText>& refusals,
+                     NoteTable& notes);
+const CodePageText& BadItemIdNote();
 
 }  // namespace itemsmith

@@ -18,9 +18,6 @@ CodePageText ListLineNumbers(const std::vector<int>& numbers) {
   return text;
 }
 
-namespace {
-
-// "1-3、7": the numbers in rising order, a run of consecutive ones as its first and last.
 CodePageText ListLineRanges(const std::vector<int>& numbers) {
   static const CodePageText kSeparator = Utf8ToCodePage("、");
   CodePageText text;
@@ -34,8 +31,6 @@ CodePageText ListLineRanges(const std::vector<int>& numbers) {
   }
   return text;
 }
-
-}  // namespace
 
 const CodePageText& RowStateText(const BatchPlan& plan, const BatchRow& row) {
   static const CodePageText kOk = Utf8ToCodePage("正常");

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "entries/item_format.h"
+#include "entries/item_id_rule.h"
 #include "platform/code_page.h"
 #include "validate/entry_validation.h"
 #include "validate/server_rules.h"
-#include "validate/validation_message.h"
 
 namespace itemsmith {
 namespace {

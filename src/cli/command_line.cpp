@@ -17,10 +17,10 @@
 #include "entries/append_journal.h"
 #include "entries/client_entry.h"
 #include "entries/insert_entries.h"
+#include "entries/item_id_rule.h"
 #include "entries/not_written.h"
 #include "entries/server_entry.h"
 #include "fileutil/file_helpers.h"
-#include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/posix_file.h"
 
@@ -61,12 +61,14 @@ bool ReadInputFile(const std::string& path, std::string& content, std::ostream& 
 }
 
 // The form, or the exit status of its refusal: a bad code or an unreadable
-// configuration is a mistake on the command line.
+// configuration is a mistake on the command line; a configuration file that is no
+// configuration is refused.
 int LoadForm(const FormOptions& options, FormValues& values, std::ostream& err) {
   Result<FormValues> form = FormFromOptions(options);
   if (!form.ok()) {
     PrintMessage(err, form.status.message());
-    return kExitBadUsage;
+    // A file that holds no configuration is refused like a form that cannot be written.
+    return form.status.code() == ToolError::kNotFound ? kExitRefused : kExitBadUsage;
   }
   values = std::move(form.value);
   return kExitDone;
@@ -75,10 +77,15 @@ int LoadForm(const FormOptions& options, FormValues& values, std::ostream& err) 
 int RunEntry(const FormOptions& options, std::ostream& out, std::ostream& err) {
   FormValues values;
   if (int code = LoadForm(options, values, err); code != kExitDone) return code;
-  // What one press of the insert button would append.
-  if (values.autoIncrement) values.itemId = NextItemId(values.itemId, values.idStep);
-  if (TrimBlanks(values.itemId).empty()) {
-    PrintMessage(err, Utf8ToCodePage("道具ID为空（配置文件的键 4）：没有输出"));
+  // What one press of the insert button would append, and refuse.
+  const CodePageText loaded = values.itemId;
+  ItemIdSource source{ItemIdOrigin::kLoaded, {}, {}};
+  if (values.autoIncrement) {
+    source = {ItemIdOrigin::kStepped, loaded, values.idStep};
+    values.itemId = NextItemId(loaded, values.idStep);
+  }
+  if (Status id = CheckItemId(values.itemId, source); !id.ok()) {
+    PrintMessage(err, id.message() + Utf8ToCodePage("没有输出"));
     return kExitRefused;
   }
   out << BuildClientEntry(values) << BuildServerEntry(values);
@@ -124,6 +131,7 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
   const BatchChecks checks = dryRun ? PreviewBatchChecks(shared) : StandardBatchChecks(shared);
   PlanOptions planOptions;
   planOptions.progress = TerminalProgress(err, toTerminal);
+  planOptions.shownIdOrigin = ItemIdOrigin::kLoaded;
   const BatchPlan plan =
       PlanBatch(values, std::make_shared<const std::string>(std::move(lines)), checks, planOptions);
   if (toTerminal) err << '\n';

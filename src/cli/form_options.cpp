@@ -29,7 +29,8 @@ Result<FormValues> FormFromOptions(const FormOptions& options) {
   // The form as start-up lays it out, then the configuration loaded into it.
   FormValues values = DefaultFormValues();
   Result<FieldUpdates> loaded =
-      LoadConfiguration(Utf8ToCodePage(options.configPath), /*mustExist=*/true);
+      LoadConfiguration(Utf8ToCodePage(options.configPath), /*mustExist=*/true,
+                        /*mustBeConfiguration=*/true);
   if (!loaded.ok()) return loaded.status;
   ApplyFieldUpdates(loaded.value, values);
   if (options.serverPath) values.serverFilePath = Utf8ToCodePage(*options.serverPath);

@@ -26,9 +26,10 @@ struct FormOptions {
 
 // The form as the window would hold it after start-up, "载入上次配置" from the
 // configuration file and the choices in `options`. An unknown code is refused with the
-// valid ones listed; a configuration file that cannot be read is refused too. The
+// valid ones listed; a configuration file that cannot be read, or that is no
+// configuration (LoadConfiguration's `mustBeConfiguration`), is refused too. The
 // status's code tells which: ToolError::kInvalidInput for a bad code, a system error
-// for the file.
+// for an unreadable file, ToolError::kNotFound for a file that is no configuration.
 Result<FormValues> FormFromOptions(const FormOptions& options);
 
 }  // namespace itemsmith

@@ -1,5 +1,6 @@
 #include "config/configuration.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -100,6 +101,41 @@ CodePageText FailureText(std::string_view prefixUtf8, std::string_view path, con
   return Utf8ToCodePage(prefixUtf8) + std::string(path) + ": " + ErrorText(status.code().value());
 }
 
+// A section line's bytes: printable ASCII, tabs and whole double-byte characters.
+bool IsCodePageLine(std::string_view line) {
+  for (size_t i = 0; i < line.size();) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    const size_t length = CharLengthAt(line, i);
+    if (length == 1 && (byte >= 0x7F || (byte < 0x20 && byte != '\t' && byte != '\r'))) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// Why `content` is no configuration file (UTF-8), or empty when it may be one.
+std::string NotAConfiguration(std::string_view content) {
+  if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF")) {
+    return "以 UTF-16 的字节顺序标记开头，不是 GBK 编码的文本";
+  }
+  if (content.find('\0') != std::string_view::npos) {
+    return "含有 NUL 字节，不是 GBK 编码的文本（UTF-16 编码或二进制文件）";
+  }
+  int number = 0;
+  for (size_t begin = 0; begin < content.size();) {
+    const size_t end = std::min(content.find('\n', begin), content.size());
+    ++number;
+    const std::string line = TrimBlanks(content.substr(begin, end - begin));
+    if (!line.empty() && line.front() == '[' && !IsCodePageLine(line)) {
+      return "第 " + std::to_string(number) + " 行的节名不是 GBK 编码的文本";
+    }
+    begin = end + 1;
+  }
+  if (!HasProfileSection(content, kSection)) return "没有 [0] 节，不是本工具保存的配置";
+  return {};
+}
+
 }  // namespace
 
 std::string ConfigurationPath(std::string_view programFolder) {
@@ -155,10 +191,17 @@ Status SaveConfiguration(const FormValues& values, std::string_view path) {
   return Status::Ok();
 }
 
-Result<FieldUpdates> LoadConfiguration(std::string_view path, bool mustExist) {
+Result<FieldUpdates> LoadConfiguration(std::string_view path, bool mustExist,
+                                       bool mustBeConfiguration) {
   Result<ProfileFileText> file = ReadProfileFile(path);
   if (file.ok() && !file.value.found && mustExist) file.status = Status::FromErrno(ENOENT, {});
   if (!file.ok()) return Status(file.status.code(), FailureText("配置未载入：", path, file.status));
+  if (const std::string why = mustBeConfiguration ? NotAConfiguration(file.value.content) : "";
+      !why.empty()) {
+    return Status::Fail(ToolError::kNotFound,
+                        Utf8ToCodePage("配置未载入：") + std::string(path) +
+                            Utf8ToCodePage(": " + why + "。请指定“保存配置”写下的配置文件"));
+  }
   return ParseConfiguration(file.value.content);
 }
 

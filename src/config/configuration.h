@@ -40,7 +40,11 @@ Status SaveConfiguration(const FormValues& values, std::string_view path);
 
 // What a load of the file at `path` (code page) changes. A file that cannot be read is
 // refused with "配置未载入：", the path and the reason. A missing file empties the text
-// fields as a file without keys does, or is refused as well when `mustExist`.
-Result<FieldUpdates> LoadConfiguration(std::string_view path, bool mustExist = false);
+// fields as a file without keys does, or is refused as well when `mustExist`. With
+// `mustBeConfiguration`, a file that is no configuration (UTF-16, NUL bytes, section
+// lines that are not code-page text, no section "0") is refused too, as
+// ToolError::kNotFound, instead of loading as an empty form.
+Result<FieldUpdates> LoadConfiguration(std::string_view path, bool mustExist = false,
+                                       bool mustBeConfiguration = false);
 
 }  // namespace itemsmith

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "entries/item_id_rule.h"
+#include "entries/not_written.h"
 #include "model/item_id_sequence.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
@@ -22,15 +24,18 @@ InsertPress PrepareInsert(FormValues values, bool queueHasRoom) {
     press.refusal = kFull;
     return press;
   }
+  const CodePageText before = values.itemId;
+  ItemIdSource source;
   if (values.autoIncrement) {
-    values.itemId = NextItemId(values.itemId, values.idStep);
+    source = {ItemIdOrigin::kStepped, before, values.idStep};
+    values.itemId = NextItemId(before, values.idStep);
     press.updates.texts.emplace_back(&FormValues::itemId, values.itemId);
   }
-  // The server refuses an item without an identifier and the client's table breaks
-  // on "[] = {", so such an insert writes nothing at all.
-  if (TrimBlanks(values.itemId).empty()) {
-    static const std::string kEmptyId = Utf8ToCodePage("道具ID为空，未写入任何内容");
-    press.refusal = kEmptyId;
+  // The server skips an entry whose identifier it cannot read, the client's table
+  // breaks on "[] = {", and a wrapped step would write another item: such an insert
+  // writes nothing at all.
+  if (Status id = CheckItemId(values.itemId, source); !id.ok()) {
+    press.refusal = id.message() + NotWrittenText(NotWritten::kBothFiles);
   }
   press.values = std::move(values);
   return press;

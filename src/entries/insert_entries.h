@@ -26,7 +26,8 @@ struct InsertPress {
 
 // With "ID自增+" checked the identifier steps on first. A full writer queue refuses the
 // press before the step, so the identifier box never runs ahead of the files; an
-// identifier that is empty (or only blanks) is refused after it.
+// identifier that CheckItemId refuses (empty, not a number from 1 to 4294967295, or
+// a step that wrapped) is refused after it.
 InsertPress PrepareInsert(FormValues values, bool queueHasRoom);
 
 }  // namespace itemsmith

@@ -62,6 +62,9 @@ struct ServerNumberKey {
 };
 inline constexpr unsigned long kServerMax32 = 4294967295UL;
 inline constexpr unsigned long kServerMax16 = 65535;
+// The item's identifier is the server's 32-bit unsigned item id; 0 stands for no item.
+inline constexpr unsigned long kServerIdMin = 1;
+inline constexpr unsigned long kServerIdMax = kServerMax32;
 inline constexpr ServerNumberKey kServerNumberKeys[] = {
     {kServerBuyLine, kServerMax32},           {kServerSellLine, kServerMax32},
     {kServerWeightLine, kServerMax32},        {kServerViewLine, kServerMax32},

@@ -247,6 +247,10 @@ std::vector<std::string> ProfileValuesIn(std::string_view content, std::string_v
   return values;
 }
 
+bool HasProfileSection(std::string_view content, std::string_view section) {
+  return FindSection(ParseLines(content), section).found;
+}
+
 // True when the last character is a lead byte standing alone: written before "]", it
 // would take the bracket as its trail byte and hide it.
 bool EndsInStrayLeadByte(std::string_view name) {

@@ -32,6 +32,9 @@ struct ProfileValue {
 std::vector<std::string> ProfileValuesIn(std::string_view content, std::string_view section,
                                          const std::vector<std::string>& keys);
 
+// True when `content` has a line that opens `section`.
+bool HasProfileSection(std::string_view content, std::string_view section);
+
 // True when `name` can stand as a section or key name on a line of its own: not empty,
 // no line break, not beginning with "[" or ";", no "=" in a key and no "]" in a
 // section, no blank or tab at either end.

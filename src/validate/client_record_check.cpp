@@ -13,6 +13,7 @@ extern "C" {
 #include <string>
 
 #include "entries/item_format.h"
+#include "entries/item_id_rule.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/decimal.h"
@@ -126,7 +127,7 @@ Status CheckRecordTable(const FormValues& values, lua_State* state) {
   if (!lua_istable(state, -1)) return Refuse(0, "没有得到表");
   unsigned long id = 0;
   if (!ParseItemId(values.itemId, id)) {
-    return Refuse(0, "物品ID 必须是 0 到 4294967295 之间的十进制数字，表单为“",
+    return Refuse(0, "物品ID 必须是 " + ItemIdRangeUtf8() + " 之间的十进制数字，表单为“",
                   values.itemId + Utf8ToCodePage("”"));
   }
   // Exactly one key, the identifier.

@@ -6,10 +6,10 @@
 #include <unordered_set>
 
 #include "entries/item_format.h"
+#include "entries/item_id_rule.h"
 #include "entries/not_written.h"
 #include "platform/code_page.h"
 #include "platform/decimal.h"
-#include "validate/validation_message.h"
 
 namespace itemsmith {
 namespace {
@@ -293,7 +293,7 @@ Status DuplicateIndex::CheckFormIdentifiers(const FormValues& values) {
   if (!ParseItemId(values.itemId, parsed)) {
     std::string message = Utf8ToCodePage("物品ID“");
     message += values.itemId;
-    message += Utf8ToCodePage("”不是 0 到 4294967295 之间的十进制数字，请改正后再插入。");
+    message += Utf8ToCodePage("”不是 " + ItemIdRangeUtf8() + " 之间的十进制数字，请改正后再插入。");
     return Status::Fail(ToolError::kInvalidInput, std::move(message));
   }
   const auto id = static_cast<std::uint32_t>(parsed);

@@ -13,6 +13,7 @@
 
 #include "entries/entry_rules.h"
 #include "entries/item_format.h"
+#include "entries/item_id_rule.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/decimal.h"
@@ -202,7 +203,7 @@ Status CheckHead(const FormValues& values, const YamlDocument& document, size_t&
   const size_t idNode = Find(document, item, kServerIdKey);
   if (!ParseItemId(values.itemId, id)) {
     return RefuseServerEntry(EntryLine(idNode != kNoValue ? document[idNode].mark : itemNode.mark),
-                             "物品ID 必须是 0 到 4294967295 之间的十进制数字，表单为“",
+                             "物品ID 必须是 " + ItemIdRangeUtf8() + " 之间的十进制数字，表单为“",
                              values.itemId + "”");
   }
   if (Status s = CheckScalar(document, item, kServerIdKey, values.itemId, "物品ID"); !s) return s;

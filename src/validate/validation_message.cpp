@@ -1,12 +1,7 @@
 #include "validate/validation_message.h"
 
-#include <cstdint>
-#include <limits>
-#include <optional>
-
 #include "entries/not_written.h"
 #include "platform/code_page.h"
-#include "platform/decimal.h"
 
 namespace itemsmith {
 
@@ -20,16 +15,6 @@ Status EntryRefusal(CheckedText text, int line, std::string_view detail) {
   message += Utf8ToCodePage("。");
   message += NotWrittenText(NotWritten::kBothFilesEditForm);
   return Status::Fail(ToolError::kInvalidEntry, std::move(message));
-}
-
-bool ParseItemId(std::string_view text, unsigned long& id) {
-  // Ten digits at the most: a longer text is refused even when it has leading zeros.
-  if (text.size() > 10) return false;
-  const std::optional<std::uint64_t> value =
-      ParseDecimal(text, std::numeric_limits<unsigned int>::max());
-  if (!value) return false;
-  id = static_cast<unsigned long>(*value);
-  return true;
 }
 
 }  // namespace itemsmith

@@ -16,7 +16,4 @@ enum class CheckedText { kServerEntry, kClientRecord };
 // page, `line` counts from 1 (0 leaves the line out).
 Status EntryRefusal(CheckedText text, int line, std::string_view detail);
 
-// The form's item identifier as a number: decimal digits only, within 32 bits.
-bool ParseItemId(std::string_view text, unsigned long& id);
-
 }  // namespace itemsmith

@@ -34,9 +34,10 @@ PageEnd EndOf(const FormValues& form) {
 
 // One round per line of the extraction button, then the insert button's step and
 // writer queue, each shown on the page as the window shows it; the page after the last
-// round. The presses go without the target checks, as the batches they are compared
-// with do: identifiers below 0 or past 32 bits are the point of some rules.
-FormValues PressRounds(FormValues page, const std::string& lines) {
+// round, and the lines whose press was refused. The presses go without the target
+// checks, as the batches they are compared with do: identifiers below 0 or past 32 bits
+// are the point of some rules.
+FormValues PressRounds(FormValues page, const std::string& lines, std::vector<int>& refused) {
   NoticeRecorder notices;
   {
     EntryWriter writer(notices);
@@ -46,7 +47,10 @@ FormValues PressRounds(FormValues page, const std::string& lines) {
       if (!writer.HasRoom()) writer.Drain();
       const InsertPress press = PrepareInsert(page, writer.HasRoom());
       ApplyFieldUpdates(press.updates, page);
-      EXPECT_EQ(press.refusal, "") << CodePageToUtf8(press.refusal);
+      if (!press.refusal.empty()) {
+        refused.push_back(line.lineNumber);
+        return true;
+      }
       writer.Submit(BuildEntries(press.values), [](const BuiltEntries&) { return true; });
       return true;
     });
@@ -61,12 +65,17 @@ struct RuleCase {
   const char* pattern;
   const char* step = "1";
   const char* itemId = nullptr;  // the form's own when null
+  // The lines whose identifier leaves 1..4294967295 or wraps: the presses refuse them,
+  // and the batch refuses itself naming them.
+  const char* refusedLines = "";
+  const char* listedLines = "";  // the same as the batch's refusal lists them
 };
 
 class BatchRule : public testing::TestWithParam<RuleCase> {};
 
 // N rounds of extraction and insert write exactly what one batch of those N lines
-// writes, and leave the page the same.
+// writes, and leave the page the same; where some rounds are refused, the batch names
+// the same lines and writes nothing.
 TEST_P(BatchRule, WritesWhatTheRoundsWrite) {
   const RuleCase& rule = GetParam();
   const std::string lines = Lines(rule.lines);
@@ -77,13 +86,28 @@ TEST_P(BatchRule, WritesWhatTheRoundsWrite) {
 
   Targets rounds(rule.autoIncrement, rule.step);
   prepare(rounds);
-  const FormValues roundsEnd = PressRounds(rounds.page, lines);
+  std::vector<int> refused;
+  const FormValues roundsEnd = PressRounds(rounds.page, lines, refused);
+  std::string refusedText;
+  for (const int line : refused) {
+    refusedText += (refusedText.empty() ? "" : ",") + std::to_string(line);
+  }
+  EXPECT_EQ(refusedText, rule.refusedLines);
 
   Targets batch(rule.autoIncrement, rule.step);
   prepare(batch);
   const FormValues form = batch.page;
   const BatchEnd end = PredictBatchEnd(form, lines);
   Result<BatchSummary> written = WriteBatch(PlanBatch(form, lines, {}));
+  if (!refused.empty()) {
+    ASSERT_FALSE(written.ok());
+    const std::string message = CodePageToUtf8(written.status.message());
+    EXPECT_NE(message.find("道具ID不能写入的行：第 " + std::string(rule.listedLines) + " 行"),
+              std::string::npos)
+        << message;
+    batch.ExpectAsTheyWere();
+    return;
+  }
   ASSERT_TRUE(written.ok()) << CodePageToUtf8(written.status.message());
   ApplyFieldUpdates(BatchEndUpdates(form, end), batch.page);
 
@@ -105,9 +129,13 @@ INSTANTIATE_TEST_SUITE_P(Rounds, BatchRule,
                                          RuleCase{1000, true, "^(.*?)--(.*?)--(.*?)$"},
                                          // Identifiers through zero, and past 32 bits,
                                          // where a press's reading of the box wraps.
-                                         RuleCase{30, true, "^(.*?)--(.*?)--(.*?)$", "-7", "100"},
+                                         RuleCase{30, true, "^(.*?)--(.*?)--(.*?)$", "-7", "100",
+                                                  "19,20,21,22,23,24,25,28,29,30,31,32,33,34,"
+                                                  "37,38",
+                                                  "19-25、28-34、37-38"},
                                          RuleCase{30, true, "^(.*?)--(.*?)--(.*?)$", "1000000000",
-                                                  "2147483000"}));
+                                                  "2147483000", "2,6,12,16,19,23,29,33",
+                                                  "2、6、12、16、19、23、29、33"}));
 
 // The lines ForEachBatchLine hands over, up to and including the `limit`th.
 std::vector<BatchLine> LinesOf(std::string_view text, size_t limit = SIZE_MAX) {
@@ -143,6 +171,7 @@ TEST(BatchRefusal, NothingIsWrittenAndTheReasonNamesTheLines) {
     bool autoIncrement;
     const char* step;
     std::string expectedText;  // UTF-8, part of the message
+    const char* itemId = "0";
   };
   const std::string good = Lines(3);
   std::string tooMany;
@@ -155,11 +184,28 @@ TEST(BatchRefusal, NothingIsWrittenAndTheReasonNamesTheLines) {
       {"duplicate within", good, true, "2147483648", "第 3 行：道具ID与第 1 行重复"},
       {"no lines", "\r\n  \r\n", true, "1", "没有要生成的行"},
       {"too many lines", tooMany, true, "1", "请分成几批"},
+      // Identifiers the server would not load: every such line listed, the first named.
+      {"identifier 0 as typed", "A--1--x\r\n", false, "1",
+       "道具ID不能写入的行：第 1 行。第 1 行：道具ID“0”（填在道具ID框中）不是 1 到 4294967295"},
+      // 4294967294 reads back as -2: the second step wraps into the range.
+      {"stepped past 4294967295", good, true, "2147483647",
+       "道具ID不能写入的行：第 2 行。第 2 行：道具ID“2147483645”（由 4294967294 加步长 2147483647 "
+       "得到；两数之和超出 32 位范围",
+       "2147483647"},
+      {"stepped to 0 and below", good, true, "-1",
+       "道具ID不能写入的行：第 1-3 行。第 1 行：道具ID“0”（由 1 加步长 -1 得到）", "1"},
+      {"typed past 32 bits", "A--1--x\r\n", false, "1", "道具ID“99999999999999999999”（填在",
+       "99999999999999999999"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Targets targets(test.autoIncrement, test.step);
-    targets.page.itemId = "0";
+    targets.page.itemId = test.itemId;
+    // The quick preview, which builds no entries, refuses it as well.
+    PlanOptions preview;
+    preview.buildEntries = false;
+    preview.checkFiles = false;
+    EXPECT_FALSE(PlanBatch(targets.page, test.lines, {}, preview).status.ok());
     Result<BatchSummary> written = WriteBatch(PlanBatch(targets.page, test.lines, {}));
     ASSERT_FALSE(written.ok());
     EXPECT_NE(CodePageToUtf8(written.status.message()).find(test.expectedText), std::string::npos)

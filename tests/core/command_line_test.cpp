@@ -176,6 +176,64 @@ TEST(CommandLine, RefusalsAndBadUsage) {
   }
 }
 
+// A configuration file that holds no configuration is refused, never read as an empty
+// form, and so is an identifier the server would not load; nothing is printed or
+// written.
+TEST(CommandLine, NoConfigurationAndBadIdentifiersAreRefused) {
+  CliFolder s;
+  const std::string junk = s.temp.path + "/junk.ini";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> extra;
+    std::string err;         // part of the message
+    bool namesFile = false;  // the message names the configuration file
+  };
+  std::string randomBytes;
+  for (int i = 0; i < 512; ++i) randomBytes += static_cast<char>((i * 7919 + 13) % 256);
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string("[0]\r\n4=5\r\n")) utf16 += std::string(1, c) + '\0';
+  std::string utf16NoMark;
+  for (const char c : std::string("[0]\r\n4=5\r\n")) utf16NoMark += std::string(1, c) + '\0';
+  const auto withId = [&s](const std::string& id) {
+    FormValues form = s.form;
+    form.itemId = id;
+    return SerializeConfiguration(form);
+  };
+  const Case cases[] = {
+      {"random bytes", randomBytes, {}, "不是 GBK 编码的文本", true},
+      {"empty", "", {}, "没有 [0] 节", true},
+      {"another section", "[1]\r\n4=5\r\n", {}, "没有 [0] 节", true},
+      {"UTF-16 with a mark", utf16, {}, "UTF-16", true},
+      {"UTF-16 without a mark", utf16NoMark, {}, "NUL", true},
+      {"junk in a section line", "[0\x80]\r\n[0]\r\n4=5\r\n", {}, "第 1 行的节名", true},
+      {"identifier 0", withId("0"), {}, "道具ID“0”（载入自配置文件的键 4）"},
+      {"identifier past 32 bits", withId("4294967296"), {}, "“4294967296”（载入自配置文件的键 4）"},
+      {"identifier stepped past 32 bits",
+       withId("4294967295"),
+       {"--auto-increment"},
+       "道具ID“0”（由 4294967295 加步长 1 得到；"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    WriteFile(junk, test.content);
+    for (const char* command : {"entry", "batch"}) {
+      std::vector<std::string> args = {command, "--config", junk};
+      if (std::string(command) == "batch") args.insert(args.end(), {"--lines", s.lines});
+      args.insert(args.end(), test.extra.begin(), test.extra.end());
+      CliFolder::Run run = s.Call(args);
+      EXPECT_EQ(run.status, kExitRefused) << command;
+      EXPECT_NE(run.err.find(test.err), std::string::npos) << command << ": " << run.err;
+      if (test.namesFile) {
+        EXPECT_NE(run.err.find(junk), std::string::npos) << run.err;
+      }
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(ReadFile(s.client), "");
+      EXPECT_EQ(ReadFile(s.server), "");
+    }
+  }
+}
+
 TEST(CommandLine, HelpListsEveryOptionAndVersionAnswers) {
   CliFolder s;
   CliFolder::Run run = s.Call({"--version"});

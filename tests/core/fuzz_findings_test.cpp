@@ -51,7 +51,7 @@ TEST(FuzzFinding, ServerNumbersWithALeadingZeroAreRefused) {
     bool accepted;
   };
   const Case cases[] = {
-      {&FormValues::itemId, "0123", false}, {&FormValues::itemId, "0", true},
+      {&FormValues::itemId, "0123", false}, {&FormValues::itemId, "1", true},
       {&FormValues::itemId, "828", true},   {&FormValues::weight, "010", false},
       {&FormValues::weight, "0", true},     {&FormValues::buyPrice, "0100", false},
       {&FormValues::slots, "01", true},     {&FormValues::useDelay, "09", false},

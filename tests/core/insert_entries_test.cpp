@@ -45,7 +45,9 @@ TEST(NextItemId, AddsTheStepToTheIdentifier) {
 TEST(PrepareInsert, StepsAndRefusesInTheOrderOfAPress) {
   static const std::string kFull =
       Utf8ToCodePage("写入队列已满，本次未写入：请等待正在进行的写入完成后再按");
-  static const std::string kEmpty = Utf8ToCodePage("道具ID为空，未写入任何内容");
+  static const std::string kEmpty = Utf8ToCodePage(
+      "道具ID为空（填在道具ID框中），服务器不会载入。请在道具ID框中填写 1 到 4294967295 "
+      "之间的十进制数字。两个文件都没有写入。");
   struct Case {
     const char* what;
     const char* id;
@@ -126,8 +128,72 @@ TEST(InsertPress, EmptyIdentifierWritesNothingAndSaysSo) {
     f.writer.Drain();
     EXPECT_EQ(f.files.Client(), kClientStart);
     EXPECT_EQ(f.files.Server(), kServerStart);
-    EXPECT_EQ(f.notices.notices(),
-              std::vector<std::string>{Utf8ToCodePage("道具ID为空，未写入任何内容")});
+    ASSERT_EQ(f.notices.notices().size(), 1u);
+    EXPECT_TRUE(f.notices.notices()[0].starts_with(Utf8ToCodePage("道具ID为空（填在道具ID框中）")));
+  }
+}
+
+// An identifier the server would not load as its 32-bit unsigned item id, typed or
+// stepped, is refused before anything is queued: one notice naming the value and where
+// it came from, and neither file grows. The step's own arithmetic is kept (the box
+// shows what it gives); a step that wrapped is said to have wrapped.
+TEST(InsertPress, IdentifiersTheServerWouldNotLoadWriteNothing) {
+  struct Case {
+    const char* id;
+    const char* step;  // null: "ID自增+" off
+    const char* written;
+    std::vector<const char*> said;  // parts of the notice; empty when it is written
+  };
+  const char* typed = "（填在道具ID框中）";
+  const char* notNumber = "不是 1 到 4294967295 之间的十进制数字";
+  const char* wrapped = "两数之和超出 32 位范围，按 32 位整数计算回绕成了 ";
+  const Case cases[] = {
+      {"0", nullptr, "0", {"道具ID“0”", typed, notNumber}},
+      {"-1", nullptr, "-1", {"道具ID“-1”", typed, notNumber}},
+      {"4294967296", nullptr, "4294967296", {"道具ID“4294967296”", typed, notNumber}},
+      {"99999999999999999999", nullptr, "", {"“99999999999999999999”", typed, notNumber}},
+      {"12a", nullptr, "12a", {"道具ID“12a”", typed, notNumber}},
+      // Blanks are not trimmed: the entries would write them as they are.
+      {" 7 ", nullptr, " 7 ", {"道具ID“ 7 ”", typed, notNumber}},
+      {"00000000007", nullptr, "", {"“00000000007”", typed, notNumber}},
+      {"4294967295", nullptr, "4294967295", {}},
+      {"1", nullptr, "1", {}},
+      {"4294967295", "1", "0", {"道具ID“0”（由 4294967295 加步长 1 得到；", wrapped, notNumber}},
+      {"1", "-1", "0", {"道具ID“0”（由 1 加步长 -1 得到）", notNumber}},
+      {"2147483647", "2147483647", "4294967294", {}},
+      {"4294967294",
+       "2147483647",
+       "2147483645",
+       {"道具ID“2147483645”（由 4294967294 加步长 2147483647 得到；", wrapped,
+        "不是两数之和，写入的会是另一个道具"}},
+      {"99999999999999999999",
+       "1",
+       "1661992960",
+       {"（由 99999999999999999999 加步长 1 得到；", wrapped}},
+      {"-4294967295", "0", "1", {"（由 -4294967295 加步长 0 得到；", wrapped}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.id) + " + " + (k.step ? k.step : "(off)"));
+    Presses f;
+    f.form.itemId = k.id;
+    f.form.autoIncrement = k.step != nullptr;
+    if (k.step) f.form.idStep = k.step;
+    f.Press();
+    f.writer.Drain();
+    if (*k.written) {
+      EXPECT_EQ(f.form.itemId, k.written);
+    }
+    if (k.said.empty()) {
+      EXPECT_TRUE(f.notices.notices().empty());
+      EXPECT_EQ(f.files.Server(), kServerStart + f.Server(k.written));
+      continue;
+    }
+    EXPECT_EQ(f.files.Client(), kClientStart);
+    EXPECT_EQ(f.files.Server(), kServerStart);
+    ASSERT_EQ(f.notices.notices().size(), 1u);
+    const std::string notice = CodePageToUtf8(f.notices.notices()[0]);
+    for (const char* part : k.said) EXPECT_NE(notice.find(part), std::string::npos) << notice;
+    EXPECT_TRUE(notice.ends_with("两个文件都没有写入。")) << notice;
   }
 }
 

@@ -118,24 +118,24 @@ TEST_F(ToolTest, AutoIncrementStepsBeforeEachInsert) {
 }
 
 TEST_F(ToolTest, IdentifierThatIsNoNumber) {
-  // The server cannot load such an identifier: nothing is written, and the refusal is
-  // the newest notice, above the empty file's header notice.
+  // The server cannot load such an identifier: the press refuses it before anything is
+  // queued, so nothing is written and the target files are not even looked at.
   Set(&FormValues::itemId, "abc");
   Click(c::kInsertButton);
-  ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 2; })) << Notices().size();
+  ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 1; })) << Notices().size();
   EXPECT_EQ(ReadFile(clientFile()), "");
   EXPECT_EQ(ReadFile(serverFile()), "");
-  const QStringList notices = Notices();
-  EXPECT_TRUE(notices[0].contains("“abc”")) << notices[0].toStdString();
-  EXPECT_TRUE(notices[1].contains("Header:")) << notices[1].toStdString();
+  EXPECT_TRUE(Notices()[0].contains("“abc”")) << Notices()[0].toStdString();
 
-  // The step reads it as 0.
+  // The step reads it as 0. The press put the earlier notice away; the empty file's
+  // header notice comes with this first look at the files.
   Click(c::kAutoIncrement);
   Click(c::kInsertButton);
   EXPECT_EQ(Form().itemId, "1");
   EXPECT_TRUE(
       ServeUntil([&] { return ReadFile(serverFile()) == BuildServerEntry(ValuesWithId("1")); }));
-  EXPECT_TRUE(Notices().isEmpty());  // the press put the earlier notices away
+  EXPECT_TRUE(ServeUntil([&] { return Notices().size() == 1; })) << Notices().size();
+  EXPECT_TRUE(Notices()[0].contains("Header:")) << Notices()[0].toStdString();
 
   // An empty identifier writes nothing and says so. The next press's entry, written
   // in turn after it, shows that nothing of it was queued either.

@@ -1,0 +1,71 @@
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "batch/batch_plan.h"
+#include "batch/batch_plan_steps.h"
+#include "entries/item_format.h"
+
+namespace itemsmith {
+namespace {
+
+bool ReadsAsItself(std::int64_t number) {
+  return number >= std::numeric_limits<std::int32_t>::min() &&
+         number <= std::numeric_limits<std::int32_t>::max();
+}
+
+}  // namespace
+
+const CodePageText& BadItemIdNote() {
+  static const CodePageText kNote =
+      Utf8ToCodePage("道具ID不能写入：不是 " + ItemIdRangeUtf8() + " 之间的数字，或步进时回绕");
+  return kNote;
+}
+
+void CheckRowItemIds(BatchPlan& plan, ItemIdOrigin shownOrigin, std::vector<CodePageText>& refusals,
+                     NoteTable& notes) {
+  const BatchItemIds& ids = plan.ids;
+  const auto check = [&](size_t row) {
+    if (!ids.stepping) return CheckItemId(ids.shown, {shownOrigin, {}, {}});
+    const CodePageText before = row == 0 ? ids.shown : ids.Text(row - 1);
+    return CheckItemId(ids.Text(row), {ItemIdOrigin::kStepped, before, plan.form.idStep});
+  };
+  // Row k > 0 is row k - 1 stepped once more. Once row 1 passed from a row 0 that reads
+  // back as itself, the step reads as itself too; then a row whose previous row reads
+  // back as itself carries the true sum, and only its range is in question. Every
+  // other row gets the whole check (texts and all), so a batch of 200,000 rows makes
+  // texts only where something may be wrong.
+  bool stepReadsAsItself = false;
+  std::vector<int> lines;
+  Status first;  // the first refused row's reason
+  for (size_t row = 0; row < plan.rows.size(); ++row) {
+    bool valid = false;
+    bool known = false;  // `valid` is settled without the texts
+    if (!ids.stepping && row > 0) {
+      known = true;
+      valid = lines.empty();  // every row carries the box's text
+    } else if (row >= 2 && stepReadsAsItself && ReadsAsItself(ids.Number(row - 1))) {
+      known = true;
+      const std::int64_t number = ids.Number(row);
+      valid = number >= static_cast<std::int64_t>(kServerIdMin) &&
+              number <= static_cast<std::int64_t>(kServerIdMax);
+    }
+    Status status;
+    if (!known) {
+      status = check(row);
+      valid = status.ok();
+    }
+    if (row == 1) stepReadsAsItself = valid && ids.stepping && ReadsAsItself(ids.Number(0));
+    if (valid) continue;
+    if (lines.empty()) first = status.ok() ? check(row) : std::move(status);
+    lines.push_back(static_cast<int>(plan.rows[row].lineNumber));
+    Mark(plan.rows[row], BatchRowState::kInvalid, BadItemIdNote(), notes);
+  }
+  if (lines.empty()) return;
+  refusals.push_back(Utf8ToCodePage("道具ID不能写入的行：第 ") + ListLineRanges(lines) +
+                     Utf8ToCodePage(" 行。第 ") + std::to_string(lines.front()) +
+                     Utf8ToCodePage(" 行：") + first.message());
+}
+
+}  // namespace itemsmith

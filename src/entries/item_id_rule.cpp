@@ -1,0 +1,129 @@
+#include "entries/item_id_rule.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "entries/item_format.h"
+#include "model/text_helpers.h"
+#include "platform/code_page.h"
+#include "platform/decimal.h"
+
+namespace itemsmith {
+namespace {
+
+// A text's number as the step reads it (blanks, a sign, then digits, full-width ones
+// as their ASCII counterparts), but in full instead of in 32 bits.
+struct TrueNumber {
+  __int128 value = 0;
+  bool huge = false;  // more than 64 bits of digits: `value` is then only its sign
+};
+
+TrueNumber ReadInFull(std::string_view text) {
+  std::string ascii;
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = CharLengthAt(text, i);
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (length == 2 && lead == 0xA3) {
+      ascii += static_cast<char>(static_cast<unsigned char>(text[i + 1]) & 0x7F);
+    } else if (length == 2 && lead == 0xA1 && static_cast<unsigned char>(text[i + 1]) == 0xA1) {
+      ascii += ' ';
+    } else {
+      ascii.append(text.substr(i, length));
+    }
+    i += length;
+  }
+  std::string_view rest = ascii;
+  while (!rest.empty() && std::string_view(" \t\r\n\v\f").find(rest.front()) != rest.npos) {
+    rest.remove_prefix(1);
+  }
+  const bool negative = !rest.empty() && rest.front() == '-';
+  if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) rest.remove_prefix(1);
+  const DecimalRun run = ScanDecimal(rest);
+  const __int128 magnitude = run.tooLarge ? 1 : static_cast<__int128>(run.value);
+  return {negative ? -magnitude : magnitude, run.tooLarge};
+}
+
+bool WithinIdRange(__int128 number) { return number >= 0 && number <= kServerIdMax; }
+
+// The step wrapped: the true sum lies outside 0..kServerIdMax while the number written
+// does not. Two texts of more than 64 bits of digits with opposite signs are left
+// alone: their sum is not known, and the written number's own check still applies.
+bool StepWrapped(std::string_view written, const ItemIdSource& source) {
+  const TrueNumber before = ReadInFull(source.before);
+  const TrueNumber step = ReadInFull(source.step);
+  const std::optional<std::uint64_t> result = ParseDecimal(written);
+  if (!result || *result > kServerIdMax) return false;
+  if (before.huge && step.huge && (before.value < 0) != (step.value < 0)) return false;
+  if (before.huge || step.huge) return true;
+  return !WithinIdRange(before.value + step.value);
+}
+
+CodePageText Where(const ItemIdSource& source, std::string_view written, bool wrapped) {
+  switch (source.origin) {
+    case ItemIdOrigin::kTyped:
+      return Utf8ToCodePage("（填在道具ID框中）");
+    case ItemIdOrigin::kLoaded:
+      return Utf8ToCodePage("（载入自配置文件的键 4）");
+    case ItemIdOrigin::kStepped:
+      break;
+  }
+  CodePageText where = Utf8ToCodePage("（由 ") + std::string(source.before) +
+                       Utf8ToCodePage(" 加步长 ") + std::string(source.step) +
+                       Utf8ToCodePage(" 得到");
+  if (wrapped) {
+    where += Utf8ToCodePage("；两数之和超出 32 位范围，按 32 位整数计算回绕成了 ");
+    where += written;
+  }
+  return where + Utf8ToCodePage("）");
+}
+
+CodePageText WhatToDo(ItemIdOrigin origin) {
+  const std::string range = ItemIdRangeUtf8();
+  switch (origin) {
+    case ItemIdOrigin::kTyped:
+      return Utf8ToCodePage("请在道具ID框中填写 " + range + " 之间的十进制数字");
+    case ItemIdOrigin::kLoaded:
+      return Utf8ToCodePage("请把配置文件中键 4 的值改为 " + range + " 之间的十进制数字");
+    case ItemIdOrigin::kStepped:
+      break;
+  }
+  return Utf8ToCodePage("请修改道具ID或ID自增的步长，使相加后仍在 " + range + " 之间");
+}
+
+}  // namespace
+
+std::string ItemIdRangeUtf8() {
+  return std::to_string(kServerIdMin) + " 到 " + std::to_string(kServerIdMax);
+}
+
+bool ParseItemId(std::string_view text, unsigned long& id) {
+  // Ten digits at the most: a longer text is refused even when it has leading zeros.
+  if (text.size() > 10) return false;
+  const std::optional<std::uint64_t> value = ParseDecimal(text, kServerIdMax);
+  if (!value || *value < kServerIdMin) return false;
+  id = static_cast<unsigned long>(*value);
+  return true;
+}
+
+Status CheckItemId(std::string_view text, const ItemIdSource& source) {
+  const bool wrapped = source.origin == ItemIdOrigin::kStepped && StepWrapped(text, source);
+  unsigned long id = 0;
+  if (!wrapped && ParseItemId(text, id)) return Status::Ok();
+  const bool blank = TrimBlanks(text).empty();
+  CodePageText message = blank
+                             ? Utf8ToCodePage("道具ID为空")
+                             : Utf8ToCodePage("道具ID“") + std::string(text) + Utf8ToCodePage("”");
+  message += Where(source, text, wrapped);
+  if (blank) {
+    message += Utf8ToCodePage("，服务器不会载入");
+  } else if (ParseItemId(text, id)) {
+    message += Utf8ToCodePage("不是两数之和，写入的会是另一个道具");
+  } else {
+    message += Utf8ToCodePage("不是 " + ItemIdRangeUtf8() + " 之间的十进制数字，服务器不会载入");
+  }
+  message += Utf8ToCodePage("。") + WhatToDo(source.origin) + Utf8ToCodePage("。");
+  return Status::Fail(ToolError::kInvalidInput, std::move(message));
+}
+
+}  // namespace itemsmith
