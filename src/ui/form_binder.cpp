@@ -94,7 +94,11 @@ FormSnapshot FormBinder::Snapshot() {
           using Field = decltype(field);
           FormValues& values = snapshot.values;
           if constexpr (std::is_same_v<Field, TextField>) {
-            snapshot.texts.emplace_back(field, ReadText(control));
+            // A copy of its own: the snapshot may be converted and dropped on a worker,
+            // and Qt's shared strings must not be released from two threads.
+            QString text = ReadText(control);
+            text.detach();
+            snapshot.texts.emplace_back(field, std::move(text));
           } else if constexpr (std::is_same_v<Field, CheckField>) {
             auto* box = qobject_cast<QCheckBox*>(control);
             // The indeterminate state is not checked.

@@ -22,7 +22,8 @@ namespace itemsmith {
 
 class MainWindow;
 
-// The form as read: every value but the texts, and the texts as Qt holds them.
+// The form as read: every value but the texts, and the texts as Qt holds them, each a
+// copy that shares nothing with the controls, so a worker may own it.
 struct FormSnapshot {
   FormValues values;  // text fields empty until converted
   std::vector<std::pair<TextField, QString>> texts;
