@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <memory>
+
 #include "support/test_files.h"
 
 namespace itemsmith {
@@ -12,10 +14,15 @@ namespace {
 
 class StateHome : public ::testing::Environment {
  public:
-  void SetUp() override { ::setenv("XDG_STATE_HOME", folder_.path.c_str(), 1); }
+  void SetUp() override {
+    folder_ = std::make_unique<TempFolder>();
+    ::setenv("XDG_STATE_HOME", folder_->path.c_str(), 1);
+  }
+  // gtest never deletes its environments, so the folder goes here.
+  void TearDown() override { folder_.reset(); }
 
  private:
-  TempFolder folder_;
+  std::unique_ptr<TempFolder> folder_;
 };
 
 // Registered before main runs; gtest owns and deletes it.
