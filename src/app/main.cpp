@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "cli/command_line.h"
 #include "platform/code_page.h"
@@ -24,7 +26,11 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "itemsmith: %s\n",
                  itemsmith::CodePageToUtf8(folder.problem.message()).c_str());
   }
-  itemsmith::Tool tool(folder.folder);
+  // Journals of writes under way live per user; without a usable state folder they stay
+  // next to the configuration, as they did before.
+  std::string stateFolder = itemsmith::CurrentUserStateFolder();
+  if (stateFolder.empty()) stateFolder = folder.folder;
+  itemsmith::Tool tool(folder.folder, std::move(stateFolder));
   tool.Start();
   const int code = app.exec();
   tool.Shutdown();  // queued inserts are written before the process ends

@@ -92,7 +92,7 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
   // cannot be removed changes nothing about what was written: both files hold the whole
   // batch (or neither does), and the next start leaves whole appends alone. So the
   // outcome stands, with a word about the journal.
-  if (Status removed = RemoveAppendJournal(journalFolder); !removed.ok()) {
+  if (Status removed = RemoveAppendJournal(journalFolder, files); !removed.ok()) {
     CodePageText note = removed.message() + Utf8ToCodePage(kJournalLeftBehindUtf8);
     if (!written.ok()) return Status(written.status.code(), written.status.message() + '\n' + note);
     if (!written.value.notices.empty()) written.value.notices += '\n';

@@ -32,7 +32,7 @@ struct BatchSummary {
 // and writes nothing). When the server append fails, the client append is cut back
 // too, so the batch leaves both files as they were. `cancel` stops between chunks with
 // the same cut-back. On success the write is recorded in `log` when given.
-// With a `journalFolder` (code page: the configuration file's folder) the batch first
+// With a `journalFolder` (code page: the user's state folder) the batch first
 // records its intent there (entries/append_journal.h) and removes the record when done,
 // so a batch cut short by a crash is taken back at the next start; a journal that
 // cannot be written refuses the batch before any byte. A journal that cannot be

@@ -8,6 +8,9 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "batch/batch_write.h"
 #include "batch/standard_checks.h"
@@ -18,10 +21,12 @@
 #include "entries/client_entry.h"
 #include "entries/insert_entries.h"
 #include "entries/item_id_rule.h"
+#include "entries/journal_recovery.h"
 #include "entries/not_written.h"
 #include "entries/server_entry.h"
 #include "fileutil/file_helpers.h"
 #include "platform/code_page.h"
+#include "platform/install_mode.h"
 #include "platform/posix_file.h"
 
 namespace itemsmith {
@@ -104,23 +109,48 @@ BatchProgress TerminalProgress(std::ostream& err, bool toTerminal) {
   };
 }
 
-int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bool dryRun,
-                    std::ostream& out, std::ostream& err, bool toTerminal) {
-  // A batch cut short is taken back before this one looks at the files; a dry run
-  // writes nothing, so it only says that a journal waits.
-  const CodePageText journalFolder = ConfigurationFolder(Utf8ToCodePage(options.configPath));
+// The journals waiting in the state folder and the one an older version may have left
+// next to the configuration.
+std::vector<CodePageText> WaitingJournals(std::string_view stateFolder,
+                                          std::string_view configurationFolder) {
+  std::vector<CodePageText> journals = AppendJournalsIn(stateFolder);
+  const CodePageText old =
+      std::string(configurationFolder) + "/" + std::string(kOldAppendJournalName);
+  struct stat info;
+  if (::lstat(CodePageToUtf8(old).c_str(), &info) == 0) journals.push_back(old);
+  return journals;
+}
+
+// Writes cut short are taken back before this batch looks at the files, whichever pair
+// they were on; a dry run writes nothing, so it only says that journals wait.
+void RecoverBeforeBatch(std::string_view stateFolder, const FormOptions& options, bool dryRun,
+                        std::ostream& err) {
+  const CodePageText configurationFolder = ConfigurationFolder(Utf8ToCodePage(options.configPath));
   if (dryRun) {
-    const CodePageText journal = AppendJournalPath(journalFolder);
-    struct stat info;
-    if (::lstat(CodePageToUtf8(journal).c_str(), &info) == 0) {
+    for (const CodePageText& journal : WaitingJournals(stateFolder, configurationFolder)) {
       PrintMessage(err,
                    journal + Utf8ToCodePage(": 有一个未处理的批量日志（上次的写入可能被中断）。"
                                             "--dry-run 不处理它，预览看到的是文件现在的样子；"
                                             "下一次不带 --dry-run 的运行会先处理它"));
     }
-  } else if (const CodePageText notice = RecoverAppendJournal(journalFolder); !notice.empty()) {
+    return;
+  }
+  if (const CodePageText notice = RecoverOldAppendJournal(configurationFolder); !notice.empty()) {
     PrintMessage(err, notice);
   }
+  if (const CodePageText notice = RecoverAppendJournals(stateFolder); !notice.empty()) {
+    PrintMessage(err, notice);
+  }
+}
+
+int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bool dryRun,
+                    std::ostream& out, std::ostream& err, bool toTerminal,
+                    std::string_view stateFolder) {
+  // Without a usable state folder the journal stays next to the configuration, as before.
+  const CodePageText journalFolder = stateFolder.empty()
+                                         ? ConfigurationFolder(Utf8ToCodePage(options.configPath))
+                                         : CodePageText(stateFolder);
+  RecoverBeforeBatch(journalFolder, options, dryRun, err);
   FormValues values;
   if (int code = LoadForm(options, values, err); code != kExitDone) return code;
   std::string lines;
@@ -159,7 +189,8 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
   return kExitDone;
 }
 
-int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool toTerminal) {
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool toTerminal,
+        std::string_view stateFolder) {
   CLI::App app{
       "itemsmith: writes item entries for the server's item database (YAML) and the "
       "client's item table (Lua). Without arguments it opens the window, which keeps "
@@ -207,15 +238,20 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
   if (*entry) return RunEntry(entryOptions, out, err);
   if (*server) batchOptions.serverPath = serverPath;
   if (*client) batchOptions.clientPath = clientPath;
-  return RunBatchCommand(batchOptions, linesPath, dryRun, out, err, toTerminal);
+  return RunBatchCommand(batchOptions, linesPath, dryRun, out, err, toTerminal, stateFolder);
 }
 
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  return RunCommandLine(argc, argv, out, err, CurrentUserStateFolder());
+}
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   std::string_view stateFolder) {
   IgnoreFileSizeSignal();  // entered without main too (tests, embedding programs)
   try {
-    return Run(argc, argv, out, err, false);
+    return Run(argc, argv, out, err, false, stateFolder);
   } catch (const std::exception& e) {
     err << "itemsmith: " << e.what() << '\n';
   } catch (...) {
@@ -227,7 +263,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 int RunCommandLine(int argc, const char* const* argv) {
   IgnoreFileSizeSignal();
   try {
-    return Run(argc, argv, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+    return Run(argc, argv, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1,
+               CurrentUserStateFolder());
   } catch (const std::exception& e) {
     std::cerr << "itemsmith: " << e.what() << '\n';
   } catch (...) {

@@ -1,25 +1,31 @@
 #include "entries/append_journal.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "entries/not_written.h"
 #include "fileutil/file_helpers.h"
 #include "platform/code_page.h"
 #include "platform/decimal.h"
-#include "platform/posix_file.h"
 #include "platform/replace_file.h"
 #include "platform/running_process.h"
 
 namespace itemsmith {
 namespace {
 
-constexpr std::string_view kFirstLine = "itemsmith batch journal 1\n";
+namespace fs = std::filesystem;
+
+// Version 1 (no identities) is what the old place next to the configuration holds.
+constexpr std::string_view kFirstLineV1 = "itemsmith batch journal 1\n";
+constexpr std::string_view kFirstLine = "itemsmith batch journal 2\n";
 constexpr std::string_view kLastLine = "end\n";
+constexpr size_t kHashDigits = 16;
+static_assert(kFirstLineV1.size() == kFirstLine.size());
 
 bool TakeNumber(std::string_view& text, std::uint64_t& value) {
   const std::optional<std::uint64_t> taken = TakeDecimal(text);
@@ -27,122 +33,63 @@ bool TakeNumber(std::string_view& text, std::uint64_t& value) {
   return taken.has_value();
 }
 
-// One recorded file as the start finds it.
-enum class FileState {
-  kUnknown,    // cannot be opened or looked at, or not a regular file
-  kUntouched,  // its size before: nothing of the append arrived
-  kPartial,    // more than before, less than the whole append
-  kWhole,      // its size before plus the whole append
-  kOutside,    // neither: another program changed it since
-};
-
-struct FoundFile {
-  const JournalFile* file = nullptr;
-  UniqueFd fd;
-  FileState state = FileState::kUnknown;
-  std::uint64_t size = 0;
-  CodePageText line;  // what happened, as one line of the notice
-};
-
-FoundFile LookAt(const JournalFile& file) {
-  FoundFile found;
-  found.file = &file;
-  const CodePageText where = file.path + ": ";
-  found.fd = OpenFile(CodePageToUtf8(file.path), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (!found.fd.valid()) {
-    const int code = errno;
-    found.line = where + Utf8ToCodePage("无法打开，未改动：") + ErrorText(code);
-    return found;
-  }
-  struct stat info;
-  if (::fstat(found.fd.get(), &info) != 0) {
-    const int code = errno;
-    found.line = where + Utf8ToCodePage("无法读取文件信息，未改动：") + ErrorText(code);
-    return found;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    found.line = where + Utf8ToCodePage("不是普通文件，未改动");
-    return found;
-  }
-  found.size = static_cast<std::uint64_t>(info.st_size);
-  if (found.size == file.sizeBefore + file.byteCount) {
-    found.state = FileState::kWhole;  // an append of 0 bytes is whole, never untouched
-  } else if (found.size == file.sizeBefore) {
-    found.state = FileState::kUntouched;
-  } else if (found.size > file.sizeBefore && found.size - file.sizeBefore < file.byteCount) {
-    found.state = FileState::kPartial;
-  } else {
-    found.state = FileState::kOutside;
-  }
-  return found;
+// A number and the space after it.
+bool TakeField(std::string_view& line, std::uint64_t& value) {
+  if (!TakeNumber(line, value) || line.substr(0, 1) != " ") return false;
+  line.remove_prefix(1);
+  return true;
 }
 
-CodePageText Sizes(const FoundFile& found) {
-  return std::to_string(found.size) + Utf8ToCodePage(" 字节，写入前 ") +
-         std::to_string(found.file->sizeBefore) + Utf8ToCodePage(" 字节，本次 ") +
-         std::to_string(found.file->byteCount) + Utf8ToCodePage(" 字节");
-}
-
-// Cuts one file back to its size before the append; answers the notice's line.
-CodePageText CutBack(const FoundFile& found) {
-  const JournalFile& file = *found.file;
-  const CodePageText where = file.path + ": ";
-  if (const std::error_code error =
-          TruncateFile(found.fd.get(), static_cast<off_t>(file.sizeBefore))) {
-    return where + Utf8ToCodePage("截断失败，未改动：") + ErrorText(error.value());
-  }
-  return where + Utf8ToCodePage("已去掉中断的写入留下的 ") +
-         std::to_string(found.size - file.sizeBefore) + Utf8ToCodePage(" 字节，恢复为写入前的 ") +
-         std::to_string(file.sizeBefore) + Utf8ToCodePage(" 字节");
-}
-
-// Puts the recorded files back as they were before the write, where they may be.
-// A partial append is always cut back: part of an entry is never wanted. A file that
-// holds its whole append is cut back only when another file of the same write shows
-// that the write stopped before its end (that file untouched or partial); when every
-// file holds its whole append, the write was complete and only its journal was left
-// behind (the process was killed just before removing it, or removing it failed), so
-// nothing is cut. A file changed by another program since is never cut; when one is,
-// the others' whole appends are kept too, since nothing shows whether the write ended.
-std::vector<CodePageText> RecoverFiles(const std::vector<JournalFile>& files, bool& complete) {
-  std::vector<FoundFile> found;
-  found.reserve(files.size());
-  bool stopped = false;
-  complete = !files.empty();
+// 64-bit FNV-1a: small, stable across builds and machines, and enough to keep the
+// journals of different pairs apart (the journal names its files; recovery checks them).
+std::uint64_t PathsHash(const std::vector<JournalFile>& files) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;
   for (const JournalFile& file : files) {
-    found.push_back(LookAt(file));
-    const FileState state = found.back().state;
-    if (state == FileState::kPartial || state == FileState::kUntouched) stopped = true;
-    if (state != FileState::kWhole) complete = false;
-  }
-  std::vector<CodePageText> lines;
-  for (const FoundFile& file : found) {
-    const CodePageText where = file.file->path + ": ";
-    switch (file.state) {
-      case FileState::kUnknown:
-        lines.push_back(file.line);
-        break;
-      case FileState::kUntouched:
-        lines.push_back(where + NotWrittenText(NotWritten::kFileLeftAsItWas));
-        break;
-      case FileState::kPartial:
-        lines.push_back(CutBack(file));
-        break;
-      case FileState::kWhole:
-        if (stopped && file.file->byteCount > 0) {
-          lines.push_back(CutBack(file));
-        } else {
-          lines.push_back(where + Utf8ToCodePage("这次写入已完整（") + Sizes(file) +
-                          Utf8ToCodePage("），保持原样"));
-        }
-        break;
-      case FileState::kOutside:
-        lines.push_back(where + Utf8ToCodePage("大小已不在中断的写入范围内（现在 ") + Sizes(file) +
-                        Utf8ToCodePage("），可能已被其他程序改动，未改动；请检查文件末尾"));
-        break;
+    for (const char c : file.path + '\n') {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 0x100000001b3ull;
     }
   }
-  return lines;
+  return hash;
+}
+
+// The canonical path of `path` in the code page; none when it cannot be resolved or its
+// name cannot be held in the code page.
+std::optional<CodePageText> CanonicalPath(const CodePageText& path) {
+  std::error_code error;
+  const fs::path canonical = fs::canonical(CodePageToUtf8(path), error);
+  if (error) return std::nullopt;
+  CodePageText converted = Utf8ToCodePage(canonical.string());
+  if (CodePageToUtf8(converted) != canonical.string()) return std::nullopt;
+  return converted;
+}
+
+// The state folder, made when missing: private to the user, as the XDG rules ask.
+std::error_code EnsureJournalFolder(const Utf8Text& folder) {
+  struct stat info;
+  if (::stat(folder.c_str(), &info) == 0) {
+    return S_ISDIR(info.st_mode) ? std::error_code()
+                                 : std::make_error_code(std::errc::not_a_directory);
+  }
+  std::error_code error;
+  const fs::path parent = fs::path(folder).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, error);
+  if (error) return error;
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    return {errno, std::generic_category()};
+  }
+  return {};
+}
+
+// One file line: "<device> <inode> <size before> <count> <path>"; version 1 lacks the
+// first two.
+bool ParseFileLine(std::string_view line, bool identified, JournalFile& file) {
+  file.identified = identified;
+  if (identified && (!TakeField(line, file.device) || !TakeField(line, file.inode))) return false;
+  if (!TakeField(line, file.sizeBefore) || !TakeField(line, file.byteCount)) return false;
+  if (line.empty()) return false;
+  file.path = std::string(line);
+  return true;
 }
 
 }  // namespace
@@ -150,12 +97,16 @@ std::vector<CodePageText> RecoverFiles(const std::vector<JournalFile>& files, bo
 std::vector<JournalFile> JournalFor(const std::vector<PlannedAppend>& appends) {
   std::vector<JournalFile> files;
   for (const PlannedAppend& append : appends) {
+    if (append.path.empty()) continue;
+    const std::optional<CodePageText> canonical = CanonicalPath(append.path);
     struct stat info;
-    if (append.path.empty() || ::stat(CodePageToUtf8(append.path).c_str(), &info) != 0 ||
+    if (!canonical || ::stat(CodePageToUtf8(*canonical).c_str(), &info) != 0 ||
         !S_ISREG(info.st_mode)) {
       continue;
     }
-    files.push_back({append.path, static_cast<std::uint64_t>(info.st_size), append.byteCount});
+    files.push_back({*canonical, static_cast<std::uint64_t>(info.st_size), append.byteCount, true,
+                     static_cast<std::uint64_t>(info.st_dev),
+                     static_cast<std::uint64_t>(info.st_ino)});
   }
   return files;
 }
@@ -172,13 +123,23 @@ Status AppendWithJournal(std::string_view folder, const std::vector<PlannedAppen
     return Status::Ok();
   }
   append();
-  Status removed = RemoveAppendJournal(folder);
+  Status removed = RemoveAppendJournal(folder, files);
   if (removed.ok()) return removed;
   return Status(removed.code(), removed.message() + Utf8ToCodePage(kJournalLeftBehindUtf8));
 }
 
-CodePageText AppendJournalPath(std::string_view folder) {
-  return std::string(folder) + "/" + std::string(kAppendJournalName);
+CodePageText AppendJournalPath(std::string_view folder, const std::vector<JournalFile>& files) {
+  char digits[kHashDigits + 1];
+  std::snprintf(digits, sizeof digits, "%016llx",
+                static_cast<unsigned long long>(PathsHash(files)));
+  return std::string(folder) + "/" + std::string(kAppendJournalPrefix) + digits;
+}
+
+bool IsAppendJournalName(std::string_view fileName) {
+  if (fileName.substr(0, kAppendJournalPrefix.size()) != kAppendJournalPrefix) return false;
+  fileName.remove_prefix(kAppendJournalPrefix.size());
+  return fileName.size() == kHashDigits &&
+         fileName.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 Result<std::string> JournalText(const Journal& journal) {
@@ -189,7 +150,12 @@ Result<std::string> JournalText(const Journal& journal) {
       return Status::Fail(ToolError::kInvalidInput,
                           file.path + Utf8ToCodePage(": 路径含有换行，无法记入批量日志"));
     }
-    text += std::to_string(file.sizeBefore) + " " + std::to_string(file.byteCount) + " " +
+    if (!file.identified) {
+      return Status::Fail(ToolError::kInvalidInput,
+                          file.path + Utf8ToCodePage(": 没有设备号和 i 节点号，无法记入批量日志"));
+    }
+    text += std::to_string(file.device) + " " + std::to_string(file.inode) + " " +
+            std::to_string(file.sizeBefore) + " " + std::to_string(file.byteCount) + " " +
             file.path + "\n";
   }
   text += kLastLine;
@@ -199,8 +165,9 @@ Result<std::string> JournalText(const Journal& journal) {
 Result<Journal> ParseJournal(std::string_view text) {
   const Status broken =
       Status::Fail(ToolError::kInvalidInput, Utf8ToCodePage("批量日志不完整或格式不对"));
-  if (text.substr(0, kFirstLine.size()) != kFirstLine) return broken;
-  text.remove_prefix(kFirstLine.size());
+  const bool identified = text.substr(0, kFirstLine.size()) == kFirstLine;
+  if (!identified && text.substr(0, kFirstLineV1.size()) != kFirstLineV1) return broken;
+  text.remove_prefix(kFirstLine.size());  // both first lines are of one length
   Journal journal;
   std::uint64_t pid = 0;
   if (text.substr(0, 4) != "pid ") return broken;
@@ -208,80 +175,39 @@ Result<Journal> ParseJournal(std::string_view text) {
   if (!TakeNumber(text, pid) || pid > 0x7fffffffu || text.substr(0, 1) != "\n") return broken;
   text.remove_prefix(1);
   journal.pid = static_cast<long>(pid);
-  std::vector<JournalFile>& files = journal.files;
   while (text != kLastLine) {
     const size_t lineEnd = text.find('\n');
     if (lineEnd == std::string_view::npos) return broken;
-    std::string_view line = text.substr(0, lineEnd);
-    text.remove_prefix(lineEnd + 1);
     JournalFile file;
-    if (!TakeNumber(line, file.sizeBefore) || line.substr(0, 1) != " ") return broken;
-    line.remove_prefix(1);
-    if (!TakeNumber(line, file.byteCount) || line.substr(0, 1) != " ") return broken;
-    line.remove_prefix(1);
-    if (line.empty()) return broken;
-    file.path = std::string(line);
-    files.push_back(std::move(file));
+    if (!ParseFileLine(text.substr(0, lineEnd), identified, file)) return broken;
+    text.remove_prefix(lineEnd + 1);
+    journal.files.push_back(std::move(file));
   }
   return journal;
 }
 
 Status WriteAppendJournal(std::string_view folder, const std::vector<JournalFile>& files) {
-  const CodePageText path = AppendJournalPath(folder);
+  const CodePageText path = AppendJournalPath(folder, files);
   Result<std::string> text = JournalText({CurrentProcessId(), files});
   if (!text.ok()) return text.status;
-  if (const std::error_code error = ReplaceFileWhole(CodePageToUtf8(path), text.value)) {
+  std::error_code error = EnsureJournalFolder(CodePageToUtf8(std::string(folder)));
+  if (!error) error = ReplaceFileWhole(CodePageToUtf8(path), text.value);
+  if (error) {
     return Status(error, path + NotWrittenText(NotWritten::kJournal) + ErrorText(error.value()));
   }
   return Status::Ok();
 }
 
-Status RemoveAppendJournal(std::string_view folder) {
-  const CodePageText path = AppendJournalPath(folder);
+Status RemoveAppendJournal(std::string_view folder, const std::vector<JournalFile>& files) {
+  return RemoveJournalFile(AppendJournalPath(folder, files));
+}
+
+Status RemoveJournalFile(const CodePageText& path) {
   if (::unlink(CodePageToUtf8(path).c_str()) != 0 && errno != ENOENT) {
     const int code = errno;
     return Status::FromErrno(code, path + Utf8ToCodePage(": 无法删除批量日志：") + ErrorText(code));
   }
   return Status::Ok();
-}
-
-CodePageText RecoverAppendJournal(std::string_view folder) {
-  const CodePageText path = AppendJournalPath(folder);
-  const Utf8Text native = CodePageToUtf8(path);
-  RemoveStrayTemporaries(native);
-  std::string text;
-  const RegularFile file = ReadRegularFile(native, text);
-  const int code = file.error.value();
-  // No folder, or a file in its place: no journal can be there either.
-  if (file.failedAt == FileStep::kOpen && (code == ENOENT || code == ENOTDIR)) return {};
-  if (file.failedAt == FileStep::kStat || file.failedAt == FileStep::kNotRegular) {
-    return path + Utf8ToCodePage(": 批量日志不是普通文件，未处理；请移走它");
-  }
-  if (file.error) return path + Utf8ToCodePage(": 无法读取批量日志：") + ErrorText(code);
-  // Line by line, appended piece by piece: "\n" + text trips a false -Wrestrict in GCC 12.
-  CodePageText notice;
-  const auto addLine = [&notice](const CodePageText& line) {
-    notice += '\n';
-    notice += line;
-  };
-  Result<Journal> journal = ParseJournal(text);
-  if (journal.ok() && journal.value.pid != CurrentProcessId() && IsRunningCopy(journal.value.pid)) {
-    // Another copy of the program is writing right now: its journal is not ours to act on.
-    return path + Utf8ToCodePage(": 另一个正在运行的程序（进程 ") +
-           std::to_string(journal.value.pid) + Utf8ToCodePage("）正在写入，未处理");
-  }
-  bool complete = false;
-  if (!journal.ok()) {
-    addLine(path + ": " + journal.status.message() +
-            Utf8ToCodePage("，目标文件未改动；请检查文件末尾"));
-  } else {
-    for (const CodePageText& line : RecoverFiles(journal.value.files, complete)) addLine(line);
-  }
-  notice.insert(0, complete ? Utf8ToCodePage("上次的写入已经完成，只是它的日志没有删除：")
-                            : Utf8ToCodePage("上次的写入没有完成（程序被中断）："));
-  // Acted on once: left in place it would cut the files again at every start.
-  if (Status removed = RemoveAppendJournal(folder); !removed.ok()) addLine(removed.message());
-  return notice;
 }
 
 }  // namespace itemsmith

@@ -1,15 +1,19 @@
 #pragma once
 
-// The journal of a batch append. A batch writes many megabytes to two files, and a
-// process killed on the way would leave part of an entry at a file's end. So before
-// writing, the batch records each file, its size before and the bytes it will add in
-// a small journal next to the configuration file, written whole; it removes the
-// journal once both appends are done. A journal found at the next start means the
-// batch was cut short, or that its journal could not be removed: a file that holds
-// part of its append is cut back to its size before; one that holds the whole of it is
-// cut back only when another file of the journal shows the write stopped early, so a
-// complete write is never taken back by a journal left behind. A file whose size lies
-// outside [size, size + count] was changed by another program and is never cut.
+// The journal of an append. A batch writes many megabytes to two files, and a process
+// killed on the way would leave part of an entry at a file's end. So before writing,
+// each press and batch records each file (its canonical absolute path, device and inode),
+// its size before and the bytes it will add in a small journal, written whole; it
+// removes the journal once both appends are done. The journals live in the user's state
+// folder, one per target pair (named after the pair's paths), so runs on other pairs
+// never share or remove one. A journal found at the next start means the write was cut
+// short, or that its journal could not be removed: a file that holds part of its append
+// is cut back to its size before; one that holds the whole of it is cut back only when
+// another file of the journal shows the write stopped early, so a complete write is
+// never taken back by a journal left behind. A file whose size lies outside
+// [size, size + count], or that is no longer the recorded file (another device or
+// inode), was changed by another program and is never cut. Recovery lives in
+// entries/journal_recovery.h.
 
 #include <cstdint>
 #include <functional>
@@ -22,13 +26,20 @@
 
 namespace itemsmith {
 
-// Next to "qv_configure.ini".
-inline constexpr std::string_view kAppendJournalName = "qv_batch.journal";
+// Where journals were kept before they moved to the state folder: one, next to
+// "qv_configure.ini". Still recovered at start, so that an upgrade loses nothing.
+inline constexpr std::string_view kOldAppendJournalName = "qv_batch.journal";
+// A journal's name in the state folder: this, then 16 hexadecimal digits.
+inline constexpr std::string_view kAppendJournalPrefix = "journal-";
 
 struct JournalFile {
-  CodePageText path;
+  CodePageText path;  // canonical and absolute (in journals of the old place: as typed)
   std::uint64_t sizeBefore = 0;
   std::uint64_t byteCount = 0;
+  // The file's identity when it was recorded; journals of the old place have none.
+  bool identified = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 // An append about to be made: at most `byteCount` bytes to the file at `path`.
@@ -37,16 +48,23 @@ struct PlannedAppend {
   std::uint64_t byteCount = 0;
 };
 
-// The journal's record of `appends`, with each file's size as it is now. A file that
-// cannot be looked at is left out: its append fails on its own and writes nothing.
+// The journal's record of `appends`: each file's canonical path (resolved once, here,
+// so a later run in another folder finds the same file), its device, inode and size as
+// they are now. A file that cannot be resolved or looked at is left out: its append
+// fails on its own and writes nothing.
 std::vector<JournalFile> JournalFor(const std::vector<PlannedAppend>& appends);
 
 // Added to the message of a journal that could not be removed after its write (UTF-8).
 inline constexpr std::string_view kJournalLeftBehindUtf8 =
     "。写入已完整的文件在下次启动时保持原样，不会被撤回；仍请删除这个日志";
 
-// `folder` (code page, no trailing "/") + "/" + kAppendJournalName.
-CodePageText AppendJournalPath(std::string_view folder);
+// The journal of the files `files` in `folder` (code page, no trailing "/"):
+// kAppendJournalPrefix and a 64-bit hash of their paths in 16 hexadecimal digits. Two
+// writes to the same pair find the same journal; writes to other pairs, another.
+CodePageText AppendJournalPath(std::string_view folder, const std::vector<JournalFile>& files);
+
+// Whether `fileName` is a journal's name as AppendJournalPath gives it.
+bool IsAppendJournalName(std::string_view fileName);
 
 // What a journal holds: the files, and the process that wrote it, so that another
 // running copy of the program is never taken for a crashed one.
@@ -56,29 +74,28 @@ struct Journal {
 };
 
 // The journal's text and back; a text that is not a whole journal fails to parse. A
-// path holding a line break cannot be recorded and is refused.
+// path holding a line break, or a file without its identity, cannot be recorded and is
+// refused. The text of the old place (version 1, no identities) still parses.
 Result<std::string> JournalText(const Journal& journal);
 Result<Journal> ParseJournal(std::string_view text);
 
-// Writes the journal in `folder` as a whole (temporary file, flush, rename). A failure
-// names the journal and the reason; the batch must then not be written.
+// Writes the journal of `files` in `folder` as a whole (temporary file, flush, rename),
+// creating the folder (mode 0700) and its parents when missing. A failure names the
+// journal and the reason; the batch must then not be written.
 Status WriteAppendJournal(std::string_view folder, const std::vector<JournalFile>& files);
 
-// Removes the journal in `folder`; ok when there is none.
-Status RemoveAppendJournal(std::string_view folder);
+// Removes the journal of `files` in `folder`; ok when there is none.
+Status RemoveAppendJournal(std::string_view folder, const std::vector<JournalFile>& files);
 
-// Runs `append`, which makes the `appends`, inside a journal in `folder`. A single
-// write() is not safe from SIGKILL either: the kernel stops a write at a page boundary
-// when the process is killed, leaving part of an entry. When the journal cannot be
-// written, `append` runs without it, as it always did. Fails only when the journal
-// cannot be removed afterwards: the message then says what to do.
+// Removes the journal file at `path`; ok when there is none.
+Status RemoveJournalFile(const CodePageText& path);
+
+// Runs `append`, which makes the `appends`, inside a journal in `folder` (the state
+// folder). A single write() is not safe from SIGKILL either: the kernel stops a write
+// at a page boundary when the process is killed, leaving part of an entry. When the journal cannot
+// be written, `append` runs without it, as it always did. Fails only when the journal cannot be
+// removed afterwards: the message then says what to do.
 Status AppendWithJournal(std::string_view folder, const std::vector<PlannedAppend>& appends,
                          const std::function<void()>& append);
-
-// At start: acts on a journal left in `folder` and removes it, along with temporaries
-// of a journal write that was killed. Answers the notice to show (code page): what was
-// cut back, what was left alone and why; empty when there was no journal. A journal
-// whose process still runs (another copy of the program, writing now) is left alone.
-CodePageText RecoverAppendJournal(std::string_view folder);
 
 }  // namespace itemsmith

@@ -51,6 +51,20 @@ Utf8Text UserDataFolder(const char* xdgDataHome, const char* home) {
   return {};
 }
 
+Utf8Text UserStateFolder(const char* xdgStateHome, const char* home) {
+  if (IsAbsolute(xdgStateHome)) return (fs::path(xdgStateHome) / "itemsmith").string();
+  if (IsAbsolute(home)) return (fs::path(home) / ".local/state/itemsmith").string();
+  return {};
+}
+
+CodePageText CurrentUserStateFolder() {
+  const Utf8Text folder = UserStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  CodePageText converted = Utf8ToCodePage(folder);
+  // Converted back to another name, it would be another folder.
+  if (CodePageToUtf8(converted) != folder) return {};
+  return converted;
+}
+
 ToolFolder EnterToolFolder(const RunPaths& paths) {
   if (!IsInstalledExecutable(paths.executable, paths.installedBinFolder)) {
     return EnterProgramFolder(false, Status::Ok());

@@ -30,6 +30,16 @@ bool IsInstalledExecutable(const Utf8Text& executable, const Utf8Text& installed
 // "$HOME/.local/share/itemsmith"; "" when neither is usable.
 Utf8Text UserDataFolder(const char* xdgDataHome, const char* home);
 
+// Where the tool keeps what only this user's runs need between runs and no one edits
+// (the journals of appends under way): "$XDG_STATE_HOME/itemsmith" when XDG_STATE_HOME
+// is an absolute path, else "$HOME/.local/state/itemsmith"; "" when neither is usable.
+// Not the folder of the configuration, which several users or copies may share.
+Utf8Text UserStateFolder(const char* xdgStateHome, const char* home);
+
+// UserStateFolder of this process's environment, in the code page; "" when there is none
+// or its name cannot be held in the code page.
+CodePageText CurrentUserStateFolder();
+
 struct ToolFolder {
   CodePageText folder;  // as ProgramFolder answers it: a path in the code page, or "."
   bool installed = false;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "config/configuration.h"
-#include "entries/append_journal.h"
+#include "entries/journal_recovery.h"
 #include "fileutil/file_helpers.h"
 #include "platform/profile_file.h"
 
@@ -24,14 +24,21 @@ void PrepareDefaultFile(const FormValues& values, TextField box, std::string_vie
 
 }  // namespace
 
-CodePageText RecoverInterruptedWrites(std::string_view programFolder) {
+CodePageText RecoverInterruptedWrites(std::string_view programFolder,
+                                      std::string_view stateFolder) {
   RemoveStrayProfileTemporaries(ConfigurationPath(programFolder));
-  return RecoverAppendJournal(programFolder);
+  CodePageText notice = RecoverOldAppendJournal(programFolder);
+  if (stateFolder.empty()) return notice;
+  const CodePageText journals = RecoverAppendJournals(stateFolder);
+  if (!notice.empty() && !journals.empty()) notice += '\n';
+  notice += journals;
+  return notice;
 }
 
-Startup PrepareStartup(const FormValues& values, std::string_view programFolder) {
+Startup PrepareStartup(const FormValues& values, std::string_view programFolder,
+                       std::string_view stateFolder) {
   Startup startup;
-  if (CodePageText notice = RecoverInterruptedWrites(programFolder); !notice.empty()) {
+  if (CodePageText notice = RecoverInterruptedWrites(programFolder, stateFolder); !notice.empty()) {
     startup.notices.push_back(std::move(notice));
   }
   PrepareDefaultFile(values, &FormValues::clientFilePath, programFolder, "itemInfo_Sak.lub",

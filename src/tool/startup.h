@@ -12,11 +12,12 @@
 
 namespace itemsmith {
 
-// Clears what a killed process left in the program folder: temporaries of a save
-// ("qv_configure.ini.tmp-…") and the journal of a batch cut short, whose appends are
-// taken back where that is safe. Answers a notice saying what was done; empty when
-// nothing was to be done.
-CodePageText RecoverInterruptedWrites(std::string_view programFolder);
+// Clears what a killed process left: temporaries of a save in the program folder
+// ("qv_configure.ini.tmp-…"), the journals of writes cut short in the user's state
+// folder `stateFolder` (any pair's), and the journal older versions kept next to the
+// configuration; their appends are taken back where that is safe. Answers a notice
+// saying what was done; empty when nothing was to be done.
+CodePageText RecoverInterruptedWrites(std::string_view programFolder, std::string_view stateFolder);
 
 struct Startup {
   FieldUpdates updates;               // the default paths put into empty path boxes
@@ -25,7 +26,8 @@ struct Startup {
 
 // Recovers interrupted writes (above), puts default paths (program folder + "/" + file
 // name) into the path boxes that are empty in `values` and creates those files empty
-// when missing (a notice when that fails). `programFolder` has no trailing "/".
-Startup PrepareStartup(const FormValues& values, std::string_view programFolder);
+// when missing (a notice when that fails). Neither folder has a trailing "/".
+Startup PrepareStartup(const FormValues& values, std::string_view programFolder,
+                       std::string_view stateFolder);
 
 }  // namespace itemsmith

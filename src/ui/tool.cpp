@@ -23,15 +23,16 @@
 
 namespace itemsmith {
 
-Tool::Tool(std::string programFolder)
+Tool::Tool(std::string programFolder, std::string stateFolder)
     : programFolder_(std::move(programFolder)),
+      stateFolder_(std::move(stateFolder)),
       window_(std::make_unique<MainWindow>()),
       tasks_(std::make_unique<AsyncTasks>()),
       notices_(std::make_unique<WindowNotices>(*window_, *tasks_)),
       binder_(std::make_unique<FormBinder>(*window_)),
       log_(std::make_unique<LastWriteLog>()),
       checks_(std::make_unique<TargetChecks>()),
-      writer_(std::make_unique<EntryWriter>(*notices_, log_.get(), programFolder_)) {
+      writer_(std::make_unique<EntryWriter>(*notices_, log_.get(), stateFolder_)) {
   // The second page is hidden at start: it is built once the first paint is done.
   QObject::connect(window_.get(), &MainWindow::completingStart, window_.get(),
                    [this] { BuildBatchPage(); });
@@ -48,8 +49,8 @@ void Tool::BuildBatchPage() {
   // Built hidden, so that showing the page shows its controls, whenever that is.
   const bool shown = page->isVisible();
   page->hide();
-  batchPage_ = std::make_unique<BatchPage>(page, *binder_, *tasks_, *writer_, *log_, *checks_,
-                                           programFolder_);
+  batchPage_ =
+      std::make_unique<BatchPage>(page, *binder_, *tasks_, *writer_, *log_, *checks_, stateFolder_);
   page->setVisible(shown);
 }
 
@@ -59,7 +60,7 @@ void Tool::Start() {
   window_->show();
   window_->activateWindow();  // without a window manager nothing else gives it the focus
   // Still inside the same GUI-thread turn as show(): no user event can come first.
-  const Startup startup = PrepareStartup(binder_->Read(), programFolder_);
+  const Startup startup = PrepareStartup(binder_->Read(), programFolder_, stateFolder_);
   for (const CodePageText& notice : startup.notices) notices_->PostNotice(notice);
   window_->tabControl()->SetCurrentPage(0);
   binder_->Show(startup.updates);

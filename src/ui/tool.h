@@ -23,9 +23,10 @@ struct TargetChecks;
 
 class Tool {
  public:
-  // `programFolder`: where the default files and the configuration live, in the tool's
-  // code page, without a trailing "/". GUI thread, with a QApplication.
-  explicit Tool(std::string programFolder);
+  // `programFolder`: where the default files and the configuration live; `stateFolder`:
+  // where the journals of writes under way live (the user's state folder). Both in the
+  // tool's code page, without a trailing "/". GUI thread, with a QApplication.
+  Tool(std::string programFolder, std::string stateFolder);
   ~Tool();  // as Shutdown
   Tool(const Tool&) = delete;
   Tool& operator=(const Tool&) = delete;
@@ -52,6 +53,7 @@ class Tool {
   void Load();
 
   std::string programFolder_;
+  std::string stateFolder_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<AsyncTasks> tasks_;
   std::unique_ptr<WindowNotices> notices_;

@@ -4,6 +4,7 @@
 #include "entries/append_journal.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -13,9 +14,11 @@
 #include "batch/batch_write.h"
 #include "cli/command_line.h"
 #include "config/configuration.h"
+#include "entries/journal_recovery.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "platform/running_process.h"
+#include "support/journal_files.h"
 #include "support/running_copy.h"
 #include "support/target_files.h"
 #include "support/test_files.h"
@@ -28,9 +31,13 @@ namespace fs = std::filesystem;
 
 std::string Utf8(const std::string& codePage) { return CodePageToUtf8(codePage); }
 
+// What a test writes by hand where a journal of the state folder goes.
+std::string HandJournal(const std::string& folder) { return folder + "/journal-00000000000000aa"; }
+
 TEST(AppendJournal, TextReadsBackAndBrokenTextIsRefused) {
-  const std::vector<JournalFile> files = {{Utf8ToCodePage("/srv/道具/itemInfo_Sak.lub"), 10, 20},
-                                          {"/srv/a b/item_db.yml", 0, 18446744073709551615ull}};
+  const std::vector<JournalFile> files = {
+      {Utf8ToCodePage("/srv/道具/itemInfo_Sak.lub"), 10, 20, true, 2049, 131},
+      {"/srv/a b/item_db.yml", 0, 18446744073709551615ull, true, 18446744073709551615ull, 0}};
   Result<std::string> text = JournalText({4242, files});
   ASSERT_TRUE(text.ok());
   Result<Journal> back = ParseJournal(text.value);
@@ -41,13 +48,16 @@ TEST(AppendJournal, TextReadsBackAndBrokenTextIsRefused) {
     EXPECT_EQ(back.value.files[i].path, files[i].path);
     EXPECT_EQ(back.value.files[i].sizeBefore, files[i].sizeBefore);
     EXPECT_EQ(back.value.files[i].byteCount, files[i].byteCount);
+    EXPECT_TRUE(back.value.files[i].identified);
+    EXPECT_EQ(back.value.files[i].device, files[i].device);
+    EXPECT_EQ(back.value.files[i].inode, files[i].inode);
   }
   const std::string whole = text.value;
   const std::string broken[] = {
       "",
       whole.substr(0, whole.size() - 4),  // no end line
       whole.substr(0, whole.size() - 1),
-      "itemsmith batch journal 2\npid 1\nend\n",
+      "itemsmith batch journal 3\npid 1\nend\n",
       "itemsmith batch journal 1\nend\n",  // no process
       "itemsmith batch journal 1\npid x\nend\n",
       "itemsmith batch journal 1\npid 1\n10 20\nend\n",
@@ -55,11 +65,20 @@ TEST(AppendJournal, TextReadsBackAndBrokenTextIsRefused) {
       "itemsmith batch journal 1\npid 1\n10 -1 /a\nend\n",
       "itemsmith batch journal 1\npid 1\n10 20 \nend\n",
       "itemsmith batch journal 1\npid 1\n99999999999999999999 1 /a\nend\n",
+      "itemsmith batch journal 2\npid 1\n10 20 /a\nend\n",  // no identity
+      "itemsmith batch journal 2\npid 1\n1 x 10 20 /a\nend\n",
       whole + "junk",
   };
   for (const std::string& text : broken) EXPECT_FALSE(ParseJournal(text).ok()) << text;
-  EXPECT_FALSE(JournalText({1, {{"/a\nb", 0, 1}}}).ok());
-  EXPECT_TRUE(ParseJournal("itemsmith batch journal 1\npid 1\nend\n").ok());
+  EXPECT_FALSE(JournalText({1, {{"/a\nb", 0, 1, true}}}).ok());
+  EXPECT_FALSE(JournalText({1, {{"/a", 0, 1}}}).ok());  // a file without its identity
+  EXPECT_TRUE(ParseJournal("itemsmith batch journal 2\npid 1\nend\n").ok());
+  // The old place's journals carry no identities and still parse.
+  Result<Journal> old = ParseJournal("itemsmith batch journal 1\npid 7\n10 20 c.lub\nend\n");
+  ASSERT_TRUE(old.ok());
+  ASSERT_EQ(old.value.files.size(), 1u);
+  EXPECT_EQ(old.value.files[0].path, "c.lub");
+  EXPECT_FALSE(old.value.files[0].identified);
 }
 
 // One recorded file as a crash may have left it, and what the start makes of it.
@@ -89,13 +108,13 @@ TEST(AppendJournal, StartCutsBackOnlyWhatTheBatchCanHaveWritten) {
     const std::string file = folder.path + "/item_db.yml";
     const std::string content = (old + batch + "ZZ").substr(0, rc.after);
     WriteFile(file, content);
-    ASSERT_TRUE(WriteAppendJournal(folder.path, {{file, old.size(), batch.size()}}).ok());
-    const std::string notice = Utf8(RecoverAppendJournal(folder.path));
+    ASSERT_TRUE(WriteAppendJournal(folder.path, {Recorded(file, old.size(), batch.size())}).ok());
+    const std::string notice = Utf8(RecoverAppendJournals(folder.path));
     EXPECT_NE(notice.find(rc.saysUtf8), std::string::npos) << notice;
     EXPECT_NE(notice.find(file), std::string::npos) << notice;  // says where
     EXPECT_EQ(ReadFile(file), rc.cut ? old : content);
-    EXPECT_FALSE(fs::exists(Utf8(AppendJournalPath(folder.path))));
-    EXPECT_TRUE(RecoverAppendJournal(folder.path).empty());  // acted on once
+    EXPECT_TRUE(AppendJournalsIn(folder.path).empty());
+    EXPECT_TRUE(RecoverAppendJournals(folder.path).empty());  // acted on once
   }
 }
 
@@ -132,14 +151,14 @@ TEST(AppendJournal, AWholeAppendIsCutOnlyWhenItsPartnerShowsTheWriteStopped) {
     WriteFile(client, clientNow);
     WriteFile(server, serverNow);
     const bool serverAsked = std::string(pc.name).find("nothing asked") == std::string::npos;
-    ASSERT_TRUE(
-        WriteAppendJournal(folder.path, {{client, oldClient.size(), clientWrite.size()},
-                                         {server, oldServer.size(), serverAsked ? 50u : 0u}})
-            .ok());
-    const std::string notice = Utf8(RecoverAppendJournal(folder.path));
+    ASSERT_TRUE(WriteAppendJournal(folder.path,
+                                   {Recorded(client, oldClient.size(), clientWrite.size()),
+                                    Recorded(server, oldServer.size(), serverAsked ? 50u : 0u)})
+                    .ok());
+    const std::string notice = Utf8(RecoverAppendJournals(folder.path));
     EXPECT_EQ(ReadFile(client), pc.cutClient ? oldClient : clientNow) << notice;
     EXPECT_EQ(ReadFile(server), pc.cutServer ? oldServer : serverNow) << notice;
-    EXPECT_FALSE(fs::exists(Utf8(AppendJournalPath(folder.path))));
+    EXPECT_TRUE(AppendJournalsIn(folder.path).empty());
   }
 }
 
@@ -150,21 +169,24 @@ TEST(AppendJournal, FilesThatCannotBeCutAreLeftAloneAndNamed) {
   const std::string good = folder.path + "/item_db.yml";
   fs::create_directory(directory);
   WriteFile(good, "old+part");
-  ASSERT_TRUE(
-      WriteAppendJournal(folder.path, {{missing, 0, 5}, {directory, 0, 5}, {good, 3, 10}}).ok());
-  const std::string notice = Utf8(RecoverAppendJournal(folder.path));
+  ASSERT_TRUE(WriteAppendJournal(folder.path, {Recorded(missing, 0, 5), Recorded(directory, 0, 5),
+                                               Recorded(good, 3, 10)})
+                  .ok());
+  const std::string notice = Utf8(RecoverAppendJournals(folder.path));
   EXPECT_NE(notice.find(missing + ": 无法打开"), std::string::npos) << notice;
   EXPECT_NE(notice.find(directory), std::string::npos) << notice;
   EXPECT_EQ(ReadFile(good), "old");  // the others do not stop it
   EXPECT_TRUE(fs::is_directory(directory));
 
   // A journal that is not whole names itself and touches nothing.
-  WriteFile(Utf8(AppendJournalPath(folder.path)), "itemsmith batch journal 1\npid 1\n3 10 " + good);
+  const std::string journal = HandJournal(folder.path);
+  WriteFile(journal, "itemsmith batch journal 1\npid 1\n3 10 " + good);
   WriteFile(good, "old+part");
-  const std::string broken = Utf8(RecoverAppendJournal(folder.path));
+  const std::string broken = Utf8(RecoverAppendJournals(folder.path));
   EXPECT_NE(broken.find("格式不对"), std::string::npos) << broken;
+  EXPECT_NE(broken.find(journal), std::string::npos) << broken;
   EXPECT_EQ(ReadFile(good), "old+part");
-  EXPECT_FALSE(fs::exists(Utf8(AppendJournalPath(folder.path))));
+  EXPECT_FALSE(fs::exists(journal));
 
   // The journal of another copy of the program that is still running (a child of this
   // one stands in for it) is its own business: nothing is cut and the journal stays.
@@ -172,25 +194,28 @@ TEST(AppendJournal, FilesThatCannotBeCutAreLeftAloneAndNamed) {
   WriteFile(good, "old+part");
   const std::string running =
       "itemsmith batch journal 1\npid " + std::to_string(copy.pid) + "\n3 10 " + good + "\nend\n";
-  WriteFile(Utf8(AppendJournalPath(folder.path)), running);
-  EXPECT_NE(Utf8(RecoverAppendJournal(folder.path)).find("正在写入"), std::string::npos);
+  WriteFile(journal, running);
+  EXPECT_NE(Utf8(RecoverAppendJournals(folder.path)).find("正在写入"), std::string::npos);
   EXPECT_EQ(ReadFile(good), "old+part");
-  EXPECT_EQ(ReadFile(Utf8(AppendJournalPath(folder.path))), running);
+  EXPECT_EQ(ReadFile(journal), running);
 
   // An id that another program holds now (after a restart, say) is not a running copy:
   // the journal is stale and acted on.
   const std::string stale = "itemsmith batch journal 1\npid 1\n3 10 " + good + "\nend\n";
   ASSERT_NE(ProcessName(1), ProcessName(CurrentProcessId()));
-  WriteFile(Utf8(AppendJournalPath(folder.path)), stale);
-  EXPECT_NE(Utf8(RecoverAppendJournal(folder.path)).find("上次的写入没有完成"), std::string::npos);
+  WriteFile(journal, stale);
+  EXPECT_NE(Utf8(RecoverAppendJournals(folder.path)).find("上次的写入没有完成"), std::string::npos);
   EXPECT_EQ(ReadFile(good), "old");
-  EXPECT_FALSE(fs::exists(Utf8(AppendJournalPath(folder.path))));
+  EXPECT_FALSE(fs::exists(journal));
 }
 
 // Two target files and a form naming them, with three lines for a batch.
 struct BatchFolder : TargetFiles {
   BatchFolder() { form.autoIncrement = true; }
-  std::string journal() const { return Utf8(AppendJournalPath(temp.path)); }
+  // The journal of this pair, in the temporary folder standing in for the state folder.
+  std::string journal() const {
+    return Utf8(AppendJournalPath(temp.path, {Recorded(client, 0, 0), Recorded(server, 0, 0)}));
+  }
 
   FormValues form = Form();
   const std::string lines = "A--1--a\r\nB--2--b\r\nC--3--c\r\n";
@@ -214,7 +239,7 @@ TEST(AppendJournal, BatchRemovesItsJournalAndRefusesWithoutOne) {
   written =
       WriteBatch(PlanBatch(blocked.form, blocked.lines, {}), {}, {}, nullptr, blocked.temp.path);
   ASSERT_FALSE(written.ok());
-  EXPECT_NE(Utf8(written.status.message()).find("qv_batch.journal"), std::string::npos);
+  EXPECT_NE(Utf8(written.status.message()).find(blocked.journal()), std::string::npos);
   EXPECT_EQ(ReadFile(blocked.client), "tbl = {\r\n");
   EXPECT_EQ(ReadFile(blocked.server), "Body:\r\n");
 }
@@ -234,13 +259,13 @@ TEST(AppendJournal, CountsMatchTheWriteWhenThePlanDidNotBuild) {
   const std::string clientOnce = ReadFile(folder.client);
   const std::string serverOnce = ReadFile(folder.server);
   const std::vector<JournalFile> journal = {
-      {folder.client, clientOnce.size(), summary.clientBytes},
-      {folder.server, serverOnce.size(), summary.serverBytes}};
+      Recorded(folder.client, clientOnce.size(), summary.clientBytes),
+      Recorded(folder.server, serverOnce.size(), summary.serverBytes)};
   ASSERT_TRUE(WriteAppendJournal(folder.temp.path, journal).ok());
   ASSERT_TRUE(WriteBatch(plan).ok());
   const std::string clientTwice = ReadFile(folder.client);
   const std::string serverTwice = ReadFile(folder.server);
-  EXPECT_FALSE(RecoverInterruptedWrites(folder.temp.path).empty());
+  EXPECT_FALSE(RecoverInterruptedWrites(folder.temp.path, folder.temp.path).empty());
   EXPECT_EQ(ReadFile(folder.client), clientTwice);
   EXPECT_EQ(ReadFile(folder.server), serverTwice);
 
@@ -248,7 +273,7 @@ TEST(AppendJournal, CountsMatchTheWriteWhenThePlanDidNotBuild) {
   // second batch in both files.
   ASSERT_TRUE(WriteAppendJournal(folder.temp.path, journal).ok());
   fs::resize_file(folder.server, serverTwice.size() - 3);
-  EXPECT_FALSE(RecoverInterruptedWrites(folder.temp.path).empty());
+  EXPECT_FALSE(RecoverInterruptedWrites(folder.temp.path, folder.temp.path).empty());
   EXPECT_EQ(ReadFile(folder.client), clientOnce);
   EXPECT_EQ(ReadFile(folder.server), serverOnce);
 }
@@ -273,9 +298,9 @@ TEST(AppendJournal, AJournalThatCannotBeRemovedLeavesAWrittenBatchASuccess) {
                                             {}, &log, folder.temp.path);
   ASSERT_TRUE(written.ok()) << Utf8(written.status.message());
   EXPECT_EQ(written.value.written, 3u);
-  EXPECT_NE(Utf8(written.value.notices).find("qv_batch.journal"), std::string::npos)
+  EXPECT_NE(Utf8(written.value.notices).find(journal), std::string::npos)
       << Utf8(written.value.notices);
-  EXPECT_NE(Utf8(SummaryText(written.value)).find("qv_batch.journal"), std::string::npos);
+  EXPECT_NE(Utf8(SummaryText(written.value)).find(journal), std::string::npos);
   BatchFolder plain;
   ASSERT_TRUE(WriteBatch(PlanBatch(plain.form, plain.lines, {})).ok());
   EXPECT_EQ(ReadFile(folder.client), ReadFile(plain.client));
@@ -291,32 +316,32 @@ TEST(AppendJournal, WindowStartAndCommandLineBatchActOnAJournal) {
   // user told once.
   BatchFolder folder;
   WriteFile(folder.client, "tbl = {\r\nhalf an ent");
-  ASSERT_TRUE(WriteAppendJournal(folder.temp.path, {{folder.client, 9, 100}}).ok());
+  ASSERT_TRUE(WriteAppendJournal(folder.temp.path, {Recorded(folder.client, 9, 100)}).ok());
   const std::string stray = ConfigurationPath(folder.temp.path) + ".tmp-" +
                             std::to_string(0x7ffffffe) + "-0";  // no such process
   WriteFile(stray, std::string(1000, 'x'));
-  const Startup startup = PrepareStartup(DefaultFormValues(), folder.temp.path);
+  const Startup startup = PrepareStartup(DefaultFormValues(), folder.temp.path, folder.temp.path);
   EXPECT_EQ(ReadFile(folder.client), "tbl = {\r\n");
   EXPECT_FALSE(fs::exists(stray));
   ASSERT_EQ(startup.notices.size(), 1u);
   EXPECT_NE(Utf8(startup.notices[0]).find("上次的写入没有完成"), std::string::npos);
 
-  // The command line's batch, with the journal next to --config.
+  // The command line's batch, with the journal in the state folder it is given.
   ASSERT_TRUE(SaveConfiguration(folder.Form(), ConfigurationPath(folder.temp.path)).ok());
   WriteFile(folder.client, "");
   WriteFile(folder.server, "  - Id: 5");
-  ASSERT_TRUE(WriteAppendJournal(folder.temp.path, {{folder.server, 0, 50}}).ok());
+  ASSERT_TRUE(WriteAppendJournal(folder.temp.path, {Recorded(folder.server, 0, 50)}).ok());
   const std::string linesPath = folder.temp.path + "/lines.txt";
   WriteFile(linesPath, "A--1--a\r\n");
   const std::string config = ConfigurationPath(folder.temp.path);
   const char* argv[] = {"itemsmith",    "batch",   "--config",
                         config.c_str(), "--lines", linesPath.c_str()};
   std::ostringstream out, err;
-  EXPECT_EQ(RunCommandLine(6, argv, out, err), kExitDone) << err.str();
+  EXPECT_EQ(RunCommandLine(6, argv, out, err, folder.temp.path), kExitDone) << err.str();
   EXPECT_NE(err.str().find("上次的写入没有完成"), std::string::npos) << err.str();
   EXPECT_FALSE(ReadFile(folder.server).empty());
   EXPECT_EQ(ReadFile(folder.server).find("Id: 5"), std::string::npos);  // the cut happened
-  EXPECT_FALSE(fs::exists(folder.journal()));
+  EXPECT_TRUE(AppendJournalsIn(folder.temp.path).empty());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "model/catalogs.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
+#include "support/journal_files.h"
 #include "support/target_files.h"
 #include "support/test_files.h"
 
@@ -43,11 +44,12 @@ struct CliFolder : TargetFiles {
     std::vector<const char*> argv;
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     std::ostringstream out, err;
-    const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+    const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, state);
     return {status, out.str(), err.str()};
   }
 
   std::string config, lines;
+  std::string state = temp.path + "/state";  // the user's state folder
   FormValues form = Form();
 };
 
@@ -104,11 +106,12 @@ TEST(CommandLine, DryRunPrintsThePreviewAndWritesNothing) {
   EXPECT_EQ(ReadFile(s.client), "");
   EXPECT_EQ(ReadFile(s.server), "");
 
-  // A journal of a write cut short waits next to the configuration: the dry run leaves
-  // it and the file it would cut alone, and says so; the real run then acts on it.
+  // A journal of a write cut short waits in the state folder: the dry run leaves it and
+  // the file it would cut alone, and says so; the real run then acts on it.
   WriteFile(s.server, "Body:\r\nhalf an ent");
-  ASSERT_TRUE(WriteAppendJournal(s.temp.path, {{s.server, 7, 100}}).ok());
-  const std::string journal = CodePageToUtf8(AppendJournalPath(s.temp.path));
+  const std::vector<JournalFile> files = {Recorded(s.server, 7, 100)};
+  ASSERT_TRUE(WriteAppendJournal(s.state, files).ok());
+  const std::string journal = CodePageToUtf8(AppendJournalPath(s.state, files));
   run =
       s.Call({"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--dry-run"});
   EXPECT_NE(run.err.find(journal), std::string::npos) << run.err;

@@ -19,6 +19,7 @@
 #include "entries/append_entries.h"
 #include "entries/append_journal.h"
 #include "entries/entry_writer.h"
+#include "entries/journal_recovery.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "support/test_files.h"
@@ -73,6 +74,7 @@ std::optional<size_t> WholeUnitsAfter(const std::string& content, const std::str
 
 size_t FilesNamedLike(const std::string& folder, const std::string& prefix) {
   size_t count = 0;
+  if (!fs::exists(folder)) return 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().filename().string().rfind(prefix, 0) == 0) ++count;
   }
@@ -108,7 +110,7 @@ TEST(Crash, KilledSaveLeavesTheOldOrTheNewFileWhole) {
     const std::string content = ReadFile(path);
     ASSERT_TRUE(content == contentA || content == contentB) << content.size() << " bytes";
     // The next start clears what the killed save left.
-    EXPECT_EQ(RecoverInterruptedWrites(folder.path), "");
+    EXPECT_EQ(RecoverInterruptedWrites(folder.path, folder.path + "/state"), "");
     ASSERT_EQ(FilesNamedLike(folder.path, "qv_configure.ini.tmp-"), 0u);
     ASSERT_EQ(ReadFile(path), content);
   }
@@ -131,6 +133,7 @@ struct ItemFiles {
   static constexpr const char* kServerOld = "Body:\r\n";
   TempFolder temp;
   std::string client, server;
+  std::string state = temp.path + "/state";  // the user's state folder, with the journals
 };
 
 struct SilentSink : NoticeSink {
@@ -149,13 +152,14 @@ TEST(Crash, KilledInsertLeavesWholeEntriesOnly) {
     files.Reset();
     KillDuring(random, 3000, [&] {
       SilentSink sink;
-      EntryWriter writer(sink, nullptr, files.temp.path);
+      EntryWriter writer(sink, nullptr, files.state);
       for (;;) {
         writer.Submit(entries, [](const BuiltEntries&) { return true; });
         writer.Drain();
       }
     });
-    RecoverInterruptedWrites(files.temp.path);
+    RecoverInterruptedWrites(files.temp.path, files.state);
+    ASSERT_EQ(FilesNamedLike(files.state, std::string(kAppendJournalPrefix)), 0u);
     const std::string client = ReadFile(files.client);
     const std::string server = ReadFile(files.server);
     const auto clients = WholeUnitsAfter(client, files.kClientOld, entries.clientEntry);
@@ -208,10 +212,10 @@ void KillBatches(const BatchUnits& units, const ItemFiles& files, int kills, int
     SCOPED_TRACE("kill " + std::to_string(kill) + ", seed " + std::to_string(seed));
     files.Reset();
     KillDuring(random, maxDelayMicros,
-               [&] { (void)WriteBatch(units.plan, {}, {}, nullptr, files.temp.path); });
-    if (!RecoverInterruptedWrites(files.temp.path).empty()) ++cutBack;
-    ASSERT_FALSE(fs::exists(CodePageToUtf8(AppendJournalPath(files.temp.path))));
-    ASSERT_EQ(FilesNamedLike(files.temp.path, std::string(kAppendJournalName) + ".tmp-"), 0u);
+               [&] { (void)WriteBatch(units.plan, {}, {}, nullptr, files.state); });
+    if (!RecoverInterruptedWrites(files.temp.path, files.state).empty()) ++cutBack;
+    // Neither the journal nor a temporary of it is left.
+    ASSERT_EQ(FilesNamedLike(files.state, std::string(kAppendJournalPrefix)), 0u);
     const auto clients = WholeUnitsAfter(ReadFile(files.client), files.kClientOld, units.client);
     const auto servers = WholeUnitsAfter(ReadFile(files.server), files.kServerOld, units.server);
     ASSERT_TRUE(clients.has_value());

@@ -20,6 +20,7 @@
 #include "config/configuration.h"
 #include "entries/append_journal.h"
 #include "entries/entry_writer.h"
+#include "entries/journal_recovery.h"
 #include "model/field_updates.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
@@ -124,7 +125,7 @@ void FullDiskScenario(const std::string& folder) {
   EXPECT_EQ(ReadFile(client), "tbl = {\r\n");
   EXPECT_EQ(ReadFile(server), "Body:\r\n");
   EXPECT_EQ(Temporaries(folder), 0u);
-  EXPECT_FALSE(fs::exists(CodePageToUtf8(AppendJournalPath(folder))));
+  EXPECT_TRUE(AppendJournalsIn(folder).empty());
 
   // Room again, and work of a size that fits: it goes through.
   disk.Free();

@@ -67,6 +67,29 @@ TEST(InstallMode, UserDataFolderFollowsTheXdgRules) {
   EXPECT_EQ(UserDataFolder("", "relative"), "");
 }
 
+// The state folder follows the same rules with its own variable and default, and never
+// falls back to the data folder's variable.
+TEST(InstallMode, UserStateFolderFollowsTheXdgRules) {
+  struct Case {
+    const char* xdgStateHome;
+    const char* home;
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"/state", "/home/u", "/state/itemsmith"},
+      {"/state/", "/home/u", "/state/itemsmith"},
+      {nullptr, "/home/u", "/home/u/.local/state/itemsmith"},
+      {"", "/home/u", "/home/u/.local/state/itemsmith"},
+      {"relative", "/home/u", "/home/u/.local/state/itemsmith"},
+      {nullptr, nullptr, ""},
+      {"", "relative", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(UserStateFolder(c.xdgStateHome, c.home), c.folder)
+        << (c.xdgStateHome ? c.xdgStateHome : "(unset)") << ", " << (c.home ? c.home : "(unset)");
+  }
+}
+
 TEST(InstallMode, InstalledToolUsesAndEntersTheUsersDataFolder) {
   CurrentFolderGuard guard;
   Installation install;

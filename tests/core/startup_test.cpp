@@ -30,7 +30,7 @@ TEST(Startup, FirstStartCreatesBothFilesAndNamesThem) {
   const std::string folder = temp.path + Utf8ToCodePage("/道具工具");
   fs::create_directory(fs::path(temp.path) / "道具工具");
   const FormValues before = DefaultFormValues();
-  const Startup startup = PrepareStartup(before, folder);
+  const Startup startup = PrepareStartup(before, folder, folder);
   const FormValues form = Shown(before, startup);
 
   EXPECT_EQ(form.clientFilePath, folder + "/itemInfo_Sak.lub");
@@ -54,7 +54,7 @@ TEST(Startup, LeavesTypedPathsAndExistingFilesAlone) {
   std::ofstream(temp.path + "/itemInfo_Sak.lub", std::ios::binary) << "tbl = {}\r\n";
   FormValues before = DefaultFormValues();
   before.serverFilePath = typed;
-  const Startup startup = PrepareStartup(before, temp.path);
+  const Startup startup = PrepareStartup(before, temp.path, temp.path);
   const FormValues form = Shown(before, startup);
 
   EXPECT_EQ(form.serverFilePath, typed);
@@ -71,7 +71,7 @@ TEST(Startup, AFolderThatCannotBeWrittenGivesANoticePerFile) {
   // folder the user may not write.
   const std::string folder = temp.path + "/program";
   std::ofstream(folder, std::ios::binary) << "not a folder";
-  const Startup startup = PrepareStartup(DefaultFormValues(), folder);
+  const Startup startup = PrepareStartup(DefaultFormValues(), folder, folder);
 
   EXPECT_EQ(startup.notices, (std::vector<std::string>{
                                  folder + "/itemInfo_Sak.lub: Not a directory",

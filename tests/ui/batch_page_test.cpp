@@ -39,7 +39,7 @@ namespace c = controls;
 class BatchPageTest : public testing::Test {
  protected:
   void SetUp() override {
-    tool = std::make_unique<Tool>(temp.path);
+    tool = std::make_unique<Tool>(temp.path, temp.path + "/state");
     tool->Start();
     tool->window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&tool->window()));

@@ -20,7 +20,7 @@ TEST(Screenshot, RendersTheWindow) {
   const char* path = std::getenv("ITEMSMITH_SCREENSHOT");
   if (!path || !*path) GTEST_SKIP() << "ITEMSMITH_SCREENSHOT is not set";
   TempFolder folder;
-  Tool tool(folder.path);
+  Tool tool(folder.path, folder.path + "/state");
   tool.Start();
   tool.window().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&tool.window()));

@@ -44,7 +44,7 @@ namespace itemsmith {
 class ToolTest : public testing::Test {
  protected:
   void SetUp() override {
-    tool = std::make_unique<Tool>(folder);
+    tool = std::make_unique<Tool>(folder, folder + "/state");
     tool->Start();
     tool->window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&tool->window()));

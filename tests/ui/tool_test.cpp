@@ -18,7 +18,7 @@ TEST(ToolStart, SecondPageIsBuiltAfterTheFirstPaint) {
         QString::fromUtf8(batch_controls::kLines.data(), batch_controls::kLines.size()));
   };
   {
-    Tool tool(temp.path);
+    Tool tool(temp.path, temp.path + "/state");
     tool.Start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool.window()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return lines(tool) != nullptr; }));
@@ -27,7 +27,7 @@ TEST(ToolStart, SecondPageIsBuiltAfterTheFirstPaint) {
     EXPECT_TRUE(lines(tool)->isVisible());
   }
   {
-    Tool tool(temp.path);
+    Tool tool(temp.path, temp.path + "/state");
     tool.Start();
     ASSERT_EQ(lines(tool), nullptr);  // shown, not painted yet
     tool.window().tabControl()->SetCurrentPage(1);
@@ -46,7 +46,7 @@ TEST(ToolStart, SecondPageIsBuiltAfterTheFirstPaint) {
 TEST(ToolStart, ClosedBeforeTheFirstPaintShutsDownCleanly) {
   TempFolder temp;
   {
-    Tool tool(temp.path);
+    Tool tool(temp.path, temp.path + "/state");
     tool.Start();  // shown, but no event handled: nothing painted yet
   }
   EXPECT_TRUE(fs::is_regular_file(fs::path(temp.path) / "item_db.yml"));

@@ -1,0 +1,246 @@
+#include "entries/journal_recovery.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <set>
+#include <string>
+
+#include "entries/append_journal.h"
+#include "entries/not_written.h"
+#include "fileutil/file_helpers.h"
+#include "platform/code_page.h"
+#include "platform/posix_file.h"
+#include "platform/replace_file.h"
+#include "platform/running_process.h"
+
+namespace itemsmith {
+namespace {
+
+// One recorded file as the start finds it.
+enum class FileState {
+  kUnknown,    // cannot be opened or looked at, or not a regular file
+  kUntouched,  // its size before: nothing of the append arrived
+  kPartial,    // more than before, less than the whole append
+  kWhole,      // its size before plus the whole append
+  kOutside,    // neither: another program changed it since
+  kReplaced,   // another file now stands at the recorded path
+};
+
+struct FoundFile {
+  const JournalFile* file = nullptr;
+  UniqueFd fd;
+  FileState state = FileState::kUnknown;
+  std::uint64_t size = 0;
+  CodePageText line;  // what happened, as one line of the notice
+};
+
+FoundFile LookAt(const JournalFile& file) {
+  FoundFile found;
+  found.file = &file;
+  const CodePageText where = file.path + ": ";
+  found.fd = OpenFile(CodePageToUtf8(file.path), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!found.fd.valid()) {
+    const int code = errno;
+    found.line = where + Utf8ToCodePage("无法打开，未改动：") + ErrorText(code);
+    return found;
+  }
+  struct stat info;
+  if (::fstat(found.fd.get(), &info) != 0) {
+    const int code = errno;
+    found.line = where + Utf8ToCodePage("无法读取文件信息，未改动：") + ErrorText(code);
+    return found;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    found.line = where + Utf8ToCodePage("不是普通文件，未改动");
+    return found;
+  }
+  if (file.identified && (static_cast<std::uint64_t>(info.st_dev) != file.device ||
+                          static_cast<std::uint64_t>(info.st_ino) != file.inode)) {
+    found.state = FileState::kReplaced;
+    return found;
+  }
+  found.size = static_cast<std::uint64_t>(info.st_size);
+  if (found.size == file.sizeBefore + file.byteCount) {
+    found.state = FileState::kWhole;  // an append of 0 bytes is whole, never untouched
+  } else if (found.size == file.sizeBefore) {
+    found.state = FileState::kUntouched;
+  } else if (found.size > file.sizeBefore && found.size - file.sizeBefore < file.byteCount) {
+    found.state = FileState::kPartial;
+  } else {
+    found.state = FileState::kOutside;
+  }
+  return found;
+}
+
+constexpr std::string_view kReplacedUtf8 =
+    "已不是中断的写入所写的那个文件（设备号或 i "
+    "节点号与日志记下的不同：它在写入之后被替换或移走了），"
+    "未改动；如果原来的文件被移到了别处，请检查那个文件的末尾是否有不完整的条目";
+
+CodePageText Sizes(const FoundFile& found) {
+  return std::to_string(found.size) + Utf8ToCodePage(" 字节，写入前 ") +
+         std::to_string(found.file->sizeBefore) + Utf8ToCodePage(" 字节，本次 ") +
+         std::to_string(found.file->byteCount) + Utf8ToCodePage(" 字节");
+}
+
+// Cuts one file back to its size before the append; answers the notice's line.
+CodePageText CutBack(const FoundFile& found) {
+  const JournalFile& file = *found.file;
+  const CodePageText where = file.path + ": ";
+  if (const std::error_code error =
+          TruncateFile(found.fd.get(), static_cast<off_t>(file.sizeBefore))) {
+    return where + Utf8ToCodePage("截断失败，未改动：") + ErrorText(error.value());
+  }
+  return where + Utf8ToCodePage("已去掉中断的写入留下的 ") +
+         std::to_string(found.size - file.sizeBefore) + Utf8ToCodePage(" 字节，恢复为写入前的 ") +
+         std::to_string(file.sizeBefore) + Utf8ToCodePage(" 字节");
+}
+
+// Puts the recorded files back as they were before the write, where they may be.
+// A partial append is always cut back: part of an entry is never wanted. A file that
+// holds its whole append is cut back only when another file of the same write shows
+// that the write stopped before its end (that file untouched or partial); when every
+// file holds its whole append, the write was complete and only its journal was left
+// behind (the process was killed just before removing it, or removing it failed), so
+// nothing is cut. A file changed or replaced by another program since is never cut; when one is,
+// the others' whole appends are kept too, since nothing shows whether the write ended.
+std::vector<CodePageText> RecoverFiles(const std::vector<JournalFile>& files, bool& complete) {
+  std::vector<FoundFile> found;
+  found.reserve(files.size());
+  bool stopped = false;
+  complete = !files.empty();
+  for (const JournalFile& file : files) {
+    found.push_back(LookAt(file));
+    const FileState state = found.back().state;
+    if (state == FileState::kPartial || state == FileState::kUntouched) stopped = true;
+    if (state != FileState::kWhole) complete = false;
+  }
+  std::vector<CodePageText> lines;
+  for (const FoundFile& file : found) {
+    const CodePageText where = file.file->path + ": ";
+    switch (file.state) {
+      case FileState::kUnknown:
+        lines.push_back(file.line);
+        break;
+      case FileState::kUntouched:
+        lines.push_back(where + NotWrittenText(NotWritten::kFileLeftAsItWas));
+        break;
+      case FileState::kPartial:
+        lines.push_back(CutBack(file));
+        break;
+      case FileState::kWhole:
+        if (stopped && file.file->byteCount > 0) {
+          lines.push_back(CutBack(file));
+        } else {
+          lines.push_back(where + Utf8ToCodePage("这次写入已完整（") + Sizes(file) +
+                          Utf8ToCodePage("），保持原样"));
+        }
+        break;
+      case FileState::kOutside:
+        lines.push_back(where + Utf8ToCodePage("大小已不在中断的写入范围内（现在 ") + Sizes(file) +
+                        Utf8ToCodePage("），可能已被其他程序改动，未改动；请检查文件末尾"));
+        break;
+      case FileState::kReplaced:
+        lines.push_back(where + Utf8ToCodePage(kReplacedUtf8));
+        break;
+    }
+  }
+  return lines;
+}
+
+// Acts on the journal at `path` and removes it (see RecoverAppendJournals).
+CodePageText RecoverJournalAt(const CodePageText& path) {
+  const Utf8Text native = CodePageToUtf8(path);
+  RemoveStrayTemporaries(native);
+  std::string text;
+  const RegularFile file = ReadRegularFile(native, text);
+  const int code = file.error.value();
+  // No folder, or a file in its place: no journal can be there either.
+  if (file.failedAt == FileStep::kOpen && (code == ENOENT || code == ENOTDIR)) return {};
+  if (file.failedAt == FileStep::kStat || file.failedAt == FileStep::kNotRegular) {
+    return path + Utf8ToCodePage(": 批量日志不是普通文件，未处理；请移走它");
+  }
+  if (file.error) return path + Utf8ToCodePage(": 无法读取批量日志：") + ErrorText(code);
+  // Line by line, appended piece by piece: "\n" + text trips a false -Wrestrict in GCC 12.
+  CodePageText notice;
+  const auto addLine = [&notice](const CodePageText& line) {
+    notice += '\n';
+    notice += line;
+  };
+  Result<Journal> journal = ParseJournal(text);
+  if (journal.ok() && journal.value.pid != CurrentProcessId() && IsRunningCopy(journal.value.pid)) {
+    // Another copy of the program is writing right now: its journal is not ours to act on.
+    return path + Utf8ToCodePage(": 另一个正在运行的程序（进程 ") +
+           std::to_string(journal.value.pid) + Utf8ToCodePage("）正在写入，未处理");
+  }
+  bool complete = false;
+  if (!journal.ok()) {
+    addLine(path + ": " + journal.status.message() +
+            Utf8ToCodePage("，目标文件未改动；请检查文件末尾"));
+  } else {
+    for (const CodePageText& line : RecoverFiles(journal.value.files, complete)) addLine(line);
+  }
+  notice.insert(0, complete ? Utf8ToCodePage("上次的写入已经完成，只是它的日志没有删除：")
+                            : Utf8ToCodePage("上次的写入没有完成（程序被中断）："));
+  // Acted on once: left in place it would cut the files again at every start.
+  if (Status removed = RemoveJournalFile(path); !removed.ok()) addLine(removed.message());
+  return notice;
+}
+
+// The journal that `fileName` belongs to: itself, or the journal a temporary of it
+// would have become; empty for anything else.
+std::string JournalNameOf(std::string_view fileName) {
+  const std::string_view name = fileName.substr(0, kAppendJournalPrefix.size() + 16);
+  if (!IsAppendJournalName(name)) return {};
+  if (name.size() == fileName.size() || IsTemporaryNameOf(fileName, name)) return std::string(name);
+  return {};
+}
+
+// The journals in `folder`, and those whose only trace is a temporary.
+std::set<std::string> JournalNamesIn(const Utf8Text& folder) {
+  std::set<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (std::string name = JournalNameOf(entry->d_name); !name.empty()) names.insert(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+}  // namespace
+
+std::vector<CodePageText> AppendJournalsIn(std::string_view folder) {
+  const CodePageText prefix = std::string(folder) + "/";
+  std::vector<CodePageText> journals;
+  for (const std::string& name : JournalNamesIn(CodePageToUtf8(prefix))) {
+    const CodePageText path = prefix + name;
+    struct stat info;
+    if (::lstat(CodePageToUtf8(path).c_str(), &info) == 0) journals.push_back(path);
+  }
+  return journals;
+}
+
+CodePageText RecoverAppendJournals(std::string_view folder) {
+  const CodePageText prefix = std::string(folder) + "/";
+  CodePageText notices;
+  for (const std::string& name : JournalNamesIn(CodePageToUtf8(prefix))) {
+    const CodePageText notice = RecoverJournalAt(prefix + name);
+    if (notice.empty()) continue;
+    if (!notices.empty()) notices += '\n';
+    notices += notice;
+  }
+  return notices;
+}
+
+CodePageText RecoverOldAppendJournal(std::string_view configurationFolder) {
+  return RecoverJournalAt(std::string(configurationFolder) + "/" +
+                          std::string(kOldAppendJournalName));
+}
+
+}  // namespace itemsmith

@@ -1,0 +1,30 @@
+#pragma once
+
+// Acting on the journals that a killed write left (entries/append_journal.h): at the
+// window's start and before a command-line batch.
+
+#include <string_view>
+#include <vector>
+
+#include "platform/text_types.h"
+
+namespace itemsmith {
+
+// The journals in `folder` (code page), by path in name order; their temporaries are
+// not journals.
+std::vector<CodePageText> AppendJournalsIn(std::string_view folder);
+
+// Acts on every journal in the state folder `folder` and removes it, along with the
+// temporaries of journal writes that were killed: a crashed run on any pair is taken
+// back, not only the caller's. A file is cut back only while it is still the recorded
+// file (same device and inode at the recorded path) and its size lies in the append's
+// range. Answers the notice to show (code page): what was cut back, what was left alone
+// and why; empty when there was no journal. A journal whose process still runs (another
+// copy of the program, writing now) is left alone.
+CodePageText RecoverAppendJournals(std::string_view folder);
+
+// The same for the one journal that older versions kept next to the configuration in
+// `configurationFolder` (kOldAppendJournalName); its files carry no identity.
+CodePageText RecoverOldAppendJournal(std::string_view configurationFolder);
+
+}  // namespace itemsmith

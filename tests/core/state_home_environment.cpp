@@ -1,0 +1,33 @@
+// Every test of this program runs with XDG_STATE_HOME in a temporary folder of its own,
+// so that a write or a command line that finds the user's state folder by itself never
+// keeps a journal in the real home. Tests that look at journals pass their own folder.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+
+#include "support/test_files.h"
+
+namespace itemsmith {
+namespace {
+
+class StateHome : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    folder_ = std::make_unique<TempFolder>();
+    ::setenv("XDG_STATE_HOME", folder_->path.c_str(), 1);
+  }
+  // gtest never deletes its environments, so the folder goes here.
+  void TearDown() override { folder_.reset(); }
+
+ private:
+  std::unique_ptr<TempFolder> folder_;
+};
+
+// Registered before main runs; gtest owns and deletes it.
+[[maybe_unused]] ::testing::Environment* const kStateHome =
+    ::testing::AddGlobalTestEnvironment(new StateHome);
+
+}  // namespace
+}  // namespace itemsmith
