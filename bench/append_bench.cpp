@@ -13,6 +13,7 @@
 #include <string>
 
 #include "entries/append_entries.h"
+#include "entries/last_write.h"
 #include "model/form_values.h"
 #include "support/notice_recorder.h"
 
@@ -47,7 +48,10 @@ void BM_AppendEntryPair(benchmark::State& state) {
 
   itemsmith::NoticeRecorder notices;
   for (auto _ : state) {
-    itemsmith::AppendBuiltEntries(itemsmith::BuildEntries(values), notices);
+    // As a press appends: both files locked, then the pair.
+    const itemsmith::BuiltEntries entries = itemsmith::BuildEntries(values);
+    const auto locks = itemsmith::TargetLocks::Take({entries.clientPath, entries.serverPath});
+    itemsmith::AppendLockedPair(entries, locks.value, notices, nullptr);
   }
   if (!notices.notices().empty()) state.SkipWithError("an append failed");
   state.SetLabel(state.range(0) >= (1 << 30) ? "1 GB sparse" : "1 MB");

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "entries/append_entries.h"
+#include "entries/last_write.h"
 #include "large_item_files.h"
 #include "model/form_values.h"
 #include "model/notice_sink.h"
@@ -65,7 +66,10 @@ void BM_CheckAfterOwnAppend(benchmark::State& state) {
   }
   QuietNotices notices;
   for (auto _ : state) {
-    itemsmith::AppendBuiltEntries(itemsmith::BuildEntries(PressValues(id)), notices);
+    // As a press appends: both files locked, then the pair.
+    const itemsmith::BuiltEntries entries = itemsmith::BuildEntries(PressValues(id));
+    const auto locks = itemsmith::TargetLocks::Take({entries.clientPath, entries.serverPath});
+    itemsmith::AppendLockedPair(entries, locks.value, notices, nullptr);
     const FormValues next = PressValues(id + 1);
     const auto start = std::chrono::steady_clock::now();
     const bool passed = Check(checks, next);

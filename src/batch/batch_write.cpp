@@ -67,18 +67,19 @@ void CountEntryBytes(const BatchPlan& plan, std::uint64_t& client, std::uint64_t
 }
 
 Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& progress,
-                                std::stop_token cancel, LastWriteLog* log);
+                                std::stop_token cancel, LastWriteLog* log,
+                                const TargetLocks* locks);
 
 }  // namespace
 
 Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& progress,
                                 std::stop_token cancel, LastWriteLog* log,
-                                std::string_view journalFolder) {
+                                std::string_view journalFolder, const TargetLocks* locks) {
   if (!plan.status.ok()) return plan.status;
   if (plan.rows.empty()) {
     return Status::Fail(ToolError::kNotFound, Utf8ToCodePage("没有要生成的行"));
   }
-  if (journalFolder.empty()) return AppendBoth(plan, progress, cancel, log);
+  if (journalFolder.empty()) return AppendBoth(plan, progress, cancel, log, locks);
 
   std::uint64_t clientBytes = 0;
   std::uint64_t serverBytes = 0;
@@ -87,7 +88,7 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
   const std::vector<JournalFile> files = JournalFor(
       {{plan.form.clientFilePath, clientBytes}, {plan.form.serverFilePath, serverBytes}});
   if (Status journal = WriteAppendJournal(journalFolder, files); !journal.ok()) return journal;
-  Result<BatchSummary> written = AppendBoth(plan, progress, cancel, log);
+  Result<BatchSummary> written = AppendBoth(plan, progress, cancel, log, locks);
   // Both appends are over, whole or taken back: the journal has done its work. One that
   // cannot be removed changes nothing about what was written: both files hold the whole
   // batch (or neither does), and the next start leaves whole appends alone. So the
@@ -104,21 +105,27 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
 namespace {
 
 Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& progress,
-                                std::stop_token cancel, LastWriteLog* log) {
-  Result<AppendRecord> client = AppendChunks(
-      plan.form.clientFilePath, EntryChunks(plan, TargetFile::kClient, progress), cancel);
-  if (!client.ok()) return client.status;
-  Result<AppendRecord> server = AppendChunks(
-      plan.form.serverFilePath, EntryChunks(plan, TargetFile::kServer, progress), cancel);
-  if (!server.ok()) {
-    CodePageText message = server.status.message();
-    if (Status cut = CutBackAppend(client.value); cut.ok()) {
-      message += Utf8ToCodePage("\n客户端文件已撤回到写入之前：两个文件都保持原样");
-    } else {
-      message += Utf8ToCodePage("\n客户端文件的记录未能撤回：") + cut.message();
-    }
-    return Status(server.status.code(), std::move(message));
+                                std::stop_token cancel, LastWriteLog* log,
+                                const TargetLocks* locks) {
+  const CodePageText& clientPath = plan.form.clientFilePath;
+  const CodePageText& serverPath = plan.form.serverFilePath;
+  Result<TargetLocks> own;
+  const TargetLocks* held = locks;
+  if (held == nullptr || !held->Find(clientPath) || !held->Find(serverPath)) {
+    own = TargetLocks::Take({clientPath, serverPath});
+    if (!own.ok()) return own.status;
+    held = &own.value;
   }
+  const LockedTarget& clientFile = *held->Find(clientPath);
+  const LockedTarget& serverFile = *held->Find(serverPath);
+  // Both paths still name what the check pass read, or neither file is written.
+  if (Status named = held->StillNamed(); !named.ok()) return named;
+  Result<AppendRecord> client =
+      AppendChunks(clientFile, EntryChunks(plan, TargetFile::kClient, progress), cancel);
+  if (!client.ok()) return client.status;
+  Result<AppendRecord> server =
+      AppendChunks(serverFile, EntryChunks(plan, TargetFile::kServer, progress), cancel);
+  if (!server.ok()) return WithFirstCutBack(server.status, client.value);
 
   BatchSummary summary;
   summary.written = plan.rows.size();

@@ -38,9 +38,15 @@ struct BatchSummary {
 // cannot be written refuses the batch before any byte. A journal that cannot be
 // removed afterwards does not change the outcome: a written batch is still a success,
 // with the journal named in its notices (the next start keeps a whole batch).
+//
+// `locks`, taken for the plan's client and server paths before its check pass, keep
+// other copies of the tool out from the checks to the last byte; the appends go through
+// their descriptors, and a path that no longer names its locked file refuses the batch
+// before any byte. Without them the batch locks both files for the write alone.
 Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& progress = {},
                                 std::stop_token cancel = {}, LastWriteLog* log = nullptr,
-                                std::string_view journalFolder = {});
+                                std::string_view journalFolder = {},
+                                const TargetLocks* locks = nullptr);
 
 // "已写入 3 条：客户端 …，服务端 …，道具ID 2000002 至 2000004", then the notices on
 // lines of their own.

@@ -143,6 +143,17 @@ void RecoverBeforeBatch(std::string_view stateFolder, const FormOptions& options
   }
 }
 
+// Locks both target files, saying so on the terminal while another program's lock is
+// waited for; false, with the refusal printed, when that lock stayed held.
+bool LockForBatch(const FormValues& values, std::ostream& err, Result<TargetLocks>& locks) {
+  LockWait wait;
+  wait.waiting = [&err](const CodePageText& notice) { PrintMessage(err, notice); };
+  locks = TargetLocks::Take({values.clientFilePath, values.serverFilePath}, wait);
+  if (locks.ok()) return true;
+  PrintMessage(err, locks.status.message());
+  return false;
+}
+
 int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bool dryRun,
                     std::ostream& out, std::ostream& err, bool toTerminal,
                     std::string_view stateFolder) {
@@ -156,6 +167,10 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
   std::string lines;
   if (!ReadInputFile(linesPath, lines, err)) return kExitBadUsage;
 
+  // Both files stay locked from the check pass to the last byte; a dry run writes
+  // nothing and takes no lock.
+  Result<TargetLocks> locks;
+  if (!dryRun && !LockForBatch(values, err, locks)) return kExitRefused;
   // One command-line run is one running tool: its own index and notice memory.
   TargetChecks shared;
   const BatchChecks checks = dryRun ? PreviewBatchChecks(shared) : StandardBatchChecks(shared);
@@ -180,7 +195,8 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
     }
     return kExitDone;
   }
-  Result<BatchSummary> written = WriteBatch(plan, planOptions.progress, {}, nullptr, journalFolder);
+  Result<BatchSummary> written =
+      WriteBatch(plan, planOptions.progress, {}, nullptr, journalFolder, &locks.value);
   if (!written.ok()) {
     PrintMessage(err, written.status.message());
     return kExitRefused;

@@ -1,12 +1,11 @@
 #pragma once
 
-// The insert action's result: both entries of one item, built and appended to their
-// files, each whole or not at all.
+// The insert action's result: both entries of one item, built once, to be appended to
+// their files as a pair (entries/last_write.h).
 
 #include <string>
 
 #include "model/form_values.h"
-#include "model/notice_sink.h"
 #include "platform/text_types.h"
 
 namespace itemsmith {
@@ -21,10 +20,5 @@ struct BuiltEntries {
 };
 
 BuiltEntries BuildEntries(const FormValues& values);
-
-// Appends the client record, then the server entry. A file that cannot be written
-// gets nothing and a notice "path: reason"; the other file is still handled. Success
-// posts nothing.
-void AppendBuiltEntries(const BuiltEntries& entries, NoticeSink& notices);
 
 }  // namespace itemsmith

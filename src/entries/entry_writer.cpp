@@ -31,9 +31,21 @@ EntryWriter::~EntryWriter() {
 
 bool EntryWriter::Submit(BuiltEntries entries, std::function<bool(const BuiltEntries&)> check) {
   return Enqueue([this, entries = std::move(entries), check = std::move(check)] {
-    bool passed = false;
-    ReportingFailures(notices_, [&] { passed = check(entries); });
-    if (passed) Write(entries);
+    ReportingFailures(notices_, [&] {
+      // Locked before the checks and held to the last byte: another copy of the tool
+      // writing the same files waits, and what it wrote meanwhile is checked against.
+      LockWait wait;
+      wait.waiting = [this](const CodePageText& notice) { notices_.PostNotice(notice); };
+      const Result<TargetLocks> locks =
+          TargetLocks::Take({entries.clientPath, entries.serverPath}, wait);
+      if (!locks.ok()) {
+        notices_.PostNotice(locks.status.message());
+        return;
+      }
+      bool passed = false;
+      ReportingFailures(notices_, [&] { passed = check(entries); });
+      if (passed) Write(entries, locks.value);
+    });
   });
 }
 
@@ -84,15 +96,9 @@ void EntryWriter::Run(std::stop_token stop) {
   }
 }
 
-void EntryWriter::Write(const BuiltEntries& entries) {
+void EntryWriter::Write(const BuiltEntries& entries, const TargetLocks& locks) {
   ReportingFailures(notices_, [&] {
-    const auto append = [&] {
-      if (log_ != nullptr) {
-        AppendBuiltEntriesRecorded(entries, notices_, *log_);
-      } else {
-        AppendBuiltEntries(entries, notices_);
-      }
-    };
+    const auto append = [&] { AppendLockedPair(entries, locks, notices_, log_); };
     if (journalFolder_.empty()) {
       append();
       return;

@@ -38,9 +38,11 @@ class EntryWriter {
   EntryWriter& operator=(const EntryWriter&) = delete;
 
   // Queues an item's built entries and returns without waiting for the files. They are
-  // appended only when `check`, run on the writer thread in turn right before the
-  // append, answers true; so a check sees every earlier submission's write. The check
-  // reports its own refusal. False (nothing queued) when full.
+  // appended as a pair (AppendLockedPair) only when `check`, run on the writer thread
+  // in turn right before the append, answers true; so a check sees every earlier
+  // submission's write. Both files are locked from before the check to after the
+  // append (TargetLocks; a lock held by another program is waited for, with a notice).
+  // The check reports its own refusal. False (nothing queued) when full.
   bool Submit(BuiltEntries entries, std::function<bool(const BuiltEntries&)> check);
   // Queues a job that runs on the writer thread in turn; false when the queue is full.
   // The job must not throw.
@@ -53,7 +55,7 @@ class EntryWriter {
  private:
   bool Enqueue(std::function<void()> job);
   void Run(std::stop_token stop);
-  void Write(const BuiltEntries& entries);
+  void Write(const BuiltEntries& entries, const TargetLocks& locks);
 
   NoticeSink& notices_;
   LastWriteLog* log_;

@@ -1,27 +1,27 @@
 #include "entries/last_write.h"
 
+#include <cerrno>
 #include <utility>
+#include <vector>
 
+#include "entries/not_written.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
 namespace {
 
-std::optional<AppendRecord> AppendOne(std::string_view path, std::string bytes,
-                                      NoticeSink& notices) {
-  bool given = false;
-  const ChunkSource source = [&](std::string& chunk, Status&) {
-    if (given) return false;
-    given = true;
-    chunk = std::move(bytes);
-    return true;
+// Why the pair may not be written at all, or ok. A missing client file alone is no
+// reason: the server file then grows by itself, as it always did.
+Status PairRefusal(const LockedTarget& client, const LockedTarget& server,
+                   const TargetLocks& locks) {
+  const auto neither = [](const Status& why) {
+    return Status(why.code(),
+                  why.message() + Utf8ToCodePage("；") + NotWrittenText(NotWritten::kBothFiles));
   };
-  Result<AppendRecord> appended = AppendChunks(path, source);
-  if (!appended.ok()) {
-    notices.PostNotice(appended.status.message());
-    return std::nullopt;
-  }
-  return appended.value;
+  if (!server.fd.valid()) return neither(server.failure);
+  const bool clientMissing = client.failure.code() == std::errc::no_such_file_or_directory;
+  if (!client.fd.valid() && !clientMissing) return neither(client.failure);
+  return locks.StillNamed();
 }
 
 }  // namespace
@@ -32,12 +32,20 @@ void LastWriteLog::Record(LastWrite write) {
   last_ = std::move(write);
 }
 
-Status LastWriteLog::UndoLast() {
+Status LastWriteLog::UndoLast(const LockWait& wait) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!last_) {
     return Status::Fail(ToolError::kNotFound,
                         Utf8ToCodePage("没有可以撤销的写入（每次写入只能撤销一次）"));
   }
+  std::vector<CodePageText> paths;
+  for (const std::optional<AppendRecord>* record : {&last_->server, &last_->client}) {
+    if (*record) paths.push_back((*record)->path);
+  }
+  // Locked before the checks, so no other copy of the tool appends between them and
+  // the cut. A lock that stays held keeps the record: the undo can be tried again.
+  const Result<TargetLocks> locks = TargetLocks::Take(paths, wait);
+  if (!locks.ok()) return locks.status;
   const LastWrite write = std::move(*last_);
   last_.reset();
   // Both or neither: check both files before cutting either.
@@ -54,12 +62,44 @@ Status LastWriteLog::UndoLast() {
   return Status::Ok();
 }
 
-void AppendBuiltEntriesRecorded(const BuiltEntries& entries, NoticeSink& notices,
-                                LastWriteLog& log) {
+Status WithFirstCutBack(const Status& failure, const AppendRecord& first) {
+  CodePageText message = failure.message();
+  if (Status cut = CutBackAppend(first); cut.ok()) {
+    message += Utf8ToCodePage("\n客户端文件已撤回到写入之前：两个文件都保持原样");
+  } else {
+    message += Utf8ToCodePage("\n客户端文件的记录未能撤回：") + cut.message();
+  }
+  return Status(failure.code(), std::move(message));
+}
+
+void AppendLockedPair(const BuiltEntries& entries, const TargetLocks& locks, NoticeSink& notices,
+                      LastWriteLog* log) {
+  const LockedTarget& client = locks.at(0);
+  const LockedTarget& server = locks.at(1);
+  if (Status refusal = PairRefusal(client, server, locks); !refusal.ok()) {
+    notices.PostNotice(refusal.message());
+    return;
+  }
   LastWrite write;
-  write.client = AppendOne(entries.clientPath, entries.clientEntry, notices);
-  write.server = AppendOne(entries.serverPath, entries.serverEntry, notices);
-  log.Record(std::move(write));
+  if (client.fd.valid()) {
+    Result<AppendRecord> written = AppendChunks(client, OneChunk(entries.clientEntry));
+    if (!written.ok()) {
+      notices.PostNotice(written.status.message() + Utf8ToCodePage("；") +
+                         NotWrittenText(NotWritten::kBothFiles));
+      return;
+    }
+    write.client = std::move(written.value);
+  }
+  Result<AppendRecord> written = AppendChunks(server, OneChunk(entries.serverEntry));
+  if (!written.ok()) {
+    notices.PostNotice(write.client ? WithFirstCutBack(written.status, *write.client).message()
+                                    : written.status.message());
+    return;
+  }
+  write.server = std::move(written.value);
+  // The server file grew alone: say why the client file did not.
+  if (!client.fd.valid()) notices.PostNotice(client.failure.message());
+  if (log != nullptr) log->Record(std::move(write));
 }
 
 }  // namespace itemsmith

@@ -30,17 +30,28 @@ class LastWriteLog {
   // Cuts back the last write: the server file first, then the client file, each only
   // when it is unchanged since; when either has changed, neither is touched and the
   // answer says which and why. Once done (or refused because nothing can be undone)
-  // the record is gone: an undo works once per write.
-  Status UndoLast();
+  // the record is gone: an undo works once per write. Both files stay locked from the
+  // checks to the cut; while another program holds a lock the undo waits as `wait`
+  // says, and when that runs out refuses and keeps the record for a later try.
+  Status UndoLast(const LockWait& wait = {});
 
  private:
   std::mutex mutex_;
   std::optional<LastWrite> last_;
 };
 
-// The insert action's append (client record, then server entry, each file on its own
-// as before) with the write recorded in `log` when anything was written.
-void AppendBuiltEntriesRecorded(const BuiltEntries& entries, NoticeSink& notices,
-                                LastWriteLog& log);
+// After the second file of a pair failed: cuts the first file's append `first` back and
+// says so after `failure`'s message.
+Status WithFirstCutBack(const Status& failure, const AppendRecord& first);
+
+// The insert action's append under `locks` (taken for the client path, then the server
+// path, before the press's checks): the client record, then the server entry, as one
+// whole. A server file that cannot be written, any client file but a missing one, or a
+// path that no longer names its locked file writes neither; a server entry that fails
+// takes the client record back. A missing client file lets the server entry be written,
+// with the client's notice. Refusals go to `notices`; a write is recorded in `log` when
+// given.
+void AppendLockedPair(const BuiltEntries& entries, const TargetLocks& locks, NoticeSink& notices,
+                      LastWriteLog* log);
 
 }  // namespace itemsmith

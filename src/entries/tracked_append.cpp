@@ -22,22 +22,6 @@ Status SystemFailure(int code, std::string_view path, std::string_view whatUtf8)
                            CodePageText(path) + ": " + Utf8ToCodePage(whatUtf8) + ErrorText(code));
 }
 
-// Opens an existing regular file for appending; a FIFO without a reader must not hang
-// the open, and nothing but a regular file can be cut back.
-Status OpenForAppend(std::string_view path, struct stat& info, UniqueFd& fd) {
-  if (path.empty())
-    return Status::FromErrno(ENOENT, Utf8ToCodePage("文件路径为空，请填写目标文件路径"));
-  fd = OpenFile(CodePageToUtf8(path), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (!fd.valid()) return SystemFailure(errno, path, "无法打开：");
-  if (::fstat(fd.get(), &info) != 0) return SystemFailure(errno, path, "无法读取文件信息：");
-  if (!S_ISREG(info.st_mode)) {
-    return Status::Fail(ToolError::kBadTargetFile,
-                        CodePageText(path) + Utf8ToCodePage(": 不是普通文件，无法追加"));
-  }
-  ::fcntl(fd.get(), F_SETFL, O_APPEND);
-  return Status::Ok();
-}
-
 // Cuts [start, end) off when the file still ends at `end`; another program's later
 // append would otherwise be cut with ours.
 bool CutIfTail(int fd, off_t start, off_t end) {
@@ -151,11 +135,17 @@ std::uint64_t ContentHash(std::string_view bytes, std::uint64_t hash) {
   return hash;
 }
 
-Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& source,
+Result<AppendRecord> AppendChunks(const LockedTarget& target, const ChunkSource& source,
                                   std::stop_token cancel) {
+  if (!target.fd.valid()) return target.failure;
+  if (Status named = target.StillNamed(); !named.ok()) return named;
+  const std::string_view path = target.path;
+  // Written through a descriptor of our own on the locked file, closed at the end: only
+  // a close that succeeded says the bytes reached the file; the lock stays with `target`.
+  UniqueFd file(::fcntl(target.fd.get(), F_DUPFD_CLOEXEC, 0));
+  if (!file.valid()) return SystemFailure(errno, path, "无法打开：");
   struct stat info;
-  UniqueFd file;
-  if (Status opened = OpenForAppend(path, info, file); !opened.ok()) return opened;
+  if (::fstat(file.get(), &info) != 0) return SystemFailure(errno, path, "无法读取文件信息：");
 
   AppendRecord record;
   record.path = CodePageText(path);
@@ -176,6 +166,22 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
   record.bytesKept = keepBytes && record.bytes.size() == record.end - record.start;
   if (!record.bytesKept) std::string().swap(record.bytes);
   return record;
+}
+
+Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& source,
+                                  std::stop_token cancel) {
+  Result<TargetLocks> locks = TargetLocks::Take({CodePageText(path)});
+  if (!locks.ok()) return locks.status;
+  return AppendChunks(locks.value.at(0), source, cancel);
+}
+
+ChunkSource OneChunk(std::string bytes) {
+  return [bytes = std::move(bytes), given = false](std::string& chunk, Status&) mutable {
+    if (given) return false;
+    given = true;
+    chunk = std::move(bytes);
+    return true;
+  };
 }
 
 namespace {

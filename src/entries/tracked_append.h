@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "fileutil/target_locks.h"
 #include "platform/status.h"
 #include "platform/text_types.h"
 
@@ -41,14 +42,22 @@ std::uint64_t ContentHash(std::string_view bytes, std::uint64_t hash = kContentH
 // and returns false.
 using ChunkSource = std::function<bool(std::string& chunk, Status& failure)>;
 
-// Appends every chunk of `source` to the existing regular file `path` (code page;
-// never created). On any failure (open, write, a full disk, a source failure, or
-// a stop requested of `cancel` between chunks) the file is cut back to its size before the
-// call, but only while the bytes of this call are still its tail; the status then says
-// what failed and whether anything remains. An empty source writes nothing and
-// succeeds with start == end.
+// Appends every chunk of `source` to the locked regular file `target` through its
+// descriptor, once its path is found to name it still (else refused, nothing written;
+// a target that could not be opened answers why). On any failure (a write, a full disk,
+// a source failure, or a stop requested of `cancel` between chunks) the file is cut back
+// to its size before the call, but only while the bytes of this call are still its
+// tail; the status then says what failed and whether anything remains. An empty source
+// writes nothing and succeeds with start == end.
+Result<AppendRecord> AppendChunks(const LockedTarget& target, const ChunkSource& source,
+                                  std::stop_token cancel = {});
+
+// The same for the existing file `path` (code page; never created), locked for the call.
 Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& source,
                                   std::stop_token cancel = {});
+
+// A source of exactly one chunk: `bytes`.
+ChunkSource OneChunk(std::string bytes);
 
 // Cuts the file of `record` back to `record.start`, but only while it is the same file,
 // its size is still `record.end` and its last `end - start` bytes are still the ones

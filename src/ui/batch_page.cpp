@@ -249,19 +249,7 @@ void BatchPage::Write() {
     tasks_.Post([this, value] { progress_->setValue(value); });
   };
   const bool queued = writer_.SubmitJob([this, form, lines, end, after, before, report] {
-    Result<BatchSummary> result;
-    try {
-      PlanOptions options;
-      options.progress = report;
-      const BatchPlan plan = PlanBatch(form, lines, StandardBatchChecks(targetChecks_), options);
-      // A refused check pass wrote nothing; a failed write says itself what remains.
-      result = plan.status.ok()
-                   ? WriteBatch(plan, report, {}, &log_, journalFolder_)
-                   : Status(plan.status.code(),
-                            plan.status.message() + NotWrittenText(NotWritten::kBatchLine));
-    } catch (const std::exception&) {
-      result = Status::Fail(ToolError::kTooLarge, Utf8ToCodePage("内存不足，未写入任何内容"));
-    }
+    Result<BatchSummary> result = PlanAndWrite(form, lines, report);
     tasks_.Post([this, result = std::move(result), end, after, before] {
       if (!result.ok() && end.matched && ShowsFieldUpdates(form_.Read(), after)) {
         form_.Show(before);  // nothing written: the page as before
@@ -297,7 +285,9 @@ void BatchPage::Undo() {
   undoButton_->setEnabled(false);
   // In turn with the writes, so it takes back the write before it and nothing queued.
   const bool queued = writer_.SubmitJob([this] {
-    Status status = log_.UndoLast();
+    LockWait wait = WaitingShown();
+    wait.notDoneUtf8 = "本次未撤销";
+    Status status = log_.UndoLast(wait);
     tasks_.Post([this, status = std::move(status)] {
       undoButton_->setEnabled(!writing_);
       if (status.ok()) {
@@ -314,6 +304,36 @@ void BatchPage::Undo() {
     undoButton_->setEnabled(true);
     SetSummary(Utf8ToCodePage("写入队列已满，未撤销：请稍后再试"), true);
   }
+}
+
+Result<BatchSummary> BatchPage::PlanAndWrite(const FormValues& form,
+                                             std::shared_ptr<const std::string> lines,
+                                             const BatchProgress& report) {
+  try {
+    PlanOptions options;
+    options.progress = report;
+    // Both files stay locked from the check pass to the last byte.
+    const Result<TargetLocks> locks =
+        TargetLocks::Take({form.clientFilePath, form.serverFilePath}, WaitingShown());
+    if (!locks.ok()) return locks.status;
+    const BatchPlan plan = PlanBatch(form, lines, StandardBatchChecks(targetChecks_), options);
+    // A refused check pass wrote nothing; a failed write says itself what remains.
+    if (!plan.status.ok()) {
+      return Status(plan.status.code(),
+                    plan.status.message() + NotWrittenText(NotWritten::kBatchLine));
+    }
+    return WriteBatch(plan, report, {}, &log_, journalFolder_, &locks.value);
+  } catch (const std::exception&) {
+    return Status::Fail(ToolError::kTooLarge, Utf8ToCodePage("内存不足，未写入任何内容"));
+  }
+}
+
+LockWait BatchPage::WaitingShown() {
+  LockWait wait;
+  wait.waiting = [this](const CodePageText& notice) {
+    tasks_.Post([this, notice] { SetSummary(notice, false); });
+  };
+  return wait;
 }
 
 void BatchPage::SetSummary(const CodePageText& text, bool failure) {

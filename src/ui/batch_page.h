@@ -80,6 +80,12 @@ class BatchPage : public QObject {
   void Write();
   void WriteFinished(Result<BatchSummary> result, BatchEnd end);
   void Undo();
+  // The writer job of a batch: both files locked, the check pass, then the write.
+  Result<BatchSummary> PlanAndWrite(const FormValues& form,
+                                    std::shared_ptr<const std::string> lines,
+                                    const BatchProgress& report);
+  // Shows "另一个程序正在写入 …，等待它完成…" on the page while a write waits for a lock.
+  LockWait WaitingShown();
   void SetSummary(const CodePageText& text, bool failure);
 
   FormBinder& form_;

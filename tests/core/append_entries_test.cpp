@@ -15,8 +15,8 @@
 
 #include "entries/client_entry.h"
 #include "entries/entry_writer.h"
+#include "entries/last_write.h"
 #include "entries/server_entry.h"
-#include "fileutil/append_file.h"
 #include "fileutil/file_helpers.h"
 #include "model/form_values.h"
 #include "model/text_helpers.h"
@@ -43,18 +43,27 @@ struct Fixture {
   FormValues values;
 };
 
-TEST(AppendToFile, AddsExactlyTheBytesAtTheEnd) {
+// The insert action's pair append, with both files locked as the writer queue locks them.
+void AppendPair(const FormValues& values, NoticeSink& notices, LastWriteLog* log = nullptr) {
+  Result<TargetLocks> locks = TargetLocks::Take({values.clientFilePath, values.serverFilePath});
+  ASSERT_TRUE(locks.ok()) << locks.status.message();
+  AppendLockedPair(BuildEntries(values), locks.value, notices, log);
+}
+
+TEST(AppendChunks, AddsExactlyTheBytesAtTheEnd) {
   TempFolder temp;
   const std::string path = temp.path + "/file";
   WriteFile(path, "before\r\n");
-  const Status appended = AppendToFile(path, std::string("a\0b\r\n", 5));
-  EXPECT_TRUE(appended.ok());
-  EXPECT_TRUE(AppendToFile(path, "").ok());
+  const Result<AppendRecord> appended = AppendChunks(path, OneChunk(std::string("a\0b\r\n", 5)));
+  ASSERT_TRUE(appended.ok());
+  EXPECT_EQ(appended.value.start, 8u);
+  EXPECT_EQ(appended.value.end, 13u);
+  EXPECT_TRUE(AppendChunks(path, OneChunk("")).ok());
   EXPECT_EQ(ReadFile(path), std::string("before\r\na\0b\r\n", 13));
-  EXPECT_EQ(appended.message(), "");  // success carries no reason
+  EXPECT_EQ(appended.status.message(), "");  // success carries no reason
 }
 
-TEST(AppendToFile, RefusesWhatIsNotAnExistingFile) {
+TEST(AppendChunks, RefusesWhatIsNotAnExistingFile) {
   TempFolder temp;
   fs::create_directory(temp.path + "/folder");
   ::mkfifo((temp.path + "/fifo").c_str(), 0666);  // no reader: an open must not hang
@@ -63,96 +72,115 @@ TEST(AppendToFile, RefusesWhatIsNotAnExistingFile) {
     std::string reason;
   };
   const Case cases[] = {
-      {temp.path + "/missing", "文件或文件夹不存在"},
-      {temp.path + "/no/parent", "文件或文件夹不存在"},
-      {temp.path + "/folder", "这是一个文件夹，不是文件"},
-      {temp.path + "/fifo", "No such device or address"},  // the C library's text
-      {"/dev/null", "不是普通文件，无法追加"},             // could not be cut back after a failure
-      {"", "文件或文件夹不存在"},
+      {temp.path + "/missing", ": 无法打开：文件或文件夹不存在"},
+      {temp.path + "/no/parent", ": 无法打开：文件或文件夹不存在"},
+      {temp.path + "/folder", ": 无法打开：这是一个文件夹，不是文件"},
+      {temp.path + "/fifo", ": 不是普通文件，无法追加"},
+      {"/dev/null", ": 不是普通文件，无法追加"},  // could not be cut back after a failure
+      {"", "文件路径为空，请填写目标文件路径"},
   };
   for (const Case& c : cases) {
-    const Status appended = AppendToFile(c.path, "entry");
+    const Result<AppendRecord> appended = AppendChunks(c.path, OneChunk("entry"));
     EXPECT_FALSE(appended.ok()) << c.path;
-    EXPECT_EQ(appended.message(), Utf8ToCodePage(c.reason)) << c.path;
+    EXPECT_EQ(appended.status.message(), c.path + Utf8ToCodePage(c.reason)) << c.path;
   }
   EXPECT_FALSE(fs::exists(temp.path + "/missing"));  // never created
   EXPECT_FALSE(fs::exists(temp.path + "/no"));
   EXPECT_TRUE(fs::is_empty(temp.path + "/folder"));
 }
 
-TEST(AppendBuiltEntries, BothFilesGrowByExactlyTheirEntries) {
+TEST(AppendLockedPair, BothFilesGrowByExactlyTheirEntries) {
   TempFolder temp;
   Fixture f(temp);
   NoticeRecorder notices;
-  AppendBuiltEntries(BuildEntries(f.values), notices);
+  LastWriteLog log;
+  AppendPair(f.values, notices, &log);
   EXPECT_EQ(ReadFile(f.values.clientFilePath), Fixture::kClientBefore + BuildClientEntry(f.values));
   EXPECT_EQ(ReadFile(f.values.serverFilePath), Fixture::kServerBefore + BuildServerEntry(f.values));
   EXPECT_TRUE(notices.notices().empty());
+  EXPECT_TRUE(log.UndoLast().ok());  // recorded as one write
+  EXPECT_EQ(ReadFile(f.values.clientFilePath), Fixture::kClientBefore);
+  EXPECT_EQ(ReadFile(f.values.serverFilePath), Fixture::kServerBefore);
 }
 
-TEST(AppendBuiltEntries, AFileThatCannotBeWrittenGetsNothingAndANotice) {
+// A missing client file alone lets the server file grow, with the client's notice; any
+// other file that cannot be written keeps both files as they were.
+TEST(AppendLockedPair, AFileThatCannotBeWrittenIsNamedAndThePairIsWholeOrNothing) {
   TempFolder temp;
   Fixture f(temp);
-  fs::create_directory(temp.path + "/folder.lub");
+  fs::create_directory(temp.path + "/folder");
+  const std::string neither = Utf8ToCodePage("；两个文件都没有写入。");
   struct Case {
     std::string clientPath;
-    std::string reason;
+    std::string serverPath;
+    bool serverGrows;
+    std::string notice;
   };
+  const std::string& client = f.values.clientFilePath;
+  const std::string& server = f.values.serverFilePath;
   const Case cases[] = {
-      {temp.path + "/missing.lub", "文件或文件夹不存在"},
-      {temp.path + "/folder.lub", "这是一个文件夹，不是文件"},
-      {"", "文件或文件夹不存在"},
+      {temp.path + "/missing.lub", server, true,
+       temp.path + "/missing.lub" + Utf8ToCodePage(": 无法打开：文件或文件夹不存在")},
+      {"", server, true, Utf8ToCodePage("文件路径为空，请填写目标文件路径")},
+      {temp.path + "/folder", server, false,
+       temp.path + "/folder" + Utf8ToCodePage(": 无法打开：这是一个文件夹，不是文件") + neither},
+      {client, temp.path + "/folder", false,
+       temp.path + "/folder" + Utf8ToCodePage(": 无法打开：这是一个文件夹，不是文件") + neither},
+      {client, temp.path + "/missing.yml", false,
+       temp.path + "/missing.yml" + Utf8ToCodePage(": 无法打开：文件或文件夹不存在") + neither},
   };
-  std::string server = Fixture::kServerBefore;
+  std::string serverText = Fixture::kServerBefore;
   for (const Case& c : cases) {
     FormValues values = f.values;
     values.clientFilePath = c.clientPath;
+    values.serverFilePath = c.serverPath;
     NoticeRecorder notices;
-    AppendBuiltEntries(BuildEntries(values), notices);
-    // The other file is still handled.
-    server += BuildServerEntry(values);
-    EXPECT_EQ(ReadFile(values.serverFilePath), server);
-    const std::string name = c.clientPath.empty() ? Utf8ToCodePage("（路径为空）") : c.clientPath;
-    EXPECT_EQ(notices.notices(), std::vector<std::string>{name + ": " + Utf8ToCodePage(c.reason)});
+    AppendPair(values, notices);
+    if (c.serverGrows) serverText += BuildServerEntry(values);
+    EXPECT_EQ(ReadFile(server), serverText) << c.clientPath << " " << c.serverPath;
+    EXPECT_EQ(ReadFile(client), Fixture::kClientBefore) << c.clientPath << " " << c.serverPath;
+    EXPECT_EQ(notices.notices(), std::vector<std::string>{c.notice});
   }
   EXPECT_FALSE(fs::exists(temp.path + "/missing.lub"));
-  EXPECT_EQ(ReadFile(f.values.clientFilePath), Fixture::kClientBefore);
+  EXPECT_FALSE(fs::exists(temp.path + "/missing.yml"));
+  EXPECT_TRUE(fs::is_empty(temp.path + "/folder"));
 }
 
 // A write that stops part-way (the file-size limit lets a few bytes through, then
-// refuses) must not leave half an entry: the file is cut back to its old length, and
-// the other file is still written. Runs in a child process, which alone gets the limit.
-TEST(AppendBuiltEntries, AShortWriteIsCutBackToThePreviousLength) {
-  TempFolder temp;
-  Fixture f(temp);
-  const std::string clientBefore(8192, 'c');  // larger than the whole server entry
-  WriteFile(f.values.clientFilePath, clientBefore);
-  const std::string serverEntry = BuildServerEntry(f.values);
-  ASSERT_LT(serverEntry.size() + std::string(Fixture::kServerBefore).size(), 8192u);
+// refuses) must not leave half a pair: the file is cut back to its old length, and when
+// the server entry fails the client record already written is taken back too. Runs in
+// a child process, which alone gets the limit.
+TEST(AppendLockedPair, AShortWriteOfEitherFileLeavesBothAsTheyWere) {
+  constexpr size_t kLimit = 8192;
+  for (const bool serverAtLimit : {false, true}) {
+    TempFolder temp;
+    Fixture f(temp);
+    const std::string& full = serverAtLimit ? f.values.serverFilePath : f.values.clientFilePath;
+    WriteFile(full, std::string(kLimit, 'c'));
+    const std::string clientBefore = ReadFile(f.values.clientFilePath);
+    const std::string serverBefore = ReadFile(f.values.serverFilePath);
+    ASSERT_LT(BuildClientEntry(f.values).size() + 16, kLimit);
 
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGXFSZ, SIG_IGN);  // a refused write then fails with EFBIG
-    const rlimit limit{8192 + 16, 8192 + 16};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const CodePageText reason = ErrorText(EFBIG);
-    const Status clientStatus = AppendToFile(f.values.clientFilePath, std::string(100, 'x'));
-    const bool client = clientStatus.ok();
-    const std::string error = clientStatus.message();
-    NoticeRecorder notices;
-    AppendBuiltEntries(BuildEntries(f.values), notices);
-    const bool noticed =
-        notices.notices() == std::vector<std::string>{f.values.clientFilePath + ": " + reason};
-    ::_exit(!client && error == reason && noticed ? 0 : 1);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);  // a refused write then fails with EFBIG
+      const rlimit limit{kLimit + 16, kLimit + 16};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      NoticeRecorder notices;
+      AppendPair(f.values, notices);
+      const std::vector<std::string> said = notices.notices();
+      const bool named = said.size() == 1 && said[0].starts_with(full + ": ") &&
+                         said[0].find(ErrorText(EFBIG)) != std::string::npos;
+      ::_exit(named ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << serverAtLimit;
+    EXPECT_TRUE(ReadFile(f.values.clientFilePath) == clientBefore) << serverAtLimit;
+    EXPECT_TRUE(ReadFile(f.values.serverFilePath) == serverBefore) << serverAtLimit;
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(fs::file_size(f.values.clientFilePath), clientBefore.size());
-  EXPECT_TRUE(ReadFile(f.values.clientFilePath) == clientBefore);
-  EXPECT_EQ(ReadFile(f.values.serverFilePath), Fixture::kServerBefore + serverEntry);
 }
 
 FormValues WithId(FormValues values, int id) {
@@ -215,10 +243,11 @@ TEST(EntryWriter, FailuresArriveAsNoticesAfterDrain) {
   EntryWriter writer(notices);
   writer.Submit(BuildEntries(values), Accept);
   writer.Drain();
+  // A missing server file refuses the pair, so the missing client file is not reached.
   EXPECT_EQ(notices.notices(),
-            (std::vector<std::string>{
-                values.clientFilePath + ": " + Utf8ToCodePage("文件或文件夹不存在"),
-                values.serverFilePath + ": " + Utf8ToCodePage("文件或文件夹不存在")}));
+            std::vector<std::string>{values.serverFilePath +
+                                     Utf8ToCodePage(": 无法打开：文件或文件夹不存在；"
+                                                    "两个文件都没有写入。")});
 }
 
 TEST(EntryWriter, DrainWithNothingSubmittedReturns) {

@@ -112,9 +112,11 @@ TEST(FileSizeLimit, APressFailsAndIsCutBack) {
   });
   EXPECT_EQ(status, 0);
   const std::string message = ReadFile(folder.messages);
+  // The client record goes first and fails: the pair stops there, so the server file is
+  // not tried, and the notice says that neither file was written.
   EXPECT_NE(message.find(folder.client), std::string::npos) << message;
-  EXPECT_NE(message.find(folder.server), std::string::npos) << message;
   EXPECT_NE(message.find(CodePageToUtf8(ErrorText(EFBIG))), std::string::npos) << message;
+  EXPECT_NE(message.find("两个文件都没有写入"), std::string::npos) << message;
   EXPECT_EQ(folder.Client(), clientBefore);
   EXPECT_EQ(folder.Server(), serverBefore);
 }

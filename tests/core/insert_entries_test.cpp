@@ -206,8 +206,9 @@ TEST(InsertPress, StepsEvenWhenAFileCannotBeWritten) {
   EXPECT_EQ(f.form.itemId, "2000002");
   EXPECT_FALSE(fs::exists(f.files.client));  // never created
   EXPECT_EQ(f.files.Server(), kServerStart + f.Server("2000002"));
-  EXPECT_EQ(f.notices.notices(),
-            std::vector<std::string>{f.files.client + ": " + Utf8ToCodePage("文件或文件夹不存在")});
+  EXPECT_EQ(
+      f.notices.notices(),
+      std::vector<std::string>{f.files.client + Utf8ToCodePage(": 无法打开：文件或文件夹不存在")});
 }
 
 // Presses take the form as it is at the press: a later edit does not reach an

@@ -165,17 +165,21 @@ TEST_F(ToolTest, MissingClientFileGrowsOnlyTheServerFileWithANotice) {
   EXPECT_TRUE(notices[0].contains("文件或文件夹不存在")) << notices[0].toStdString();
 }
 
+// The press is a pair: a server path naming a folder refuses it whole, so the client
+// file is not written either, and the notice says both were left alone.
 TEST_F(ToolTest, PathNamingAFolderIsRefusedWithANotice) {
   const std::string subfolder = folder + "/sub";
   fs::create_directory(subfolder);
+  const std::string client = ReadFile(clientFile());
   Set(&FormValues::serverFilePath, subfolder);
-  const FormValues values = Form();
   Click(c::kInsertButton);
   ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 1; })) << Notices().size();
-  EXPECT_EQ(ReadFile(clientFile()), BuildClientEntry(values));
+  EXPECT_EQ(ReadFile(clientFile()), client);
   EXPECT_TRUE(fs::is_directory(subfolder));
+  EXPECT_TRUE(fs::is_empty(subfolder));
   const QStringList notices = Notices();
   EXPECT_TRUE(notices[0].contains(QString::fromStdString(subfolder))) << notices[0].toStdString();
+  EXPECT_TRUE(notices[0].contains("两个文件都没有写入")) << notices[0].toStdString();
 }
 
 TEST_F(ToolTest, RapidPressesGiveWholeEntriesInOrder) {

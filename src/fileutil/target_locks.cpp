@@ -1,0 +1,133 @@
+#include "fileutil/target_locks.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <thread>
+#include <tuple>
+
+#include "fileutil/file_helpers.h"
+#include "platform/code_page.h"
+
+namespace itemsmith {
+namespace {
+
+constexpr std::chrono::milliseconds kLockPoll{20};
+
+CodePageText Said(std::string_view utf8) { return Utf8ToCodePage(utf8); }
+
+// Resolves `path` once and opens the file it names for appending. Only a regular file is
+// kept open: nothing else can be locked, checked and cut back alike. A FIFO without a
+// reader must not hang the open.
+LockedTarget OpenTarget(const CodePageText& path) {
+  LockedTarget target;
+  target.path = path;
+  if (path.empty()) {
+    target.failure = Status::FromErrno(ENOENT, Said("文件路径为空，请填写目标文件路径"));
+    return target;
+  }
+  const auto fail = [&](int code) {
+    target.fd.Reset();
+    target.failure = Status::FromErrno(code, path + Said(": 无法打开：") + ErrorText(code));
+    return std::move(target);
+  };
+  char resolved[PATH_MAX];
+  if (::realpath(CodePageToUtf8(path).c_str(), resolved) == nullptr) return fail(errno);
+  target.canonical = resolved;
+  target.fd = OpenFile(target.canonical, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (!target.fd.valid()) return fail(errno);
+  struct stat info;
+  if (::fstat(target.fd.get(), &info) != 0) return fail(errno);
+  if (!S_ISREG(info.st_mode)) {
+    target.fd.Reset();
+    target.failure =
+        Status::Fail(ToolError::kBadTargetFile, path + Said(": 不是普通文件，无法追加"));
+    return target;
+  }
+  ::fcntl(target.fd.get(), F_SETFL, O_APPEND);
+  target.device = static_cast<std::uint64_t>(info.st_dev);
+  target.inode = static_cast<std::uint64_t>(info.st_ino);
+  return target;
+}
+
+// Locks one file, waiting for another program's lock until `deadline`. A file system
+// that cannot lock at all is written unlocked, as before locks existed.
+Status LockOne(const LockedTarget& target, const LockWait& wait,
+               std::chrono::steady_clock::time_point deadline, bool& told) {
+  for (;;) {
+    if (::flock(target.fd.get(), LOCK_EX | LOCK_NB) == 0) return Status::Ok();
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return Status::Ok();
+    if (!told && wait.waiting) {
+      wait.waiting(Said("另一个程序正在写入 ") + target.path + Said("，等待它完成…"));
+    }
+    told = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      return Status::Fail(ToolError::kTooLarge, Said("另一个程序正在写入 ") + target.path +
+                                                    Said("，") + Said(wait.notDoneUtf8) +
+                                                    Said("：请稍后再试"));
+    }
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(kLockPoll, deadline - now));
+  }
+}
+
+}  // namespace
+
+Status LockedTarget::StillNamed() const {
+  if (!fd.valid()) return Status::Ok();
+  for (const Utf8Text& name : {CodePageToUtf8(path), canonical}) {
+    struct stat info;
+    if (::stat(name.c_str(), &info) != 0 || static_cast<std::uint64_t>(info.st_dev) != device ||
+        static_cast<std::uint64_t>(info.st_ino) != inode) {
+      return Status::Fail(ToolError::kChangedSince,
+                          path + Said(" 在检查之后被另一个程序替换了，本次未写入：请重新插入"));
+    }
+  }
+  return Status::Ok();
+}
+
+Result<TargetLocks> TargetLocks::Take(const std::vector<CodePageText>& paths,
+                                      const LockWait& wait) {
+  TargetLocks locks;
+  std::vector<const LockedTarget*> order;
+  locks.targets_.reserve(paths.size());
+  for (const CodePageText& path : paths) locks.targets_.push_back(OpenTarget(path));
+  for (const LockedTarget& target : locks.targets_) {
+    if (target.fd.valid()) order.push_back(&target);
+  }
+  const auto key = [](const LockedTarget* t) { return std::tie(t->device, t->inode); };
+  std::sort(order.begin(), order.end(),
+            [&](const LockedTarget* a, const LockedTarget* b) { return key(a) < key(b); });
+  const auto deadline = std::chrono::steady_clock::now() + wait.limit;
+  bool told = false;
+  for (size_t i = 0; i < order.size(); ++i) {
+    // One file named twice is locked once: a second lock on it would wait for the first.
+    if (i > 0 && key(order[i]) == key(order[i - 1])) continue;
+    if (Status locked = LockOne(*order[i], wait, deadline, told); !locked.ok()) return locked;
+  }
+  return locks;
+}
+
+const LockedTarget* TargetLocks::Find(std::string_view path) const {
+  for (const LockedTarget& target : targets_) {
+    if (target.path == path) return &target;
+  }
+  return nullptr;
+}
+
+Status TargetLocks::StillNamed() const {
+  for (const LockedTarget& target : targets_) {
+    if (Status named = target.StillNamed(); !named.ok()) return named;
+  }
+  return Status::Ok();
+}
+
+}  // namespace itemsmith
