@@ -8,6 +8,7 @@
 #include "entries/append_journal.h"
 #include "entries/client_entry.h"
 #include "entries/server_entry.h"
+#include "fileutil/write_steps.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
@@ -88,7 +89,9 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
   const std::vector<JournalFile> files = JournalFor(
       {{plan.form.clientFilePath, clientBytes}, {plan.form.serverFilePath, serverBytes}});
   if (Status journal = WriteAppendJournal(journalFolder, files); !journal.ok()) return journal;
+  PassWriteStep(WriteStep::kJournalWritten);
   Result<BatchSummary> written = AppendBoth(plan, progress, cancel, log, locks);
+  PassWriteStep(WriteStep::kJournalRemoving);
   // Both appends are over, whole or taken back: the journal has done its work. One that
   // cannot be removed changes nothing about what was written: both files hold the whole
   // batch (or neither does), and the next start leaves whole appends alone. So the
@@ -123,9 +126,11 @@ Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& prog
   Result<AppendRecord> client =
       AppendChunks(clientFile, EntryChunks(plan, TargetFile::kClient, progress), cancel);
   if (!client.ok()) return client.status;
+  PassWriteStep(WriteStep::kFirstFileDone);
   Result<AppendRecord> server =
       AppendChunks(serverFile, EntryChunks(plan, TargetFile::kServer, progress), cancel);
   if (!server.ok()) return WithFirstCutBack(server.status, client.value);
+  PassWriteStep(WriteStep::kSecondFileDone);
 
   BatchSummary summary;
   summary.written = plan.rows.size();

@@ -10,6 +10,7 @@
 
 #include "entries/not_written.h"
 #include "fileutil/file_helpers.h"
+#include "fileutil/write_steps.h"
 #include "platform/code_page.h"
 #include "platform/decimal.h"
 #include "platform/replace_file.h"
@@ -122,7 +123,9 @@ Status AppendWithJournal(std::string_view folder, const std::vector<PlannedAppen
     append();
     return Status::Ok();
   }
+  PassWriteStep(WriteStep::kJournalWritten);
   append();
+  PassWriteStep(WriteStep::kJournalRemoving);
   Status removed = RemoveAppendJournal(folder, files);
   if (removed.ok()) return removed;
   return Status(removed.code(), removed.message() + Utf8ToCodePage(kJournalLeftBehindUtf8));

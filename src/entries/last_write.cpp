@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "entries/not_written.h"
+#include "fileutil/write_steps.h"
 #include "platform/code_page.h"
 
 namespace itemsmith {
@@ -89,6 +90,7 @@ void AppendLockedPair(const BuiltEntries& entries, const TargetLocks& locks, Not
       return;
     }
     write.client = std::move(written.value);
+    PassWriteStep(WriteStep::kFirstFileDone);
   }
   Result<AppendRecord> written = AppendChunks(server, OneChunk(entries.serverEntry));
   if (!written.ok()) {
@@ -97,6 +99,7 @@ void AppendLockedPair(const BuiltEntries& entries, const TargetLocks& locks, Not
     return;
   }
   write.server = std::move(written.value);
+  PassWriteStep(WriteStep::kSecondFileDone);
   // The server file grew alone: say why the client file did not.
   if (!client.fd.valid()) notices.PostNotice(client.failure.message());
   if (log != nullptr) log->Record(std::move(write));
