@@ -12,8 +12,9 @@
 // another file of the journal shows the write stopped early, so a complete write is
 // never taken back by a journal left behind. A file whose size lies outside
 // [size, size + count], or that is no longer the recorded file (another device or
-// inode), was changed by another program and is never cut. Recovery lives in
-// entries/journal_recovery.h.
+// inode), was changed by another program and is never cut. An undo (entries/last_write.h)
+// journals the write it takes back the same way, so that it ends in both files or in
+// neither. Recovery lives in entries/journal_recovery.h.
 
 #include <cstdint>
 #include <functional>

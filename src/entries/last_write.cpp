@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "entries/append_journal.h"
 #include "entries/not_written.h"
 #include "fileutil/write_steps.h"
 #include "platform/code_page.h"
@@ -23,6 +24,39 @@ Status PairRefusal(const LockedTarget& client, const LockedTarget& server,
   const bool clientMissing = client.failure.code() == std::errc::no_such_file_or_directory;
   if (!client.fd.valid() && !clientMissing) return neither(client.failure);
   return locks.StillNamed();
+}
+
+// The journal of an undo: the write it takes back, recorded as its append was (each
+// file's size before it and the bytes it added; client first, as the write named them).
+// The next start reads it as it reads an interrupted append: an undo killed after its
+// first cut finds one file back at its size before and the other still whole, and the
+// other is cut back too; one killed before either cut finds both whole, and both stay.
+// A file whose path no longer resolves to the recorded file is left out.
+std::vector<JournalFile> UndoJournal(const LastWrite& write) {
+  std::vector<JournalFile> files;
+  for (const std::optional<AppendRecord>* record : {&write.client, &write.server}) {
+    if (!*record) continue;
+    const AppendRecord& append = **record;
+    std::vector<JournalFile> found = JournalFor({{append.path, append.end - append.start}});
+    if (found.size() != 1 || found[0].device != append.device || found[0].inode != append.inode) {
+      continue;
+    }
+    found[0].sizeBefore = append.start;
+    files.push_back(std::move(found[0]));
+  }
+  return files;
+}
+
+// Cuts the server file back, then the client file.
+Status CutBothBack(const LastWrite& write) {
+  WriteStep step = WriteStep::kFirstFileDone;
+  for (const std::optional<AppendRecord>* record : {&write.server, &write.client}) {
+    if (!*record) continue;
+    if (Status cut = CutBackAppend(**record); !cut.ok()) return cut;
+    PassWriteStep(step);
+    step = WriteStep::kSecondFileDone;
+  }
+  return Status::Ok();
 }
 
 }  // namespace
@@ -56,11 +90,20 @@ Status LastWriteLog::UndoLast(const LockWait& wait) {
       return Status(check.code(), check.message() + Utf8ToCodePage("；两个文件都未改动"));
     }
   }
-  for (const std::optional<AppendRecord>* record : {&write.server, &write.client}) {
-    if (!*record) continue;
-    if (Status cut = CutBackAppend(**record); !cut.ok()) return cut;
+  // Journalled as an append is, and on the same terms: without a journal (none can be
+  // written) the undo goes on as it always did.
+  const std::vector<JournalFile> journal =
+      journalFolder_.empty() ? std::vector<JournalFile>() : UndoJournal(write);
+  const bool journalled = !journal.empty() && WriteAppendJournal(journalFolder_, journal).ok();
+  if (journalled) PassWriteStep(WriteStep::kJournalWritten);
+  Status cut = CutBothBack(write);
+  if (journalled) {
+    PassWriteStep(WriteStep::kJournalRemoving);
+    // Left behind, it does no harm: a done undo leaves both files at their sizes before
+    // the write, which the next start leaves alone.
+    (void)RemoveAppendJournal(journalFolder_, journal);
   }
-  return Status::Ok();
+  return cut;
 }
 
 Status WithFirstCutBack(const Status& failure, const AppendRecord& first) {

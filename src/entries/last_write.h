@@ -6,6 +6,8 @@
 
 #include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "entries/append_entries.h"
 #include "entries/tracked_append.h"
@@ -25,6 +27,12 @@ struct LastWrite {
 // Holds the last write. Any thread: the writer thread records, the window undoes.
 class LastWriteLog {
  public:
+  // With a `journalFolder` (code page: the user's state folder) each undo is journalled
+  // there before its first cut, so that an undo killed between its two cuts is finished
+  // at the next start, and one killed before them is not done at all.
+  explicit LastWriteLog(std::string journalFolder = {})
+      : journalFolder_(std::move(journalFolder)) {}
+
   void Record(LastWrite write);
 
   // Cuts back the last write: the server file first, then the client file, each only
@@ -36,6 +44,7 @@ class LastWriteLog {
   Status UndoLast(const LockWait& wait = {});
 
  private:
+  const std::string journalFolder_;
   std::mutex mutex_;
   std::optional<LastWrite> last_;
 };

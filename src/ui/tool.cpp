@@ -30,7 +30,7 @@ Tool::Tool(std::string programFolder, std::string stateFolder)
       tasks_(std::make_unique<AsyncTasks>()),
       notices_(std::make_unique<WindowNotices>(*window_, *tasks_)),
       binder_(std::make_unique<FormBinder>(*window_)),
-      log_(std::make_unique<LastWriteLog>()),
+      log_(std::make_unique<LastWriteLog>(stateFolder_)),
       checks_(std::make_unique<TargetChecks>()),
       writer_(std::make_unique<EntryWriter>(*notices_, log_.get(), stateFolder_)) {
   // The second page is hidden at start: it is built once the first paint is done.

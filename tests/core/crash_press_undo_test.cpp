@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,9 +31,16 @@ namespace {
 constexpr unsigned kSeed = 20261212;
 constexpr int kTimedKills = 26;
 constexpr int kMaxDelayMicros = 2000;
+constexpr int kMaxUndoDelayMicros = 3000;
 
 // What the next start leaves of the work that was killed.
 enum class Outcome { kAsBefore, kDone, kTorn };
+
+void PrintTo(Outcome outcome, std::ostream* out) {
+  *out << (outcome == Outcome::kAsBefore ? "as before"
+           : outcome == Outcome::kDone   ? "done"
+                                         : "torn");
+}
 
 // Which file the kill leaves with part of its append, as a write() stopped by SIGKILL
 // at a page boundary does.
@@ -127,6 +135,55 @@ Outcome KillPress(const Targets& targets, const std::string& state, const States
   return Recovered(targets, state, states);
 }
 
+void Batch(const FormValues& form, const std::string& state, LastWriteLog* log) {
+  (void)WriteBatch(PlanBatch(form, Lines(3), {}), {}, {}, log, state);
+}
+
+// The write an undo takes back.
+enum class Written { kPress, kBatch };
+
+void Write(Written written, const FormValues& form, const std::string& state, LastWriteLog* log) {
+  if (written == Written::kPress) {
+    Press(form, state, log);
+  } else {
+    Batch(form, state, log);
+  }
+}
+
+// The steps of an undo (the server file is cut first) and what the next start makes of
+// a kill there: once a file is cut back, the other is cut too; before, both stay.
+const std::vector<StepKill> kUndoSteps = {
+    {WriteStep::kJournalWritten, Torn::kNeither, Outcome::kAsBefore},
+    {WriteStep::kFirstFileDone, Torn::kNeither, Outcome::kDone},
+    {WriteStep::kSecondFileDone, Torn::kNeither, Outcome::kDone},
+    {WriteStep::kJournalRemoving, Torn::kNeither, Outcome::kDone},
+};
+
+// The files before and after one undo of `written`: with the write, then as they were
+// before it (as Targets makes them).
+States UndoStates(const Targets& targets, const std::string& state, Written written) {
+  States states{{}, {}, targets.Client(), targets.Server()};
+  Write(written, targets.page, state, nullptr);
+  states.clientBefore = targets.Client();
+  states.serverBefore = targets.Server();
+  return states;
+}
+
+// An undo of `written` killed at `at`, then the next start.
+Outcome KillUndo(const Targets& targets, const std::string& state, const States& states,
+                 Written written, const KillAt& at) {
+  WriteFile(targets.client, states.clientAfter);  // as the write finds them
+  WriteFile(targets.server, states.serverAfter);
+  EXPECT_TRUE(KilledDuring(at, [&](const std::function<void()>& begin) {
+    LastWriteLog log(state);
+    Write(written, targets.page, state, &log);
+    if (targets.Client() != states.clientBefore) ::_exit(4);
+    begin();
+    if (!log.UndoLast().ok()) ::_exit(5);
+  })) << "the undo ended before the kill";
+  return Recovered(targets, state, states);
+}
+
 TEST(CrashPressUndo, KilledPressLeavesNoneOrAllOfThePair) {
   Targets targets;
   const std::string state = targets.temp.path + "/state";
@@ -157,6 +214,34 @@ TEST(CrashPressUndo, KilledPressLeavesNoneOrAllOfThePair) {
     ASSERT_NE(outcome, Outcome::kTorn);
   }
   tally.Print("press");
+  EXPECT_EQ(tally.torn, 0);
+}
+
+TEST(CrashPressUndo, KilledUndoCutsBothFilesBackOrNeither) {
+  Targets targets;
+  const std::string state = targets.temp.path + "/state";
+  std::mt19937 random(kSeed + 1);
+  Tally tally;
+  for (const Written written : {Written::kPress, Written::kBatch}) {
+    SCOPED_TRACE(written == Written::kPress ? "after a press" : "after a batch");
+    const States states = UndoStates(targets, state, written);
+    for (int round = 0; round < 3; ++round) {
+      for (size_t k = 0; k < kUndoSteps.size(); ++k) {
+        SCOPED_TRACE("step kill " + std::to_string(k) + ", round " + std::to_string(round));
+        const Outcome outcome = KillUndo(targets, state, states, written, {kUndoSteps[k].step, 0});
+        tally.Add(outcome);
+        ASSERT_EQ(outcome, kUndoSteps[k].expected);
+      }
+    }
+    for (int kill = 0; kill < kTimedKills / 2; ++kill) {
+      SCOPED_TRACE("timed kill " + std::to_string(kill) + ", seed " + std::to_string(kSeed + 1));
+      const int delay = std::uniform_int_distribution<int>(0, kMaxUndoDelayMicros)(random);
+      const Outcome outcome = KillUndo(targets, state, states, written, {std::nullopt, delay});
+      tally.Add(outcome);
+      ASSERT_NE(outcome, Outcome::kTorn);
+    }
+  }
+  tally.Print("undo");
   EXPECT_EQ(tally.torn, 0);
 }
 
