@@ -13,7 +13,9 @@ int main(int argc, char* argv[]) {
   fonts.Wait();
   const std::string folder = argc > 1 ? argv[1] : itemsmith::ProgramFolder();
   itemsmith::EnterFolder(folder);
-  itemsmith::Tool tool(folder);
+  // Journals are looked for in the probe's folder: the start does the same work as with
+  // an empty state folder, and the probe never touches the user's.
+  itemsmith::Tool tool(folder, folder);
   app.Watch(tool.window());
   tool.Start();
   const int code = app.exec();
