@@ -5,14 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "entries/append_journal.h"
 #include "entries/not_written.h"
 #include "fileutil/file_helpers.h"
+#include "fileutil/target_locks.h"
 #include "platform/code_page.h"
 #include "platform/posix_file.h"
 #include "platform/replace_file.h"
@@ -153,31 +156,14 @@ std::vector<CodePageText> RecoverFiles(const std::vector<JournalFile>& files, bo
   return lines;
 }
 
-// Acts on the journal at `path` and removes it (see RecoverAppendJournals).
-CodePageText RecoverJournalAt(const CodePageText& path) {
-  const Utf8Text native = CodePageToUtf8(path);
-  RemoveStrayTemporaries(native);
-  std::string text;
-  const RegularFile file = ReadRegularFile(native, text);
-  const int code = file.error.value();
-  // No folder, or a file in its place: no journal can be there either.
-  if (file.failedAt == FileStep::kOpen && (code == ENOENT || code == ENOTDIR)) return {};
-  if (file.failedAt == FileStep::kStat || file.failedAt == FileStep::kNotRegular) {
-    return path + Utf8ToCodePage(": 批量日志不是普通文件，未处理；请移走它");
-  }
-  if (file.error) return path + Utf8ToCodePage(": 无法读取批量日志：") + ErrorText(code);
+// Puts the files of `journal` back (or says why not) and removes the journal at `path`.
+CodePageText ActOnJournal(const CodePageText& path, const Result<Journal>& journal) {
   // Line by line, appended piece by piece: "\n" + text trips a false -Wrestrict in GCC 12.
   CodePageText notice;
   const auto addLine = [&notice](const CodePageText& line) {
     notice += '\n';
     notice += line;
   };
-  Result<Journal> journal = ParseJournal(text);
-  if (journal.ok() && journal.value.pid != CurrentProcessId() && IsRunningCopy(journal.value.pid)) {
-    // Another copy of the program is writing right now: its journal is not ours to act on.
-    return path + Utf8ToCodePage(": 另一个正在运行的程序（进程 ") +
-           std::to_string(journal.value.pid) + Utf8ToCodePage("）正在写入，未处理");
-  }
   bool complete = false;
   if (!journal.ok()) {
     addLine(path + ": " + journal.status.message() +
@@ -190,6 +176,97 @@ CodePageText RecoverJournalAt(const CodePageText& path) {
   // Acted on once: left in place it would cut the files again at every start.
   if (Status removed = RemoveJournalFile(path); !removed.ok()) addLine(removed.message());
   return notice;
+}
+
+// Reads the journal at `path` into `text`; false, with `notice` saying why (empty when
+// there is no journal), when it cannot be read.
+bool ReadJournal(const CodePageText& path, std::string& text, CodePageText& notice) {
+  const RegularFile file = ReadRegularFile(CodePageToUtf8(path), text);
+  const int code = file.error.value();
+  // No folder, or a file in its place: no journal can be there either.
+  if (file.failedAt == FileStep::kOpen && (code == ENOENT || code == ENOTDIR)) return false;
+  if (file.failedAt == FileStep::kStat || file.failedAt == FileStep::kNotRegular) {
+    notice = path + Utf8ToCodePage(": 批量日志不是普通文件，未处理；请移走它");
+    return false;
+  }
+  if (file.error) notice = path + Utf8ToCodePage(": 无法读取批量日志：") + ErrorText(code);
+  return !file.error;
+}
+
+// Another copy of the program writing right now: its journal is not ours to act on.
+CodePageText RunningCopyNotice(const CodePageText& path, const Result<Journal>& journal) {
+  if (!journal.ok() || journal.value.pid == CurrentProcessId() ||
+      !IsRunningCopy(journal.value.pid)) {
+    return {};
+  }
+  return path + Utf8ToCodePage(": 另一个正在运行的程序（进程 ") +
+         std::to_string(journal.value.pid) + Utf8ToCodePage("）正在写入，未处理");
+}
+
+// Recovery never waits for a lock: the program holding it is writing these files now.
+LockWait NoWait() {
+  LockWait wait;
+  wait.limit = std::chrono::milliseconds{0};
+  return wait;
+}
+
+// Locks the journal's files as a write does, so that no write runs on them while they
+// are looked at and cut back. When another program holds one of the locks, nothing is
+// locked and the notice names the file it holds.
+Result<TargetLocks> LockJournalFiles(const CodePageText& path, const Journal& journal,
+                                     CodePageText& notice) {
+  std::vector<CodePageText> paths;
+  for (const JournalFile& file : journal.files) paths.push_back(file.path);
+  Result<TargetLocks> locks = TargetLocks::Take(paths, NoWait());
+  if (locks.ok()) return locks;
+  CodePageText held;
+  for (const CodePageText& one : paths) {
+    if (!TargetLocks::Take({one}, NoWait()).ok()) {
+      held = one;
+      break;
+    }
+  }
+  if (held.empty()) {  // its lock went between the two looks: name the pair
+    for (const CodePageText& one : paths) held += (held.empty() ? "" : Utf8ToCodePage("、")) + one;
+  }
+  notice = path + Utf8ToCodePage(": 另一个程序锁住了 ") + held +
+           Utf8ToCodePage("，正在写入它，这个日志未处理，文件未改动；下次启动时会再检查");
+  return locks;
+}
+
+bool SamePaths(const std::vector<JournalFile>& a, const std::vector<JournalFile>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const JournalFile& x, const JournalFile& y) { return x.path == y.path; });
+}
+
+// Acts on the journal at `path` and removes it (see RecoverAppendJournals).
+CodePageText RecoverJournalAt(const CodePageText& path) {
+  RemoveStrayTemporaries(CodePageToUtf8(path));
+  std::string text;
+  CodePageText notice;
+  if (!ReadJournal(path, text, notice)) return notice;
+  Result<Journal> journal = ParseJournal(text);
+  if (CodePageText running = RunningCopyNotice(path, journal); !running.empty()) return running;
+  Result<TargetLocks> locks;
+  if (journal.ok()) {
+    locks = LockJournalFiles(path, journal.value, notice);
+    if (!locks.ok()) return notice;
+    // A write may have ended, or another been cut short, between the first read and the
+    // locks: what counts is the journal as it is under them, on the files locked.
+    std::string locked;
+    if (!ReadJournal(path, locked, notice)) return notice;
+    if (locked != text) {
+      const std::vector<JournalFile> lockedFiles = std::move(journal.value.files);
+      journal = ParseJournal(locked);
+      if (CodePageText running = RunningCopyNotice(path, journal); !running.empty()) return running;
+      if (journal.ok() && !SamePaths(journal.value.files, lockedFiles)) {
+        return path + Utf8ToCodePage(
+                          ": 批量日志在处理时被另一个程序改写了，未处理；"
+                          "下次启动时会再检查");
+      }
+    }
+  }
+  return ActOnJournal(path, journal);
 }
 
 // The journal that `fileName` belongs to: itself, or the journal a temporary of it

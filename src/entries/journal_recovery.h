@@ -20,7 +20,10 @@ std::vector<CodePageText> AppendJournalsIn(std::string_view folder);
 // file (same device and inode at the recorded path) and its size lies in the append's
 // range. Answers the notice to show (code page): what was cut back, what was left alone
 // and why; empty when there was no journal. A journal whose process still runs (another
-// copy of the program, writing now) is left alone.
+// copy of the program, writing now) is left alone, and so is one whose files another
+// program holds locked (fileutil/target_locks.h): recovery takes the locks of a write
+// on them, without waiting, before it looks at them, and acts on the journal as it
+// reads it under those locks. What is left alone stays for the next start.
 CodePageText RecoverAppendJournals(std::string_view folder);
 
 // The same for the one journal that older versions kept next to the configuration in
