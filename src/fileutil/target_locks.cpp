@@ -113,7 +113,17 @@ Result<TargetLocks> TargetLocks::Take(const std::vector<CodePageText>& paths,
     if (i > 0 && key(order[i]) == key(order[i - 1])) continue;
     if (Status locked = LockOne(*order[i], wait, deadline, told); !locked.ok()) return locked;
   }
+  // The elements stay where they are when the vector moves into the caller's result.
+  locks.held_ = HeldTargets(locks.targets_);
   return locks;
+}
+
+TargetLocks& TargetLocks::operator=(TargetLocks&& other) noexcept {
+  if (this == &other) return *this;
+  held_ = HeldTargets();  // before the targets it names are closed
+  targets_ = std::move(other.targets_);
+  held_ = std::move(other.held_);
+  return *this;
 }
 
 const LockedTarget* TargetLocks::Find(std::string_view path) const {

@@ -5,7 +5,8 @@
 // of each file, taken in the order of device and inode, so that two writers locking
 // the same files never wait for each other crosswise. The appends then go through the
 // locked descriptors, after checking that each path still names the file locked, so
-// what was checked is what is written.
+// what was checked is what is written. While it lives, the checks on its thread read the
+// locked files (HeldTargets).
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fileutil/held_targets.h"
 #include "platform/posix_file.h"
 #include "platform/status.h"
 #include "platform/text_types.h"
@@ -45,9 +47,14 @@ struct LockedTarget {
   Status StillNamed() const;
 };
 
-// Owns the opened targets and their locks; both go when it goes.
+// Owns the opened targets and their locks, and their registration for the thread that
+// took them; all go when it goes.
 class TargetLocks {
  public:
+  TargetLocks() = default;
+  TargetLocks(TargetLocks&&) noexcept = default;
+  TargetLocks& operator=(TargetLocks&& other) noexcept;
+
   // Opens every path of `paths` (code page) that names a regular file and locks it,
   // without blocking first; a lock held elsewhere is waited for, up to `wait.limit`.
   // A path that cannot be opened is kept with its failure, unlocked. Fails only when
@@ -64,6 +71,8 @@ class TargetLocks {
 
  private:
   std::vector<LockedTarget> targets_;
+  // Last, so that it goes first: no check finds a descriptor while it is closed.
+  HeldTargets held_;
 };
 
 }  // namespace itemsmith

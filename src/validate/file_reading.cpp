@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
+#include "fileutil/held_targets.h"
 #include "platform/code_page.h"
 #include "platform/error_reason.h"
 
@@ -18,10 +21,18 @@ Status ReadFailure(std::string_view path, int errorNumber) {
 
 Status ReadOnlyFile::Open(std::string_view path) {
   path_ = std::string(path);
-  RegularFile file = OpenRegularFile(CodePageToUtf8(path));
-  if (file.error) return ReadFailure(path, file.error.value());
-  fd_ = std::move(file.fd);
-  const struct stat& facts = file.status;
+  struct stat facts;
+  // During a write the file its locks hold, whatever the path names by now. Only pread
+  // reads it, so the appending descriptor's shared offset does not matter.
+  if (UniqueFd held = DupHeldTarget(path); held.valid()) {
+    if (::fstat(held.get(), &facts) != 0) return ReadFailure(path, errno);
+    fd_ = std::move(held);
+  } else {
+    RegularFile file = OpenRegularFile(CodePageToUtf8(path));
+    if (file.error) return ReadFailure(path, file.error.value());
+    fd_ = std::move(file.fd);
+    facts = file.status;
+  }
   identity_.device = static_cast<std::uint64_t>(facts.st_dev);
   identity_.inode = static_cast<std::uint64_t>(facts.st_ino);
   identity_.size = static_cast<std::uint64_t>(facts.st_size);

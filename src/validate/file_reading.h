@@ -33,7 +33,8 @@ class ReadOnlyFile {
  public:
   // Opens `path` as OpenRegularFile does: a folder in its place is refused with EISDIR,
   // anything else that is not a regular file (a FIFO too, at once) with EINVAL. The
-  // message names the path and the reason.
+  // message names the path and the reason. A target file this thread holds locked for a
+  // write (HeldTargets) is read through its locked descriptor instead.
   Status Open(std::string_view path);
   const FileIdentity& identity() const { return identity_; }
   // Exactly `length` bytes from `offset` into `out` (replacing its content); a file
