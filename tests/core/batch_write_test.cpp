@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -175,26 +176,41 @@ TEST(UndoLastWrite, TakesBackASinglePressOnly) {
   EXPECT_FALSE(log.UndoLast().ok());
 }
 
+// A writer queue whose first job waits until Release (or the end of the test), so
+// whatever is queued meanwhile waits behind it.
+struct HeldWriter {
+  explicit HeldWriter(std::function<void()> then = {}) {
+    EXPECT_TRUE(writer.SubmitJob([this, then = std::move(then)] {
+      while (!released) std::this_thread::yield();
+      if (then) then();
+    }));
+  }
+  ~HeldWriter() { released = true; }  // before the writer drains
+  void Release() {
+    released = true;
+    writer.Drain();
+  }
+
+  NoticeRecorder notices;
+  TargetChecks checks;
+  std::atomic<bool> released = false;  // outlives the writer: its job reads it
+  EntryWriter writer{notices};
+};
+
 // A press while the queue is full is refused before the step, so the identifier box
 // never runs ahead of the files.
 TEST(EntryWriter, AFullQueueRefusesAPressBeforeTheStep) {
   Targets targets;
-  NoticeRecorder notices;
-  TargetChecks checks;
-  EntryWriter writer(notices);
-  std::atomic<bool> release = false;
-  ASSERT_TRUE(writer.SubmitJob([&] {
-    while (!release) std::this_thread::yield();
-  }));
-  while (writer.HasRoom()) {
+  HeldWriter held;
+  while (held.writer.HasRoom()) {
     // The blocking job may still be queued; fill up behind it.
-    if (!writer.SubmitJob([] {})) break;
+    if (!held.writer.SubmitJob([] {})) break;
   }
-  EXPECT_TRUE(PressInsert(targets.page, writer, checks, notices).empty());  // no step shown
-  ASSERT_EQ(notices.notices().size(), 1u);
-  EXPECT_NE(CodePageToUtf8(notices.notices()[0]).find("写入队列已满"), std::string::npos);
-  release = true;
-  writer.Drain();
+  // No step shown.
+  EXPECT_TRUE(PressInsert(targets.page, held.writer, held.checks, held.notices).empty());
+  ASSERT_EQ(held.notices.notices().size(), 1u);
+  EXPECT_NE(CodePageToUtf8(held.notices.notices()[0]).find("写入队列已满"), std::string::npos);
+  held.Release();
   EXPECT_EQ(targets.Server(), kServerStart);
 }
 
@@ -204,19 +220,11 @@ TEST(EntryWriter, APressDuringABatchLandsAfterIt) {
   const std::string lines = Lines(50);
   const FormValues form = targets.page;
   const BatchEnd end = PredictBatchEnd(form, lines);
-  NoticeRecorder notices;
-  TargetChecks checks;
-  EntryWriter writer(notices);
-  std::atomic<bool> release = false;
-  ASSERT_TRUE(writer.SubmitJob([&] {
-    while (!release) std::this_thread::yield();
-    ASSERT_TRUE(WriteBatch(PlanBatch(form, lines, {})).ok());
-  }));
+  HeldWriter held([&] { ASSERT_TRUE(WriteBatch(PlanBatch(form, lines, {})).ok()); });
   ApplyFieldUpdates(BatchEndUpdates(form, end), targets.page);  // as after 50 presses
-  PressInsert(targets.page, writer, checks, notices);
-  release = true;
-  writer.Drain();
-  EXPECT_TRUE(notices.notices().empty());
+  PressInsert(targets.page, held.writer, held.checks, held.notices);
+  held.Release();
+  EXPECT_TRUE(held.notices.notices().empty());
   const std::string server = targets.Server();
   const std::string lastBatchId = "Id: 2000051";
   const std::string pressId = "Id: 2000052";
