@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/tool_settings.h"
+
 namespace itemsmith {
 
 // A drop-down list's selection: its position (-1 when none) and that item's text
@@ -46,6 +48,7 @@ struct FormValues {
   bool alwaysOnTop = false;
   std::string sampleLine;
   std::string samplePattern;
+  ToolSettings settings;  // the second page's settings
 };
 
 // The form's defaults as laid out, with start-up's lists in place (main type
