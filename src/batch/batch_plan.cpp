@@ -1,7 +1,5 @@
 #include "batch/batch_plan.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -14,6 +12,7 @@
 #include "model/item_id_sequence.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
+#include "validate/file_reading.h"
 
 namespace itemsmith {
 namespace {
@@ -93,17 +92,19 @@ Status RegularFile(std::string_view path, std::string_view captionUtf8) {
     return Status::Fail(ToolError::kNotFound,
                         caption + Utf8ToCodePage("路径为空。请在第一页填写路径"));
   }
-  struct stat info;
-  const std::string utf8 = CodePageToUtf8(path);
-  if (::stat(utf8.c_str(), &info) != 0) {
-    const int code = errno;
-    return Status::FromErrno(code, caption + CodePageText(path) + ": " + ErrorText(code) +
-                                       Utf8ToCodePage("。批量写入只追加到已有的文件"));
-  }
-  if (!S_ISREG(info.st_mode)) {
+  // Through the locked descriptor when the batch holds the target (as every write
+  // does), so the file judged here is the one written.
+  ReadOnlyFile file;
+  const Status opened = file.Open(path);
+  if (opened.ok()) return Status::Ok();
+  const int code = opened.code().category() == std::generic_category() ? opened.code().value() : 0;
+  if (code == EISDIR || code == EINVAL) {
     return Status::Fail(ToolError::kBadTargetFile,
                         caption + CodePageText(path) + Utf8ToCodePage(": 不是普通文件"));
   }
+  if (code == 0) return opened;
+  return Status::FromErrno(code, caption + CodePageText(path) + ": " + ErrorText(code) +
+                                     Utf8ToCodePage("。批量写入只追加到已有的文件"));
   return Status::Ok();
 }
 
