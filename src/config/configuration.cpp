@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/settings_section.h"
 #include "fileutil/file_helpers.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
@@ -149,7 +150,8 @@ std::string ConfigurationFolder(std::string_view path) {
 }
 
 std::string SerializeConfiguration(const FormValues& values, std::string_view existing) {
-  return WithProfileValues(existing, kSection, ConfigurationKeys(values));
+  return WithSettings(WithProfileValues(existing, kSection, ConfigurationKeys(values)),
+                      values.settings);
 }
 
 FieldUpdates ParseConfiguration(std::string_view content) {
@@ -160,6 +162,7 @@ FieldUpdates ParseConfiguration(std::string_view content) {
   const std::vector<std::string> stored = ProfileValuesIn(content, kSection, names);
 
   FieldUpdates updates;
+  updates.settings = ParseSettings(content);
   for (size_t i = 0; i < std::size(kKeys); ++i) {
     const ConfigKey& key = kKeys[i];
     const std::string value = DecodeText(stored[i], key.kind);
@@ -180,6 +183,7 @@ Status SaveConfiguration(const FormValues& values, std::string_view path) {
   // The names are fixed and the values hold no line break once encoded; checked all the
   // same, as a damaged file would lose every key after the break.
   Status saved = CheckProfileValues(kSection, ConfigurationKeys(values));
+  if (saved.ok()) saved = CheckProfileValues(kSettingsSection, SettingsKeys(values.settings));
   if (saved.ok()) {
     saved = ReplaceProfileFile(path, [&values](std::string_view existing) {
       return SerializeConfiguration(values, existing);

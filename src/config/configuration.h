@@ -4,7 +4,8 @@
 // "1" to "24" of section "0" hold 21 text fields and the three check lists. Line breaks
 // are stored as "qv-/n-qv"; the description and the script also store each blank as
 // "st-k-qv", so their indentation survives; a check list is stored as "|n" for each
-// checked item, counted from 1.
+// checked item, counted from 1. The tool's settings have a section of their own
+// (config/settings_section.h).
 //
 // Values in, bytes out, and back: the window takes the form's values on its GUI thread
 // and shows what a load answers there; the command line uses values of its own.
@@ -26,12 +27,12 @@ std::string ConfigurationPath(std::string_view programFolder);
 std::string ConfigurationFolder(std::string_view path);
 
 // The file's bytes once `values` are saved into a file that held `existing`: the 24
-// keys set in section "0", every other line kept.
+// keys set in section "0", the settings in theirs, every other line kept.
 std::string SerializeConfiguration(const FormValues& values, std::string_view existing = {});
 
 // What loading a file of `content` changes on the form: every one of the 21 text
-// fields (a missing key empties its field) and the stored check-list items, which are
-// checked; nothing is unchecked.
+// fields (a missing key empties its field), the stored check-list items, which are
+// checked (nothing is unchecked), and the settings (defaults where none are stored).
 FieldUpdates ParseConfiguration(std::string_view content);
 
 // Saves `values` to the file at `path` (code page) in one update: a failure leaves the

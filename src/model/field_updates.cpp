@@ -17,13 +17,14 @@ void ApplyFieldUpdates(const FieldUpdates& updates, FormValues& values) {
       items[static_cast<size_t>(position)] = true;
     }
   }
+  if (updates.settings) values.settings = *updates.settings;
 }
 
 bool ShowsFieldUpdates(const FormValues& values, const FieldUpdates& updates) {
   for (const auto& [field, text] : updates.texts) {
     if (values.*field != text) return false;
   }
-  return true;
+  return !updates.settings || values.settings == *updates.settings;
 }
 
 }  // namespace itemsmith

@@ -29,7 +29,10 @@ struct FieldUpdates {
   // Check-list items to check (positions from 0); nothing is unchecked.
   std::vector<std::pair<CheckListField, int>> checkedItems;
 
-  bool empty() const { return texts.empty() && checkedItems.empty(); }
+  // The tool's settings, all of them, when the action sets them (a loaded configuration).
+  std::optional<ToolSettings> settings;
+
+  bool empty() const { return texts.empty() && checkedItems.empty() && !settings; }
 };
 
 // The text fields that `fields` fills, in group order.

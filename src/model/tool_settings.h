@@ -25,6 +25,8 @@ struct ToolSettings {
   // Writing an Id or AegisName the server's official databases already define
   // replaces that item; allowed only when set.
   bool replaceOfficialItems = false;
+
+  bool operator==(const ToolSettings&) const = default;
 };
 
 }  // namespace itemsmith
