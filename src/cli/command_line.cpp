@@ -45,6 +45,14 @@ void AddFormOptions(CLI::App& command, FormOptions& form) {
   command.add_flag("--no-refine", form.noRefine, "the item cannot be refined");
   command.add_flag("--auto-increment", form.autoIncrement,
                    "step the identifier by the configured step before each item");
+  command.add_option("--client-keys", form.clientKeys,
+                     "client name keys: follow-file (default), DiSPlayName or DisplayName");
+  command.add_option("--server-db", form.serverDatabase,
+                     "the server's db folder, whose official item databases are checked too");
+  command.add_option("--edition", form.edition,
+                     "the server's item databases: renewal (default) or pre-renewal");
+  command.add_flag("--replace-official,!--keep-official", form.replaceOfficialItems,
+                   "allow writing an Id or AegisName the official databases define");
 }
 
 void PrintMessage(std::ostream& err, const CodePageText& message) {

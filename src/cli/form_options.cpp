@@ -1,6 +1,7 @@
 #include "cli/form_options.h"
 
 #include "config/configuration.h"
+#include "config/settings_section.h"
 #include "model/catalogs.h"
 #include "platform/code_page.h"
 
@@ -21,6 +22,27 @@ Result<int> FindCode(const Catalog& catalog, const std::string& code, std::strin
           ? std::string(option) + " \"" + code + "\": 当前主类型没有可选的代码"
           : std::string(option) + " 不认识的代码 \"" + code + "\"。可用的代码：" + valid;
   return Status::Fail(ToolError::kInvalidInput, Utf8ToCodePage(message));
+}
+
+Status UnknownWord(std::string_view option, const std::string& word, std::string_view valid) {
+  return Status::Fail(ToolError::kInvalidInput,
+                      Utf8ToCodePage(std::string(option) + " 不认识的值 \"" + word +
+                                     "\"。可用的值：" + std::string(valid)));
+}
+
+// The settings the options give, over the configuration's.
+Status ApplySettingOptions(const FormOptions& options, ToolSettings& settings) {
+  if (options.clientKeys && !ClientKeySpellingFromWord(*options.clientKeys, settings.clientKeys)) {
+    return UnknownWord("--client-keys", *options.clientKeys,
+                       "follow-file, DiSPlayName, DisplayName");
+  }
+  if (options.edition && !ServerEditionFromWord(*options.edition, settings.edition)) {
+    return UnknownWord("--edition", *options.edition, "renewal, pre-renewal");
+  }
+  if (options.serverDatabase)
+    settings.serverDatabaseFolder = Utf8ToCodePage(*options.serverDatabase);
+  if (options.replaceOfficialItems) settings.replaceOfficialItems = *options.replaceOfficialItems;
+  return Status::Ok();
 }
 
 }  // namespace
@@ -69,6 +91,7 @@ Result<FormValues> FormFromOptions(const FormOptions& options) {
   }
   if (options.noRefine) values.refineable = false;
   if (options.autoIncrement) values.autoIncrement = true;
+  if (Status set = ApplySettingOptions(options, values.settings); !set.ok()) return set;
   return values;
 }
 

@@ -22,6 +22,11 @@ struct FormOptions {
   std::optional<std::string> gender;  // "any", "male", "female"
   bool noRefine = false;
   bool autoIncrement = false;
+  // The tool's settings, else the configuration's (config/settings_section.h words).
+  std::optional<std::string> clientKeys;  // "follow-file", "DiSPlayName", "DisplayName"
+  std::optional<Utf8Text> serverDatabase;
+  std::optional<std::string> edition;  // "renewal", "pre-renewal"
+  std::optional<bool> replaceOfficialItems;
 };
 
 // The form as the window would hold it after start-up, "载入上次配置" from the

@@ -159,6 +159,12 @@ TEST(CommandLine, RefusalsAndBadUsage) {
        kExitBadUsage,
        "Right_Hand, Left_Hand, Both_Hand"},
       {{"entry", "--config", s.config, "--gender", "x"}, kExitBadUsage, "any, male, female"},
+      {{"entry", "--config", s.config, "--edition", "classic"},
+       kExitBadUsage,
+       "renewal, pre-renewal"},
+      {{"entry", "--config", s.config, "--client-keys", "displayname"},
+       kExitBadUsage,
+       "follow-file, DiSPlayName, DisplayName"},
       {{"entry", "--config", missing}, kExitBadUsage, missing},
       {{"batch", "--config", s.config, "--lines", missing}, kExitBadUsage, missing},
       {{"batch", "--config", s.config, "--lines", s.temp.path}, kExitBadUsage, "不是普通文件"},
@@ -246,7 +252,8 @@ TEST(CommandLine, HelpListsEveryOptionAndVersionAnswers) {
   EXPECT_EQ(run.status, kExitDone);
   for (const char* option :
        {"--config", "--lines", "--server", "--client", "--type", "--subtype", "--location",
-        "--gender", "--no-refine", "--auto-increment", "--dry-run"}) {
+        "--gender", "--no-refine", "--auto-increment", "--dry-run", "--client-keys", "--server-db",
+        "--edition", "--replace-official", "--keep-official"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
   run = s.Call({"--help"});

@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "cli/form_options.h"
 #include "config/configuration.h"
 #include "model/field_updates.h"
 #include "model/form_values.h"
+#include "support/test_files.h"
 
 namespace itemsmith {
 namespace {
@@ -73,6 +75,27 @@ TEST(SettingsSection, WordsNameEachChoiceBothWays) {
   ClientKeySpelling unchanged = ClientKeySpelling::kDisplayName;
   EXPECT_FALSE(ClientKeySpellingFromWord("", unchanged));
   EXPECT_EQ(unchanged, ClientKeySpelling::kDisplayName);
+}
+
+TEST(SettingsSection, CommandLineOptionsOverTheConfiguration) {
+  TempFolder folder;
+  FormValues stored = DefaultFormValues();
+  stored.settings = Changed();
+  WriteFile(folder.path + "/c.ini", SerializeConfiguration(stored));
+
+  FormOptions options;
+  options.configPath = folder.path + "/c.ini";
+  Result<FormValues> form = FormFromOptions(options);
+  ASSERT_TRUE(form.ok());
+  EXPECT_EQ(form.value.settings, Changed());
+
+  options.clientKeys = "follow-file";
+  options.edition = "renewal";
+  options.serverDatabase = "";
+  options.replaceOfficialItems = false;
+  form = FormFromOptions(options);
+  ASSERT_TRUE(form.ok());
+  EXPECT_EQ(form.value.settings, ToolSettings{});
 }
 
 }  // namespace
