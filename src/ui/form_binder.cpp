@@ -15,6 +15,7 @@
 #include "ui/code_page_text.h"
 #include "ui/long_values.h"
 #include "ui/main_window.h"
+#include "ui/settings_dialog.h"
 
 namespace itemsmith {
 namespace {
@@ -57,6 +58,41 @@ void ReplaceItems(QComboBox* list, const Catalog& items) {
   list->setCurrentIndex(items.empty() ? -1 : 0);
 }
 
+// The settings dialog's lists hold their enum's values in order (ui/settings_dialog.h).
+ToolSettings ReadSettings(MainWindow& window) {
+  namespace s = settings_controls;
+  ToolSettings settings;
+  if (auto* keys = window.ControlAs<QComboBox>(s::kClientKeys); keys && keys->currentIndex() > 0) {
+    settings.clientKeys = static_cast<ClientKeySpelling>(keys->currentIndex());
+  }
+  if (auto* folder = window.ControlAs<QLineEdit>(s::kServerDatabase)) {
+    settings.serverDatabaseFolder = ToCodePage(folder->text());
+  }
+  if (auto* edition = window.ControlAs<QComboBox>(s::kEdition);
+      edition && edition->currentIndex() > 0) {
+    settings.edition = static_cast<ServerEdition>(edition->currentIndex());
+  }
+  auto* replace = window.ControlAs<QCheckBox>(s::kReplaceOfficial);
+  settings.replaceOfficialItems = replace && replace->isChecked();
+  return settings;
+}
+
+void ShowSettings(MainWindow& window, const ToolSettings& settings) {
+  namespace s = settings_controls;
+  if (auto* keys = window.ControlAs<QComboBox>(s::kClientKeys)) {
+    keys->setCurrentIndex(static_cast<int>(settings.clientKeys));
+  }
+  if (auto* folder = window.ControlAs<QLineEdit>(s::kServerDatabase)) {
+    folder->setText(FromCodePage(settings.serverDatabaseFolder));
+  }
+  if (auto* edition = window.ControlAs<QComboBox>(s::kEdition)) {
+    edition->setCurrentIndex(static_cast<int>(settings.edition));
+  }
+  if (auto* replace = window.ControlAs<QCheckBox>(s::kReplaceOfficial)) {
+    replace->setChecked(settings.replaceOfficialItems);
+  }
+}
+
 }  // namespace
 
 FormValues ToFormValues(FormSnapshot snapshot) {
@@ -69,6 +105,7 @@ FormValues ToFormValues(FormSnapshot snapshot) {
 ShownUpdates ToShownUpdates(const FieldUpdates& updates) {
   ShownUpdates shown;
   shown.checkedItems = updates.checkedItems;
+  shown.settings = updates.settings;
   for (const auto& [field, text] : updates.texts) {
     // A multi-line box shows any CR, LF or CR LF as one line break.
     shown.texts.emplace_back(field,
@@ -119,6 +156,7 @@ FormSnapshot FormBinder::Snapshot() {
         },
         row.field);
   }
+  snapshot.values.settings = ReadSettings(window_);
   return snapshot;
 }
 
@@ -135,6 +173,7 @@ void FormBinder::Show(const ShownUpdates& updates) {
       item->setCheckState(Qt::Checked);
     }
   }
+  if (updates.settings) ShowSettings(window_, *updates.settings);
 }
 
 void FormBinder::ShowMainTypes() {

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <atomic>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct FormSnapshot {
 struct ShownUpdates {
   std::vector<std::pair<TextField, QString>> texts;
   std::vector<std::pair<CheckListField, int>> checkedItems;
+  std::optional<ToolSettings> settings;
 };
 
 // Any thread.
@@ -43,7 +45,7 @@ class FormBinder {
  public:
   explicit FormBinder(MainWindow& window) : window_(window) {}
 
-  // GUI thread: one read of every control.
+  // GUI thread: one read of every control, the settings dialog's too.
   FormSnapshot Snapshot();
   // The same, converted at once.
   FormValues Read() { return ToFormValues(Snapshot()); }

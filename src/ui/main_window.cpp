@@ -11,6 +11,7 @@
 #include "ui/control_factory.h"
 #include "ui/escape_closer.h"
 #include "ui/notice_bubble.h"
+#include "ui/settings_dialog.h"
 #include "ui/tab_control.h"
 #include "ui/tool_style.h"
 #include "ui/utf8_text.h"
@@ -69,6 +70,9 @@ MainWindow::MainWindow(QWidget* parent)
   controls_.emplace(std::string(controls::kTabs), tabs_);
 
   BuildControls();
+  for (auto& [name, control] : BuildSettingsControls(tabs_->page(1), this)) {
+    controls_.emplace(std::move(name), control);
+  }
   new EscapeCloser(this);
   notices_ = new NoticeBubble(Control(controls::kInsertButton));
   CentreOnPrimaryScreen();

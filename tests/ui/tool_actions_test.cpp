@@ -1,7 +1,13 @@
 // The tool's other buttons as a user drives them: save, load and extract, always on top,
-// opening the files, and the notice bubble over the controls.
+// opening the files, the settings dialog, and the notice bubble over the controls.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 
 #include "tool_fixture.h"
+#include "ui/settings_dialog.h"
 
 namespace itemsmith {
 namespace {
@@ -64,6 +70,42 @@ TEST_F(ToolTest, SaveLoadAndExtractButtonsDoTheirWork) {
   EXPECT_EQ(Form().modelName, "White_Rabbit");
   EXPECT_EQ(Form().view, "1656");
   EXPECT_EQ(Form().itemName, Utf8ToCodePage("[时装]小白兔"));
+}
+
+TEST_F(ToolTest, SettingsDialogOpensFromTheSecondPageAndItsValuesAreSaved) {
+  namespace s = settings_controls;
+  auto* dialog = tool->window().ControlAs<QDialog>(s::kDialog);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->isVisible());
+  tool->window().tabControl()->SetCurrentPage(1);
+  Click(s::kOpenButton);
+  EXPECT_TRUE(dialog->isVisible());
+
+  // Every control reaches the snapshot, in the order of the settings' enums.
+  tool->window().ControlAs<QComboBox>(s::kClientKeys)->setCurrentIndex(2);
+  tool->window().ControlAs<QLineEdit>(s::kServerDatabase)->setText("/srv/rathena/db");
+  tool->window().ControlAs<QComboBox>(s::kEdition)->setCurrentIndex(1);
+  tool->window().ControlAs<QCheckBox>(s::kReplaceOfficial)->setChecked(true);
+  ToolSettings chosen;
+  chosen.clientKeys = ClientKeySpelling::kDisplayName;
+  chosen.serverDatabaseFolder = "/srv/rathena/db";
+  chosen.edition = ServerEdition::kPreRenewal;
+  chosen.replaceOfficialItems = true;
+  EXPECT_EQ(Form().settings, chosen);
+  Click(s::kCloseButton);
+  EXPECT_FALSE(dialog->isVisible());
+
+  // Saved beside the form, and shown again by a load.
+  Click(c::kSaveButton);
+  const fs::path saved = fs::path(folder) / "qv_configure.ini";
+  EXPECT_TRUE(ServeUntil([&] {
+    return fs::is_regular_file(saved) &&
+           ReadFile(saved).find("ClientKeys=DisplayName") != std::string::npos;
+  }));
+  tool->window().ControlAs<QComboBox>(s::kClientKeys)->setCurrentIndex(0);
+  tool->window().ControlAs<QCheckBox>(s::kReplaceOfficial)->setChecked(false);
+  Click(c::kLoadButton);
+  EXPECT_TRUE(ServeUntil([&] { return Form().settings == chosen; }));
 }
 
 TEST_F(ToolTest, AlwaysOnTopFollowsTheCheckBox) {
