@@ -1,8 +1,8 @@
 #pragma once
 
-// The C library's reason for a failed system call, as the tool shows it: in Chinese
-// for the reasons a server admin meets when writing item files, the C library's own
-// text for any other.
+// The C library's reason for a failed system call, as the tool shows it: in Chinese,
+// for every reason a server admin meets when writing item files, and as "系统错误" with
+// its number for any other, so no message mixes in the C library's English.
 
 #include "platform/text_types.h"
 

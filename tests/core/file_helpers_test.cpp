@@ -128,12 +128,12 @@ TEST(FileHelpers, EnsureFileWithoutFolderUsesTheCurrentFolder) {
   EXPECT_TRUE(fs::is_regular_file(temp.path + "/plain.yml"));
 }
 
-// The reasons the tool shows: Chinese for the common ones, the C library's otherwise.
+// The reasons the tool shows, in Chinese (platform/error_reason.h).
 TEST(FileHelpers, ErrorTextIsTheToolsReason) {
   EXPECT_EQ(ErrorText(ENOENT), Utf8ToCodePage("文件或文件夹不存在"));
   EXPECT_EQ(ErrorText(EISDIR), Utf8ToCodePage("这是一个文件夹，不是文件"));
   EXPECT_EQ(ErrorText(EFBIG), Utf8ToCodePage("文件超过了允许的大小上限"));
-  EXPECT_EQ(ErrorText(EMFILE), std::generic_category().message(EMFILE));
+  EXPECT_EQ(ErrorText(EMFILE), Utf8ToCodePage("本程序打开的文件太多"));
   EXPECT_EQ(SystemFailure(ENOSPC).message(), Utf8ToCodePage("磁盘空间不足"));
 }
 

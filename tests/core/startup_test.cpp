@@ -73,10 +73,11 @@ TEST(Startup, AFolderThatCannotBeWrittenGivesANoticePerFile) {
   std::ofstream(folder, std::ios::binary) << "not a folder";
   const Startup startup = PrepareStartup(DefaultFormValues(), folder, folder);
 
-  EXPECT_EQ(startup.notices, (std::vector<std::string>{
-                                 folder + "/itemInfo_Sak.lub: Not a directory",
-                                 folder + "/item_db.yml: Not a directory",
-                             }));
+  EXPECT_EQ(startup.notices,
+            (std::vector<std::string>{
+                folder + "/itemInfo_Sak.lub: " + Utf8ToCodePage("路径中的某一级不是文件夹"),
+                folder + "/item_db.yml: " + Utf8ToCodePage("路径中的某一级不是文件夹"),
+            }));
   // The paths are still shown.
   const FormValues form = Shown(DefaultFormValues(), startup);
   EXPECT_EQ(form.serverFilePath, folder + "/item_db.yml");
