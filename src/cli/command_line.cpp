@@ -8,6 +8,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "batch/standard_checks.h"
 #include "cli/form_options.h"
 #include "cli/preview_table.h"
+#include "cli/usage_error.h"
 #include "config/configuration.h"
 #include "entries/append_journal.h"
 #include "entries/client_entry.h"
@@ -256,13 +258,24 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e, out, err);
-    return code == static_cast<int>(CLI::ExitCodes::Success) ? kExitDone : kExitBadUsage;
+    // Help and version are answers, printed as CLI11 words them; a refusal is ours.
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      app.exit(e, out, err);
+      return kExitDone;
+    }
+    err << "itemsmith: " << UsageErrorText(e) << '\n';
+    return kExitBadUsage;
   }
   if (*entry) return RunEntry(entryOptions, out, err);
   if (*server) batchOptions.serverPath = serverPath;
   if (*client) batchOptions.clientPath = clientPath;
   return RunBatchCommand(batchOptions, linesPath, dryRun, out, err, toTerminal, stateFolder);
+}
+
+// A failure no code path expected; the exception's own text stays for a bug report.
+std::string InternalFailure(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "内存不足，操作未完成";
+  return std::string("意外的内部错误，操作未完成（") + e.what() + "）";
 }
 
 }  // namespace
@@ -277,9 +290,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   try {
     return Run(argc, argv, out, err, false, stateFolder);
   } catch (const std::exception& e) {
-    err << "itemsmith: " << e.what() << '\n';
+    err << "itemsmith: " << InternalFailure(e) << '\n';
   } catch (...) {
-    err << "itemsmith: unexpected failure\n";
+    err << "itemsmith: 意外的内部错误，操作未完成\n";
   }
   return kExitRefused;
 }
@@ -290,9 +303,9 @@ int RunCommandLine(int argc, const char* const* argv) {
     return Run(argc, argv, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1,
                CurrentUserStateFolder());
   } catch (const std::exception& e) {
-    std::cerr << "itemsmith: " << e.what() << '\n';
+    std::cerr << "itemsmith: " << InternalFailure(e) << '\n';
   } catch (...) {
-    std::cerr << "itemsmith: unexpected failure\n";
+    std::cerr << "itemsmith: 意外的内部错误，操作未完成\n";
   }
   return kExitRefused;
 }

@@ -170,8 +170,12 @@ TEST(CommandLine, RefusalsAndBadUsage) {
       {{"batch", "--config", s.config, "--lines", s.temp.path}, kExitBadUsage, "不是普通文件"},
       {{"batch", "--config", s.config}, kExitBadUsage, "--lines"},
       {{"entry"}, kExitBadUsage, "--config"},
-      {{"frobnicate"}, kExitBadUsage, "subcommand"},
-      {{"entry", "--config", s.config, "--bogus"}, kExitBadUsage, "--bogus"},
+      {{"frobnicate"}, kExitBadUsage, "缺少子命令"},
+      {{"entry", "--config"}, kExitBadUsage, "选项缺少值或值的个数不对：--config"},
+      {{"entry", "--config", s.config, "--config", s.config},
+       kExitBadUsage,
+       "选项只能给一次：--config"},
+      {{"entry", "--config", s.config, "--bogus"}, kExitBadUsage, "不认识的参数：--bogus"},
   };
   for (const Case& test : cases) {
     std::string joined;
