@@ -172,4 +172,61 @@ CodePageText CodePointsToCodePage(std::u32string_view codePoints) {
   return out;
 }
 
+StrictCodePage Utf8ToCodePageStrict(std::string_view utf8) {
+  StrictCodePage result;
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0, length = 0; i < utf8.size(); i += length) {
+    const char32_t cp = ReadUtf8(utf8, i, length);
+    const bool invalid = cp == 0xFFFFFFFF;
+    if (invalid || (cp >= 0x80 && cp != kEuro && Encode(cp) == 0)) {
+      result.failedAt = i;
+      result.invalidUtf8 = invalid;
+      result.failedChar = invalid ? 0 : cp;
+      return result;
+    }
+    AppendCodePage(out, cp);
+  }
+  result.ok = true;
+  result.text = std::move(out);
+  return result;
+}
+
+bool IsValidCodePage(std::string_view text) {
+  for (size_t i = 0, length = 0; i < text.size(); i += length) {
+    if (DecodeAt(text, i, length) == 0 && text[i] != '\0') return false;
+  }
+  return true;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (size_t i = 0, length = 0; i < text.size(); i += length) {
+    if (ReadUtf8(text, i, length) == 0xFFFFFFFF) return false;
+  }
+  return true;
+}
+
+Utf8Text CodePointToUtf8(char32_t cp) {
+  std::string out;
+  AppendUtf8(out, cp);
+  return out;
+}
+
+Utf8Text Windows1252ToUtf8(std::string_view text) {
+  // 0x80 to 0x9F; 0 where the code page assigns nothing.
+  static constexpr char16_t kHigh[32] = {
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    char32_t cp = b;
+    if (b >= 0x80 && b < 0xA0) cp = kHigh[b - 0x80] != 0 ? kHigh[b - 0x80] : kReplacement;
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
 }  // namespace itemsmith

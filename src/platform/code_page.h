@@ -20,6 +20,28 @@ Utf8Text CodePageToUtf8(std::string_view text);
 // UTF-8, becomes "?".
 CodePageText Utf8ToCodePage(std::string_view utf8);
 
+// UTF-8 to GBK bytes without loss, or where that fails: the first character the code
+// page cannot hold, or the first byte that is not UTF-8.
+struct StrictCodePage {
+  bool ok = false;
+  CodePageText text;         // when ok
+  size_t failedAt = 0;       // byte offset in the input
+  bool invalidUtf8 = false;  // else: `failedChar` has no place in the code page
+  char32_t failedChar = 0;
+};
+StrictCodePage Utf8ToCodePageStrict(std::string_view utf8);
+
+// Whether every byte of `text` belongs to a character of the code page, or of UTF-8.
+bool IsValidCodePage(std::string_view text);
+bool IsValidUtf8(std::string_view text);
+
+// One code point as UTF-8.
+Utf8Text CodePointToUtf8(char32_t cp);
+
+// Windows-1252 (Western European) bytes to UTF-8; its five unassigned bytes become
+// U+FFFD.
+Utf8Text Windows1252ToUtf8(std::string_view text);
+
 // Converts a list of UTF-8 source literals once, for constant tables.
 std::vector<CodePageText> Utf8ToCodePage(std::initializer_list<std::string_view> utf8);
 
