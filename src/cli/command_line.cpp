@@ -28,6 +28,7 @@
 #include "entries/server_entry.h"
 #include "fileutil/file_helpers.h"
 #include "platform/code_page.h"
+#include "platform/input_text.h"
 #include "platform/install_mode.h"
 #include "platform/posix_file.h"
 
@@ -53,6 +54,8 @@ void AddFormOptions(CLI::App& command, FormOptions& form) {
                      "the server's db folder, whose official item databases are checked too");
   command.add_option("--edition", form.edition,
                      "the server's item databases: renewal (default) or pre-renewal");
+  command.add_option("--input-encoding", form.inputEncoding,
+                     "the lines file's encoding: detect (default), UTF-8, GBK or Windows-1252");
   command.add_flag("--replace-official,!--keep-official", form.replaceOfficialItems,
                    "allow writing an Id or AegisName the official databases define");
 }
@@ -174,8 +177,14 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
   RecoverBeforeBatch(journalFolder, options, dryRun, err);
   FormValues values;
   if (int code = LoadForm(options, values, err); code != kExitDone) return code;
-  std::string lines;
-  if (!ReadInputFile(linesPath, lines, err)) return kExitBadUsage;
+  std::string bytes;
+  if (!ReadInputFile(linesPath, bytes, err)) return kExitBadUsage;
+  Result<DecodedInput> lines = DecodeInputText(bytes, values.settings.inputEncoding, linesPath);
+  if (!lines.ok()) {
+    PrintMessage(err, lines.status.message() + NotWrittenText(NotWritten::kBatchLine));
+    return kExitRefused;
+  }
+  err << "itemsmith: " << linesPath << " 的编码：" << lines.value.encodingUtf8 << '\n';
 
   // Both files stay locked from the check pass to the last byte; a dry run writes
   // nothing and takes no lock.
@@ -188,7 +197,8 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
   planOptions.progress = TerminalProgress(err, toTerminal);
   planOptions.shownIdOrigin = ItemIdOrigin::kLoaded;
   const BatchPlan plan =
-      PlanBatch(values, std::make_shared<const std::string>(std::move(lines)), checks, planOptions);
+      PlanBatch(values, std::make_shared<const std::string>(std::move(lines.value.text)), checks,
+                planOptions);
   if (toTerminal) err << '\n';
   if (dryRun) {
     out << PreviewTable(plan);
@@ -246,7 +256,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
       "write one item per non-blank line of the lines file, as that many rounds of "
       "\"提取\" and \"插入信息至文件尾部\" would; all or nothing");
   AddFormOptions(*batch, batchOptions);
-  batch->add_option("--lines", linesPath, "text file of lines in the tool's code page (GBK)")
+  batch
+      ->add_option("--lines", linesPath,
+                   "text file of lines in GBK or UTF-8 (detected; see --input-encoding)")
       ->required();
   CLI::Option* server = batch->add_option("--server", serverPath,
                                           "server item database (default: key 6 of the config)");

@@ -39,6 +39,11 @@ Status ApplySettingOptions(const FormOptions& options, ToolSettings& settings) {
   if (options.edition && !ServerEditionFromWord(*options.edition, settings.edition)) {
     return UnknownWord("--edition", *options.edition, "renewal, pre-renewal");
   }
+  if (options.inputEncoding &&
+      !InputEncodingFromWord(*options.inputEncoding, settings.inputEncoding)) {
+    return UnknownWord("--input-encoding", *options.inputEncoding,
+                       "detect, UTF-8, GBK, Windows-1252");
+  }
   if (options.serverDatabase)
     settings.serverDatabaseFolder = Utf8ToCodePage(*options.serverDatabase);
   if (options.replaceOfficialItems) settings.replaceOfficialItems = *options.replaceOfficialItems;

@@ -27,6 +27,7 @@ struct FormOptions {
   std::optional<Utf8Text> serverDatabase;
   std::optional<std::string> edition;  // "renewal", "pre-renewal"
   std::optional<bool> replaceOfficialItems;
+  std::optional<std::string> inputEncoding;  // "detect", "UTF-8", "GBK", "Windows-1252"
 };
 
 // The form as the window would hold it after start-up, "载入上次配置" from the

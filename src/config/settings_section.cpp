@@ -10,6 +10,7 @@ constexpr std::string_view kClientKeysKey = "ClientKeys";
 constexpr std::string_view kServerDatabaseKey = "ServerDatabase";
 constexpr std::string_view kEditionKey = "Edition";
 constexpr std::string_view kReplaceOfficialKey = "ReplaceOfficialItems";
+constexpr std::string_view kInputEncodingKey = "InputEncoding";
 
 constexpr std::array<std::pair<ClientKeySpelling, std::string_view>, 3> kSpellingWords = {{
     {ClientKeySpelling::kFollowFile, "follow-file"},
@@ -22,40 +23,57 @@ constexpr std::array<std::pair<ServerEdition, std::string_view>, 2> kEditionWord
     {ServerEdition::kPreRenewal, "pre-renewal"},
 }};
 
+constexpr std::array<std::pair<InputEncoding, std::string_view>, 4> kEncodingWords = {{
+    {InputEncoding::kDetect, "detect"},
+    {InputEncoding::kUtf8, "UTF-8"},
+    {InputEncoding::kGbk, "GBK"},
+    {InputEncoding::kWindows1252, "Windows-1252"},
+}};
+
+// The word of `value` in `words`, the first word for a value it lacks.
+template <typename Value, size_t N>
+std::string_view WordOf(const std::array<std::pair<Value, std::string_view>, N>& words,
+                        Value value) {
+  for (const auto& [known, word] : words) {
+    if (known == value) return word;
+  }
+  return words.front().second;
+}
+
+template <typename Value, size_t N>
+bool ValueOf(const std::array<std::pair<Value, std::string_view>, N>& words, std::string_view word,
+             Value& out) {
+  for (const auto& [value, known] : words) {
+    if (known == word) {
+      out = value;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string_view ClientKeySpellingWord(ClientKeySpelling spelling) {
-  for (const auto& [value, word] : kSpellingWords) {
-    if (value == spelling) return word;
-  }
-  return kSpellingWords.front().second;
+  return WordOf(kSpellingWords, spelling);
 }
 
-std::string_view ServerEditionWord(ServerEdition edition) {
-  for (const auto& [value, word] : kEditionWords) {
-    if (value == edition) return word;
-  }
-  return kEditionWords.front().second;
+std::string_view ServerEditionWord(ServerEdition edition) { return WordOf(kEditionWords, edition); }
+
+std::string_view InputEncodingWord(InputEncoding encoding) {
+  return WordOf(kEncodingWords, encoding);
 }
 
 bool ClientKeySpellingFromWord(std::string_view word, ClientKeySpelling& out) {
-  for (const auto& [value, name] : kSpellingWords) {
-    if (name == word) {
-      out = value;
-      return true;
-    }
-  }
-  return false;
+  return ValueOf(kSpellingWords, word, out);
 }
 
 bool ServerEditionFromWord(std::string_view word, ServerEdition& out) {
-  for (const auto& [value, name] : kEditionWords) {
-    if (name == word) {
-      out = value;
-      return true;
-    }
-  }
-  return false;
+  return ValueOf(kEditionWords, word, out);
+}
+
+bool InputEncodingFromWord(std::string_view word, InputEncoding& out) {
+  return ValueOf(kEncodingWords, word, out);
 }
 
 std::vector<ProfileValue> SettingsKeys(const ToolSettings& settings) {
@@ -64,6 +82,7 @@ std::vector<ProfileValue> SettingsKeys(const ToolSettings& settings) {
       {std::string(kServerDatabaseKey), settings.serverDatabaseFolder},
       {std::string(kEditionKey), std::string(ServerEditionWord(settings.edition))},
       {std::string(kReplaceOfficialKey), settings.replaceOfficialItems ? "1" : "0"},
+      {std::string(kInputEncodingKey), std::string(InputEncodingWord(settings.inputEncoding))},
   };
 }
 
@@ -75,15 +94,16 @@ std::string WithSettings(std::string_view content, const ToolSettings& settings)
 }
 
 ToolSettings ParseSettings(std::string_view content) {
-  const std::vector<std::string> stored =
-      ProfileValuesIn(content, kSettingsSection,
-                      {std::string(kClientKeysKey), std::string(kServerDatabaseKey),
-                       std::string(kEditionKey), std::string(kReplaceOfficialKey)});
+  const std::vector<std::string> stored = ProfileValuesIn(
+      content, kSettingsSection,
+      {std::string(kClientKeysKey), std::string(kServerDatabaseKey), std::string(kEditionKey),
+       std::string(kReplaceOfficialKey), std::string(kInputEncodingKey)});
   ToolSettings settings;
   ClientKeySpellingFromWord(stored[0], settings.clientKeys);
   settings.serverDatabaseFolder = stored[1];
   ServerEditionFromWord(stored[2], settings.edition);
   settings.replaceOfficialItems = stored[3] == "1";
+  InputEncodingFromWord(stored[4], settings.inputEncoding);
   return settings;
 }
 

@@ -30,8 +30,10 @@ ToolSettings ParseSettings(std::string_view content);
 // The words used for each choice, in the file and on the command line.
 std::string_view ClientKeySpellingWord(ClientKeySpelling spelling);
 std::string_view ServerEditionWord(ServerEdition edition);
+std::string_view InputEncodingWord(InputEncoding encoding);
 // The choice a word names; false for an unknown word (`out` unchanged).
 bool ClientKeySpellingFromWord(std::string_view word, ClientKeySpelling& out);
 bool ServerEditionFromWord(std::string_view word, ServerEdition& out);
+bool InputEncodingFromWord(std::string_view word, InputEncoding& out);
 
 }  // namespace itemsmith

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/input_text.h"
+
 namespace itemsmith {
 
 // How the client record spells its two name keys. `kFollowFile` looks at the target
@@ -25,6 +27,8 @@ struct ToolSettings {
   // Writing an Id or AegisName the server's official databases already define
   // replaces that item; allowed only when set.
   bool replaceOfficialItems = false;
+  // How a lines file is read: detected, or forced.
+  InputEncoding inputEncoding = InputEncoding::kDetect;
 
   bool operator==(const ToolSettings&) const = default;
 };

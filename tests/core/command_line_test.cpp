@@ -93,6 +93,41 @@ TEST(CommandLine, BatchWritesWhatTheCoreBatchWrites) {
   EXPECT_EQ(ReadFile(again.server), server);
 }
 
+TEST(CommandLine, BatchLinesInUtf8AreWrittenInTheCodePageOrRefused) {
+  CliFolder gbk;
+  ASSERT_EQ(
+      gbk.Call({"batch", "--config", gbk.config, "--lines", gbk.lines, "--auto-increment"}).status,
+      kExitDone);
+
+  // The same lines as today's editors save them: with a byte order mark, in UTF-8.
+  CliFolder utf8;
+  WriteFile(utf8.lines,
+            "\xEF\xBB\xBF"
+            "A_Hat--11--\xE5\xB8\xBD\xE5\xAD\x90\r\nB_Hat--12--b\r\n\r\nC--13--c\r\n");
+  CliFolder::Run run =
+      utf8.Call({"batch", "--config", utf8.config, "--lines", utf8.lines, "--auto-increment"});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_NE(run.err.find("lines.txt 的编码：UTF-8（带 BOM）"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(utf8.client), ReadFile(gbk.client));
+  EXPECT_EQ(ReadFile(utf8.server), ReadFile(gbk.server));
+
+  // A character GBK lacks: refused with its line, nothing written; forced to be GBK, the
+  // same bytes are refused as invalid GBK.
+  CliFolder hangul;
+  WriteFile(hangul.lines, "A_Hat--11--a\nB_Hat--12--\xED\x95\x9C\n");
+  run = hangul.Call(
+      {"batch", "--config", hangul.config, "--lines", hangul.lines, "--auto-increment"});
+  EXPECT_EQ(run.status, kExitRefused);
+  EXPECT_NE(run.err.find("第 2 行第 12 个字符（U+D55C）在 GBK 中没有"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadFile(hangul.client), "");
+  EXPECT_EQ(ReadFile(hangul.server), "");
+  run = hangul.Call({"batch", "--config", hangul.config, "--lines", hangul.lines,
+                     "--auto-increment", "--input-encoding", "GBK"});
+  EXPECT_EQ(run.status, kExitRefused);
+  EXPECT_NE(run.err.find("不是有效的 GBK"), std::string::npos) << run.err;
+}
+
 TEST(CommandLine, DryRunPrintsThePreviewAndWritesNothing) {
   CliFolder s;
   CliFolder::Run run =
