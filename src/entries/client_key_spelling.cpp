@@ -7,9 +7,7 @@
 namespace itemsmith {
 namespace {
 
-bool IsNameStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsNameByte(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
 
 // The level of a long bracket opening at `at` ("[[" is 0, "[==[" is 2), or -1.
@@ -110,8 +108,7 @@ ClientKeySpelling DetectClientKeySpelling(std::string_view loaderText,
   return ClientKeySpelling::kFollowFile;
 }
 
-ClientKeySpelling ResolveClientKeySpelling(ClientKeySpelling setting,
-                                           std::string_view loaderText,
+ClientKeySpelling ResolveClientKeySpelling(ClientKeySpelling setting, std::string_view loaderText,
                                            std::string_view recordsSample) {
   if (setting != ClientKeySpelling::kFollowFile) return setting;
   const ClientKeySpelling found = DetectClientKeySpelling(loaderText, recordsSample);

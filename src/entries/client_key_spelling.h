@@ -29,8 +29,7 @@ ClientKeySpelling DetectClientKeySpelling(std::string_view loaderText,
 // The spelling a new record gets: `setting` when it forces one, else what the target
 // says, else the form's spelling. Never kFollowFile: put it into the values the record
 // is built and read back from (`values.settings.clientKeys`).
-ClientKeySpelling ResolveClientKeySpelling(ClientKeySpelling setting,
-                                           std::string_view loaderText,
+ClientKeySpelling ResolveClientKeySpelling(ClientKeySpelling setting, std::string_view loaderText,
                                            std::string_view recordsSample);
 
 }  // namespace itemsmith

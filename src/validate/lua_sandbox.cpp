@@ -6,6 +6,7 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace itemsmith {
@@ -96,7 +97,9 @@ BoundedLua::~BoundedLua() {
   if (state_ != nullptr) lua_close(state_);
 }
 
-void BoundedLua::AllowRoom(size_t bytes) { budget_.limit = budget_.used + bytes; }
+void BoundedLua::AllowRoom(size_t bytes) {
+  budget_.limit = std::max(budget_.limit, budget_.used + bytes);
+}
 
 bool BoundedLua::OpenSafeLibraries() { return lua_cpcall(state_, OpenLibraries, nullptr) == 0; }
 

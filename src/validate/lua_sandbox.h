@@ -23,7 +23,7 @@ class BoundedLua {
   // Null when even the state could not be made.
   lua_State* state() const { return state_; }
 
-  // Leaves `bytes` more room beyond what is in use: code that reads the state after a
+  // Leaves at least `bytes` more room beyond what is in use: code that reads the state after a
   // run, unprotected, must never meet a memory error (it would reach Lua's panic).
   void AllowRoom(size_t bytes);
 
