@@ -147,7 +147,13 @@ Status LoaderFailure(LoaderStep step, std::optional<std::uint32_t> item, bool ou
   }
   if (outOfInstructions)
     return Refuse(detail + Utf8ToCodePage("：超出了指令上限（可能陷入了死循环）"));
-  return Refuse(detail + Utf8ToCodePage("：") + Quoted(luaMessage));
+  detail += Utf8ToCodePage("：") + Quoted(luaMessage);
+  // A function the client defines that no stand-in stands for, or one another file of
+  // the client defines: the run cannot say what the client would make of the records.
+  if (luaMessage.find("attempt to call global") != std::string_view::npos) {
+    detail += Utf8ToCodePage("（载入函数调用了本工具不认识的函数）");
+  }
+  return Refuse(detail);
 }
 
 Status LoaderAnsweredFalse(const char* entryName, std::optional<std::uint32_t> item,

@@ -175,6 +175,8 @@ TEST(ClientLoaderRun, LoadersThatFailOrMissAnItemAreRefusedNamingIt) {
   } cases[] = {
       {"a Lua error", LoaderWith(std::string(kRegister) + "AddItemFancy(ItemID)"),
        "main 在处理物品 501 时出错：“loader:5: attempt to call global 'AddItemFancy'", 501},
+      {"a function no stand-in stands for",
+       LoaderWith(std::string(kRegister) + "AddItemFancy(ItemID)"), "本工具不认识的函数", 501},
       {"an answer of false",
        LoaderWith(std::string(kRegister) + "if ItemID == 501 then return false, 'no room' end"),
        "main 在处理物品 501 时没有返回 true：“no room”", 501},
