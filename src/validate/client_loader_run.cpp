@@ -12,6 +12,7 @@ extern "C" {
 #include "entries/item_id_rule.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
+#include "platform/decimal.h"
 #include "platform/quoted_text.h"
 #include "validate/loader_registrations.h"
 #include "validate/loader_stand_ins.h"
@@ -107,14 +108,30 @@ int ReadRecords(lua_State* state) {
   return 0;
 }
 
+// Lua names a place in the loader "loader:LINE:", counted from the loader text's first
+// line; the message names the file's line instead.
+constexpr std::string_view kLoaderChunk = "loader:";
+
+CodePageText WithFileLine(CodePageText message, int firstLine) {
+  if (firstLine <= 1 || !message.starts_with(kLoaderChunk)) return message;
+  const std::string_view digits = std::string_view(message).substr(kLoaderChunk.size());
+  const DecimalRun line = ScanDecimal(digits, std::uint64_t{1} << 40);
+  if (line.length == 0 || line.tooLarge) return message;
+  const std::uint64_t fileLine = line.value + static_cast<std::uint64_t>(firstLine) - 1;
+  return std::string(kLoaderChunk) + std::to_string(fileLine) +
+         message.substr(kLoaderChunk.size() + line.length);
+}
+
 // Compiles and runs `chunk`; the failure as a refusal.
-Status RunChunk(BoundedLua& lua, const std::string& chunk, const char* name, LoaderStep step) {
+Status RunChunk(BoundedLua& lua, std::string_view chunk, const char* name, LoaderStep step,
+                int firstLine = 1) {
   lua_State* state = lua.state();
   const int failed =
       luaL_loadbuffer(state, chunk.data(), chunk.size(), name) != 0 ? 1 : lua_pcall(state, 0, 0, 0);
   if (failed == 0) return Status::Ok();
   lua.AllowRoom(kRoomForChecks);
-  return LoaderFailure(step, {}, lua.ranOutOfInstructions(), ErrorMessage(state));
+  return LoaderFailure(step, {}, lua.ranOutOfInstructions(),
+                       WithFileLine(ErrorMessage(state), firstLine));
 }
 
 struct Entry {
@@ -133,7 +150,8 @@ Entry PushEntry(lua_State* state) {
 }
 
 // Runs the entry function; the loader's failure or its answer of false as a refusal.
-LoaderVerdict CallEntry(BoundedLua& lua, const Entry& entry, LoaderRecorder& recorder) {
+LoaderVerdict CallEntry(BoundedLua& lua, const Entry& entry, int firstLine,
+                        LoaderRecorder& recorder) {
   lua_State* state = lua.state();
   recorder.Clear();
   recorder.serverForm = entry.serverForm;
@@ -147,7 +165,7 @@ LoaderVerdict CallEntry(BoundedLua& lua, const Entry& entry, LoaderRecorder& rec
   }
   if (failed != 0) {
     return {LoaderFailure(LoaderStep::kEntry, recorder.current, lua.ranOutOfInstructions(),
-                          ErrorMessage(state), entry.name),
+                          WithFileLine(ErrorMessage(state), firstLine), entry.name),
             recorder.current};
   }
   if (!answeredTrue) {
@@ -187,14 +205,15 @@ LoaderVerdict RunClientLoader(const ClientLoader& loader, std::string_view newRe
   lua.AllowRoom(kRoomForChecks);
   if (lua_cpcall(state, ReadRecords, &reading) != 0) return {LoaderOutOfMemory(), std::nullopt};
 
-  // Blank lines first, so that Lua's line numbers are the file's.
-  chunk.assign(static_cast<size_t>(std::max(loader.firstLine - 1, 0)), '\n');
-  chunk += loader.text;
-  if (Status s = RunChunk(lua, chunk, "=loader", LoaderStep::kLoaderText); !s) return {s, {}};
+  if (Status s = RunChunk(lua, loader.text, "=loader", LoaderStep::kLoaderText, loader.firstLine);
+      !s) {
+    return {s, {}};
+  }
   lua.AllowRoom(kRoomForChecks);
   const Entry entry = PushEntry(state);
   if (entry.name == nullptr) return {NoLoaderEntry(), std::nullopt};
-  if (LoaderVerdict called = CallEntry(lua, entry, recorder); !called.status) return called;
+  if (LoaderVerdict called = CallEntry(lua, entry, loader.firstLine, recorder); !called.status)
+    return called;
   return CheckRegistrations(recorder, expected, holds);
 }
 

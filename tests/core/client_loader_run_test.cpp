@@ -239,6 +239,9 @@ TEST(ClientLoaderRun, MessagesQuoteBoundedTextAndCountTheFilesLines) {
   const std::string message = Utf8(verdict.status);
   EXPECT_NE(message.find("loader:103:"), std::string::npos) << message;
   EXPECT_EQ(message.find(std::string(100, 'x')), std::string::npos) << message;
+  // A loader that does not compile is named by its line too.
+  const std::string broken = Utf8(RunLoader("\nmain = function(", Records({"501"}), 50).status);
+  EXPECT_NE(broken.find("表之后的载入代码运行出错：“loader:51:"), std::string::npos) << broken;
 }
 
 TEST(ClientLoaderRun, TheTableNameMustBeALuaName) {
