@@ -1,31 +1,13 @@
 #include "entries/client_key_spelling.h"
 
-#include <string>
-
 #include "entries/item_format.h"
+#include "entries/lua_words.h"
 
 namespace itemsmith {
 namespace {
 
 bool IsNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool IsNameByte(char c) { return IsNameStart(c) || (c >= '0' && c <= '9'); }
-
-// The level of a long bracket opening at `at` ("[[" is 0, "[==[" is 2), or -1.
-int LongBracketLevel(std::string_view text, size_t at) {
-  if (at >= text.size() || text[at] != '[') return -1;
-  size_t i = at + 1;
-  while (i < text.size() && text[i] == '=') ++i;
-  return i < text.size() && text[i] == '[' ? static_cast<int>(i - at - 1) : -1;
-}
-
-// The end of the long bracket of `level` whose body starts at `from`.
-size_t LongBracketEnd(std::string_view text, size_t from, int level) {
-  std::string close = "]";
-  close.append(static_cast<size_t>(level), '=');
-  close += ']';
-  const size_t end = text.find(close, from);
-  return end == std::string_view::npos ? text.size() : end + close.size();
-}
 
 // The end of a short string opened by the quote at `at`. Like Lua, a backslash takes
 // the next byte with it; unlike Lua, a line break also ends it, so that a sample cut
@@ -44,14 +26,8 @@ void ForEachLuaWord(std::string_view text, Word word) {
   size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
-    if (c == '-' && text.substr(i, 2) == "--") {
-      const int level = LongBracketLevel(text, i + 2);
-      if (level >= 0) {
-        i = LongBracketEnd(text, i + 2 + static_cast<size_t>(level) + 2, level);
-      } else {
-        const size_t end = text.find('\n', i);
-        i = end == std::string_view::npos ? text.size() : end + 1;
-      }
+    if (const size_t end = LuaCommentEnd(text, i); end != i) {
+      i = end;
     } else if (c == '[' && LongBracketLevel(text, i) >= 0) {
       const int level = LongBracketLevel(text, i);
       i = LongBracketEnd(text, i + static_cast<size_t>(level) + 2, level);

@@ -10,6 +10,7 @@ extern "C" {
 
 #include "entries/item_format.h"
 #include "entries/item_id_rule.h"
+#include "entries/lua_words.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/decimal.h"
@@ -134,6 +135,15 @@ Status RunChunk(BoundedLua& lua, std::string_view chunk, const char* name, Loade
                        WithFileLine(ErrorMessage(state), firstLine));
 }
 
+// The loader text from where FindClientTableShape's trailer starts, before the table's
+// closing brace: blanks, comments and that brace are passed over, their lines counted.
+ClientLoader AfterTableClose(const ClientLoader& loader) {
+  const size_t at = SkipBlanksAndComments(loader.text, 0);
+  if (at >= loader.text.size() || loader.text[at] != '}') return loader;
+  const auto lines = std::count(loader.text.begin(), loader.text.begin() + at, '\n');
+  return {loader.tableName, loader.text.substr(at + 1), loader.firstLine + static_cast<int>(lines)};
+}
+
 struct Entry {
   const char* name = nullptr;
   bool serverForm = false;
@@ -184,9 +194,10 @@ std::optional<ExpectedClientItem> ExpectedClientItemOf(const FormValues& values)
                             TrimBlanks(values.modelName)};
 }
 
-LoaderVerdict RunClientLoader(const ClientLoader& loader, std::string_view newRecords,
+LoaderVerdict RunClientLoader(const ClientLoader& target, std::string_view newRecords,
                               std::span<const ExpectedClientItem> expected) {
-  if (!IsLuaName(loader.tableName)) return {BadTableName(loader.tableName), std::nullopt};
+  if (!IsLuaName(target.tableName)) return {BadTableName(target.tableName), std::nullopt};
+  const ClientLoader loader = AfterTableClose(target);
   BoundedLua lua(kMemoryLimit,
                  kBaseInstructions + kInstructionsPerItem * static_cast<long>(expected.size()));
   lua_State* state = lua.state();

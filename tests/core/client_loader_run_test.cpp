@@ -239,6 +239,11 @@ TEST(ClientLoaderRun, MessagesQuoteBoundedTextAndCountTheFilesLines) {
   const std::string message = Utf8(verdict.status);
   EXPECT_NE(message.find("loader:103:"), std::string::npos) << message;
   EXPECT_EQ(message.find(std::string(100, 'x')), std::string::npos) << message;
+  // A trailer that starts before the table's closing brace, as the file's does.
+  const std::string trailer = "\r\n-- last record above\r\n}\r\n" + LoaderWith("error('x')");
+  const std::string fromBrace = Utf8(RunLoader(trailer, Records({"501"}), 10).status);
+  EXPECT_NE(fromBrace.find("loader:15:"), std::string::npos) << fromBrace;
+  EXPECT_TRUE(RunLoader("\n}\n" + std::string(kClientLoader), Records({"501"})).status.ok());
   // A loader that does not compile is named by its line too.
   const std::string broken = Utf8(RunLoader("\nmain = function(", Records({"501"}), 50).status);
   EXPECT_NE(broken.find("表之后的载入代码运行出错：“loader:51:"), std::string::npos) << broken;
