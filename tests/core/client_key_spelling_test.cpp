@@ -5,6 +5,7 @@
 #include <string>
 
 #include "entries/client_entry.h"
+#include "entries/server_entry.h"
 #include "model/form_values.h"
 #include "validate/entry_validation.h"
 
@@ -102,6 +103,13 @@ TEST(ClientKeySpelling, TheRecordAndItsReadBackUseTheSameKeys) {
   values.settings.clientKeys = kForm;
   EXPECT_TRUE(ValidateClientRecord(values, form).ok());
   EXPECT_FALSE(ValidateClientRecord(values, display).ok());
+
+  // A batch's rounds carry the spelling of the form they were made from.
+  BatchEntryValidator batch;
+  const std::string server = BuildServerEntry(values);
+  EXPECT_FALSE(batch.Validate(values, display, server).ok());
+  values.settings.clientKeys = kDisplay;
+  EXPECT_TRUE(batch.Validate(values, display, server).ok());
 }
 
 }  // namespace
