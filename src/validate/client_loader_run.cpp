@@ -43,9 +43,10 @@ bool IsLuaName(std::string_view name) {
   return std::find(std::begin(kKeywords), std::end(kKeywords), name) == std::end(kKeywords);
 }
 
-// The message on top of the stack after a failed call (a Lua error may be any value).
+// The message on top of the stack after a failed call; empty when it is no string (a
+// Lua error may be any value).
 CodePageText ErrorMessage(lua_State* state) {
-  if (lua_type(state, -1) != LUA_TSTRING) return "?";
+  if (lua_type(state, -1) != LUA_TSTRING) return {};
   size_t length = 0;
   const char* text = lua_tolstring(state, -1, &length);
   return CodePageText(text, length);

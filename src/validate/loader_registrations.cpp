@@ -145,8 +145,10 @@ Status LoaderFailure(LoaderStep step, std::optional<std::uint32_t> item, bool ou
       detail += Utf8ToCodePage("出错");
       break;
   }
-  if (outOfInstructions)
+  if (outOfInstructions) {
     return Refuse(detail + Utf8ToCodePage("：超出了指令上限（可能陷入了死循环）"));
+  }
+  if (luaMessage.empty()) return Refuse(detail + Utf8ToCodePage("（错误值不是字符串）"));
   detail += Utf8ToCodePage("：") + Quoted(luaMessage);
   // A function the client defines that no stand-in stands for, or one another file of
   // the client defines: the run cannot say what the client would make of the records.
@@ -160,7 +162,8 @@ Status LoaderAnsweredFalse(const char* entryName, std::optional<std::uint32_t> i
                            std::string_view message) {
   CodePageText detail = CodePageText(entryName) + ' ';
   if (item) detail += Utf8ToCodePage("在处理") + ItemText(*item) + Utf8ToCodePage(" 时");
-  detail += Utf8ToCodePage("没有返回 true：") + Quoted(message);
+  detail += Utf8ToCodePage("没有返回 true");
+  if (!message.empty()) detail += Utf8ToCodePage("：") + Quoted(message);
   return Refuse(detail);
 }
 

@@ -37,7 +37,8 @@ LoaderVerdict CheckRegistrations(const LoaderRecorder& recorder,
 // the loader's entry function.
 enum class LoaderStep { kRecords, kLoaderText, kEntry };
 
-// A Lua error (or the instruction bound) as a refusal; `entryName` for kEntry.
+// A Lua error (or the instruction bound) as a refusal; `entryName` for kEntry. An empty
+// message stands for an error value that is no string.
 Status LoaderFailure(LoaderStep step, std::optional<std::uint32_t> item, bool outOfInstructions,
                      std::string_view luaMessage, const char* entryName = nullptr);
 Status LoaderAnsweredFalse(const char* entryName, std::optional<std::uint32_t> item,

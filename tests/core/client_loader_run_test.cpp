@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,11 @@ TEST(ClientLoaderRun, LoadersThatFailOrMissAnItemAreRefusedNamingIt) {
       {"an answer of false",
        LoaderWith(std::string(kRegister) + "if ItemID == 501 then return false, 'no room' end"),
        "main 在处理物品 501 时没有返回 true：“no room”", 501},
+      {"an answer of nothing",
+       LoaderWith(std::string(kRegister) + "if ItemID == 501 then return end"),
+       "main 在处理物品 501 时没有返回 true。", 501},
+      {"an error that is no text", LoaderWith(std::string(kRegister) + "error({})"),
+       "main 在处理物品 501 时出错（错误值不是字符串）", 501},
       {"a loop without end", LoaderWith("while true do end"), "超出了指令上限", std::nullopt},
       {"a loop that catches the bound",
        LoaderWith("while true do pcall(function() while true do end end) end"), "超出了指令上限",
@@ -255,6 +261,51 @@ TEST(ClientLoaderRun, TheTableNameMustBeALuaName) {
     const LoaderVerdict verdict =
         RunClientLoader({name, kClientLoader, 1}, batch.records, batch.expected);
     EXPECT_EQ(verdict.status.code(), make_error_code(ToolError::kInvalidInput)) << name;
+  }
+}
+
+// Loaders made of random Lua statements: every run answers, none crashes or runs on.
+TEST(ClientLoaderRun, ArbitraryLoadersGetAnAnswer) {
+  static constexpr const char* kStatements[] = {
+      "for ItemID, DESC in pairs(tbl) do ",
+      "AddItem(ItemID, DESC.unidentifiedDisplayName, DESC.unidentifiedResourceName, "
+      "DESC.identifiedDisplayName, DESC.identifiedResourceName, DESC.slotCount, DESC.ClassNum) ",
+      "for k, v in pairs(DESC.identifiedDescriptionName) do AddItemIdentifiedDesc(ItemID, v) end ",
+      "end ",
+      "do ",
+      "while true do end ",
+      "pcall(function() while true do end end) ",
+      "local s = string.rep('x', 1e8) ",
+      "local t = {} for i = 1, 1e7 do t[i] = i end ",
+      "error({}) ",
+      "return true, 'good' ",
+      "return false, 'm' ",
+      "return ",
+      "tbl = nil ",
+      "main() ",
+      "AddItem(1, nil) ",
+      "AddItemIdentifiedDesc(501, 'x') ",
+      "AddItemIsCostume(501, 1) ",
+      "setmetatable(_G, {__index = function(t, k) return t[k] end}) ",
+      "coroutine.wrap(function() while true do end end)() ",
+      "loadstring('while true do end')() ",
+      "(",
+  };
+  std::uint32_t seed = 2024;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  const Batch batch = Records({"501", "502"});
+  for (int round = 0; round < 120; ++round) {
+    std::string loader = "main = function() ";
+    for (unsigned n = next() % 8; n > 0; --n) {
+      loader += kStatements[next() % std::size(kStatements)];
+    }
+    loader += round % 3 == 0 ? "" : " end";
+    const LoaderVerdict verdict = RunLoader(loader, batch);
+    if (verdict.status.ok()) continue;
+    EXPECT_FALSE(verdict.status.message().empty()) << loader;
   }
 }
 
