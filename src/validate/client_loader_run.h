@@ -37,9 +37,9 @@ std::optional<ExpectedClientItem> ExpectedClientItemOf(const FormValues& values)
 // The target's loader: the table's name and the text after the table.
 struct ClientLoader {
   std::string_view tableName;  // a Lua name, such as "tbl"
-  // The text after the table's closing brace; or from the insertion point before it (as
-  // FindClientTableShape's trailer): blanks, comments and one "}" at its start are the
-  // table's end and passed over.
+  // The text after the table's closing brace; or the file's bytes from the insertion
+  // point of new records on, before that brace: blanks, comments and one "}" at its
+  // start are the table's end and passed over.
   std::string_view text;
   int firstLine = 1;  // the line of the file `text` starts on, for messages
 };
