@@ -18,8 +18,9 @@ namespace {
 // The fixed texts of the record, in the tool's code page.
 struct ClientTexts {
   // Placeholders in the order they are replaced: a value that holds a later one has it
-  // replaced too.
-  ChainedTemplate record;
+  // replaced too. One template for each spelling of the name fields.
+  ChainedTemplate formSpellingRecord;
+  ChainedTemplate displayNameRecord;
   std::string typePrefix;
   std::string subtypePrefix;
   std::string locationPrefix;
@@ -30,16 +31,16 @@ struct ClientTexts {
 };
 
 // The record's template in UTF-8: a table under the identifier, one field a line.
-std::string RecordTemplateUtf8() {
+std::string RecordTemplateUtf8(const ClientNameFields& names) {
   struct Field {
     std::string_view name;
     std::string_view value;  // what follows " = ", up to the next field's line
   };
-  static constexpr Field kFields[] = {
-      {kClientUnidentifiedNameField, "\"【名称】\","},
+  const Field fields[] = {
+      {names.unidentified, "\"【名称】\","},
       {kClientUnidentifiedResourceField, "\"【模型】\","},
       {kClientUnidentifiedDescriptionField, "{},"},
-      {kClientIdentifiedNameField, "\"【名称】\","},
+      {names.identified, "\"【名称】\","},
       {kClientIdentifiedResourceField, "\"【模型】\","},
       {kClientIdentifiedDescriptionField, "{【说明信息】\r\n\t\t},"},
       {kClientSlotCountField, "【卡槽数量】,"},
@@ -49,7 +50,7 @@ std::string RecordTemplateUtf8() {
   text += kClientRecordKeyOpen;
   text += "【ID】";
   text += kClientRecordKeyClose;
-  for (const Field& field : kFields) {
+  for (const Field& field : fields) {
     text += "\r\n\t\t";
     text += field.name;
     text += " = ";
@@ -58,11 +59,16 @@ std::string RecordTemplateUtf8() {
   return text;
 }
 
+ChainedTemplate RecordTemplate(const ClientNameFields& names) {
+  return ChainedTemplate(Utf8ToCodePage(RecordTemplateUtf8(names)),
+                         Utf8ToCodePage({"【ID】", "【名称】", "【模型】", "【卡槽数量】",
+                                         "【View】", "【说明信息】"}));
+}
+
 const ClientTexts& Texts() {
   static const ClientTexts texts{
-      ChainedTemplate(Utf8ToCodePage(RecordTemplateUtf8()),
-                      Utf8ToCodePage({"【ID】", "【名称】", "【模型】", "【卡槽数量】", "【View】",
-                                      "【说明信息】"})),
+      RecordTemplate(kClientFormNameFields),
+      RecordTemplate(kClientDisplayNameFields),
       Utf8ToCodePage("\"系    类："),
       Utf8ToCodePage("\"类    型："),
       Utf8ToCodePage("\"装    备："),
@@ -179,7 +185,10 @@ void AppendClientEntry(const FormValues& values, const JobTexts& jobs, std::stri
   const std::string_view filling[] = {
       values.itemId, name, model, NumberOrZero(values.slots), NumberOrZero(values.view),
       description};
-  const ChainedTemplate& record = Texts().record;
+  const bool displayName =
+      &ClientNameFieldsFor(values.settings.clientKeys) == &kClientDisplayNameFields;
+  const ChainedTemplate& record =
+      displayName ? Texts().displayNameRecord : Texts().formSpellingRecord;
   out.reserve(out.size() + record.LiteralSize() + values.itemId.size() +
               2 * (name.size() + model.size()) + values.slots.size() + values.view.size() +
               description.size() + 2);

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "model/tool_settings.h"
+
 namespace itemsmith {
 
 // The server entry's internal name: this prefix, then the item's identifier.
@@ -80,12 +82,27 @@ inline constexpr unsigned long kServerDurationMax = kServerMax32;
 inline constexpr std::string_view kClientRecordKeyOpen = "[";
 inline constexpr std::string_view kClientRecordKeyClose = "] = {";
 
-// The client record's fields, as the client's item table names them.
-inline constexpr std::string_view kClientUnidentifiedNameField = "unidentifiedDiSPlayName";
+// The client record's two display-name fields. The form has always written them as
+// "...DiSPlayName"; the client's loaders read "...DisplayName", and Lua keys are
+// case-sensitive. Which pair a record gets follows the setting and the target table
+// (entries/client_key_spelling.h); `kFollowFile` left unresolved keeps the form's.
+struct ClientNameFields {
+  std::string_view unidentified;
+  std::string_view identified;
+};
+inline constexpr ClientNameFields kClientFormNameFields{"unidentifiedDiSPlayName",
+                                                        "identifiedDiSPlayName"};
+inline constexpr ClientNameFields kClientDisplayNameFields{"unidentifiedDisplayName",
+                                                           "identifiedDisplayName"};
+constexpr const ClientNameFields& ClientNameFieldsFor(ClientKeySpelling spelling) {
+  return spelling == ClientKeySpelling::kDisplayName ? kClientDisplayNameFields
+                                                     : kClientFormNameFields;
+}
+
+// The client record's other fields, as the client's item table names them.
 inline constexpr std::string_view kClientUnidentifiedResourceField = "unidentifiedResourceName";
 inline constexpr std::string_view kClientUnidentifiedDescriptionField =
     "unidentifiedDescriptionName";
-inline constexpr std::string_view kClientIdentifiedNameField = "identifiedDiSPlayName";
 inline constexpr std::string_view kClientIdentifiedResourceField = "identifiedResourceName";
 inline constexpr std::string_view kClientIdentifiedDescriptionField = "identifiedDescriptionName";
 inline constexpr std::string_view kClientSlotCountField = "slotCount";

@@ -7,8 +7,6 @@ extern "C" {
 }
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -18,6 +16,7 @@ extern "C" {
 #include "platform/code_page.h"
 #include "platform/decimal.h"
 #include "validate/entry_validation.h"
+#include "validate/lua_sandbox.h"
 #include "validate/validation_message.h"
 
 namespace itemsmith {
@@ -25,44 +24,8 @@ namespace {
 
 // A record is a table constructor; even a long description runs a few thousand
 // instructions. Anything beyond these bounds is not a record.
-constexpr int kInstructionStep = 1000;
-constexpr int kInstructionSteps = 1000;  // one million instructions
+constexpr long kInstructions = 1'000'000;
 constexpr size_t kMemoryLimit = 64u << 20;
-
-struct Budget {
-  size_t used = 0;
-  size_t limit = kMemoryLimit;
-  int steps = 0;
-};
-
-void* BoundedAlloc(void* userData, void* block, size_t oldSize, size_t newSize) {
-  auto* budget = static_cast<Budget*>(userData);
-  if (newSize == 0) {
-    std::free(block);
-    budget->used -= oldSize;
-    return nullptr;
-  }
-  if (newSize > oldSize && budget->used + (newSize - oldSize) > budget->limit) return nullptr;
-  void* grown = std::realloc(block, newSize);
-  if (grown != nullptr) budget->used = budget->used - oldSize + newSize;
-  return grown;
-}
-
-// The allocator's budget is also where the hook finds its step count.
-void CountInstructions(lua_State* state, lua_Debug*) {
-  void* userData = nullptr;
-  lua_getallocf(state, &userData);
-  auto* budget = static_cast<Budget*>(userData);
-  if (++budget->steps > kInstructionSteps) luaL_error(state, "too many instructions");
-}
-
-// Closes the state on every way out.
-struct StateCloser {
-  lua_State* state;
-  ~StateCloser() {
-    if (state != nullptr) lua_close(state);
-  }
-};
 
 Status Refuse(int line, std::string_view detailUtf8, std::string_view codePageTail = {}) {
   std::string detail = Utf8ToCodePage(detailUtf8);
@@ -149,8 +112,10 @@ Status CheckRecordTable(const FormValues& values, lua_State* state) {
   lua_rawget(state, -2);
   const std::string name = TrimBlanks(values.itemName);
   const std::string model = TrimBlanks(values.modelName);
-  if (Status s = CheckStringField(state, kClientUnidentifiedNameField, name); !s) return s;
-  if (Status s = CheckStringField(state, kClientIdentifiedNameField, name); !s) return s;
+  // The names under the fields the builder wrote for this spelling.
+  const ClientNameFields& names = ClientNameFieldsFor(values.settings.clientKeys);
+  if (Status s = CheckStringField(state, names.unidentified, name); !s) return s;
+  if (Status s = CheckStringField(state, names.identified, name); !s) return s;
   if (Status s = CheckStringField(state, kClientUnidentifiedResourceField, model); !s) return s;
   if (Status s = CheckStringField(state, kClientIdentifiedResourceField, model); !s) return s;
   if (Status s = CheckNumberField(state, kClientSlotCountField); !s) return s;
@@ -161,11 +126,9 @@ Status CheckRecordTable(const FormValues& values, lua_State* state) {
 }  // namespace
 
 Status ValidateClientRecord(const FormValues& values, std::string_view clientRecord) {
-  Budget budget;
-  StateCloser closer{lua_newstate(BoundedAlloc, &budget)};
-  lua_State* state = closer.state;
+  BoundedLua lua(kMemoryLimit, kInstructions);
+  lua_State* state = lua.state();
   if (state == nullptr) return Refuse(0, "无法创建 Lua 环境（内存不足）");
-  lua_sethook(state, CountInstructions, LUA_MASKCOUNT, kInstructionStep);
 
   std::string chunk = "return {";
   chunk += clientRecord;
@@ -179,7 +142,7 @@ Status ValidateClientRecord(const FormValues& values, std::string_view clientRec
   }
   // The checks below run unprotected: leave them room to allocate even when the record
   // used up its budget, so a memory error can never reach Lua's panic handler.
-  budget.limit = budget.used + (1u << 20);
+  lua.AllowRoom(1u << 20);
   return CheckRecordTable(values, state);
 }
 

@@ -23,7 +23,8 @@ Status ValidateServerEntry(const FormValues& values, std::string_view serverEntr
 // The client record as `BuildClientEntry` makes it: compiled and run as
 // "return {" + record + "}" in a fresh Lua state with no libraries and bounded
 // instructions and memory, it must give a table of exactly one record whose key,
-// display names and resource names read back as written, and whose slot count and
+// display names (under the fields of `values.settings.clientKeys`, as the builder
+// names them) and resource names read back as written, and whose slot count and
 // class number are numbers.
 Status ValidateClientRecord(const FormValues& values, std::string_view clientRecord);
 
