@@ -113,6 +113,8 @@ OfficialFile OfficialFileParser::Finish() {
   }
   CloseEntry();
   CloseImport();
+  // The entries are kept for as long as the file does not change.
+  file_.entries.shrink_to_fit();
   return std::move(file_);
 }
 

@@ -23,13 +23,7 @@ constexpr size_t kMostFiles = 64;
 constexpr std::string_view kRenewalMode = "Renewal";
 constexpr std::string_view kPreRenewalMode = "Prerenewal";
 
-std::string LowerAscii(std::string_view s) {
-  std::string lower(s);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string_view WithoutTrailingSlashes(std::string_view path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
@@ -60,11 +54,20 @@ std::string Join(std::string_view folder, std::string_view relative) {
   return path;
 }
 
-// The identifier whose internal name `lowerName` is, when it is one of ours.
-std::optional<std::uint32_t> IdOfOurName(std::string_view lowerName) {
-  const std::string prefix = LowerAscii(kAegisNamePrefix);
-  if (lowerName.substr(0, prefix.size()) != prefix) return std::nullopt;
-  const std::string_view digits = lowerName.substr(prefix.size());
+bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// The identifier whose internal name `name` is, when it is one of ours in any case.
+std::optional<std::uint32_t> IdOfOurName(std::string_view name) {
+  if (!EqualFolded(name.substr(0, kAegisNamePrefix.size()), kAegisNamePrefix)) {
+    return std::nullopt;
+  }
+  const std::string_view digits = name.substr(kAegisNamePrefix.size());
   // Our names write the identifier without leading zeros.
   if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
   const std::optional<std::uint64_t> id =
@@ -74,6 +77,19 @@ std::optional<std::uint32_t> IdOfOurName(std::string_view lowerName) {
 }
 
 }  // namespace
+
+size_t OfficialItems::FoldedHash::operator()(std::string_view name) const {
+  // FNV-1a over the lower-case bytes.
+  std::uint64_t hash = 14695981039346656037u;
+  for (const char c : name) {
+    hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211u;
+  }
+  return static_cast<size_t>(hash);
+}
+
+bool OfficialItems::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+  return EqualFolded(a, b);
+}
 
 OfficialItems::OfficialItems(
     std::vector<std::pair<CodePageText, std::shared_ptr<const OfficialFile>>> files)
@@ -86,7 +102,7 @@ OfficialItems::OfficialItems(
     for (const OfficialEntry& entry : file->entries) {
       const Found found{&entry, &path};
       byId_.try_emplace(entry.id, found);
-      if (!entry.aegisName.empty()) byAegisName_.try_emplace(LowerAscii(entry.aegisName), found);
+      if (!entry.aegisName.empty()) byAegisName_.try_emplace(entry.aegisName, found);
     }
   }
   takenIds_.reserve(byId_.size());
@@ -104,7 +120,7 @@ OfficialItems::Found OfficialItems::FindId(std::uint32_t id) const {
 }
 
 OfficialItems::Found OfficialItems::FindAegisName(std::string_view aegisName) const {
-  const auto it = byAegisName_.find(LowerAscii(aegisName));
+  const auto it = byAegisName_.find(aegisName);
   return it == byAegisName_.end() ? Found{} : it->second;
 }
 

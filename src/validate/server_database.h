@@ -49,8 +49,16 @@ class OfficialItems {
 
  private:
   std::vector<std::pair<CodePageText, std::shared_ptr<const OfficialFile>>> files_;
+  // Internal names compare without regard to ASCII case; the keys point into `files_`.
+  struct FoldedHash {
+    size_t operator()(std::string_view name) const;
+  };
+  struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+
   std::unordered_map<std::uint32_t, Found> byId_;
-  std::unordered_map<std::string, Found> byAegisName_;  // lower case
+  std::unordered_map<std::string_view, Found, FoldedHash, FoldedEqual> byAegisName_;
   std::vector<std::uint32_t> takenIds_;
 };
 
