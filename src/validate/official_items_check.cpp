@@ -28,7 +28,7 @@ CodePageText DescribeOfficialItem(const OfficialItems::Found& found) {
   static const CodePageText kAegisName = Utf8ToCodePage(" 行（AegisName: ");
   static const CodePageText kName = Utf8ToCodePage("，Name: ");
   static const CodePageText kEnd = Utf8ToCodePage("）");
-  return *found.path + kLine + std::to_string(found.entry->line) + kAegisName +
+  return ShownServerFilePath(*found.path) + kLine + std::to_string(found.entry->line) + kAegisName +
          QuoteFileText(found.entry->aegisName) + kName + QuoteFileText(found.entry->name) + kEnd;
 }
 

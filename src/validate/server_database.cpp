@@ -135,6 +135,13 @@ CodePageText ServerDatabaseFolder(std::string_view serverFilePath, const ToolSet
   return database;
 }
 
+CodePageText ShownServerFilePath(std::string_view path) {
+  for (const char c : path) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return QuoteFileText(path);
+  }
+  return std::string(path);
+}
+
 struct ServerDatabase::Walk {
   std::string root;  // the folder the server runs in, above `db`
   std::string_view mode;
@@ -152,7 +159,7 @@ struct ServerDatabase::Walk {
     static const CodePageText kClose = Utf8ToCodePage("）");
     if (!unread.empty()) unread += kBetween;
     const bool fromSystem = failure.code().category() == std::generic_category();
-    unread += QuoteFileText(path) + kOpen +
+    unread += ShownServerFilePath(path) + kOpen +
               (fromSystem ? ErrorReasonText(failure.code().value()) : failure.message()) + kClose;
   }
 };

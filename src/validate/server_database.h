@@ -77,6 +77,10 @@ struct ServerDatabaseLook {
 // set, else the folder two above a file in `.../db/import/`; empty when neither.
 CodePageText ServerDatabaseFolder(std::string_view serverFilePath, const ToolSettings& settings);
 
+// A path to one of these files as a message shows it: as it is, unless an import's text
+// brought control bytes into it, which are then shown escaped (QuoteFileText).
+CodePageText ShownServerFilePath(std::string_view path);
+
 // Safe to share between threads.
 class ServerDatabase {
  public:

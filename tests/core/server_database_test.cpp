@@ -143,7 +143,8 @@ TEST(ServerDatabase, NoServerTreeMeansNoItemsAndNoNotice) {
 }
 
 TEST(ServerDatabase, UnreadableImportsAreNamedAndTheRestStillCounts) {
-  ServerTree tree(ServerTree::RootFile() + "  - Path: db/re/item_db_gone.yml\n");
+  ServerTree tree(ServerTree::RootFile() + "  - Path: db/re/item_db_gone.yml\n" +
+                  "  - Path: db/re/\x1b[2Jcleared.yml\n");
   fs::remove(tree.Path("db/re/item_db_equip.yml"));
   fs::create_directory(tree.Path("db/re/item_db_equip.yml"));  // a folder in its place
   ServerDatabase database;
@@ -151,6 +152,9 @@ TEST(ServerDatabase, UnreadableImportsAreNamedAndTheRestStillCounts) {
   const std::string notice = CodePageToUtf8(look.notice);
   EXPECT_NE(notice.find(tree.Path("db/re/item_db_gone.yml")), std::string::npos) << notice;
   EXPECT_NE(notice.find(tree.Path("db/re/item_db_equip.yml")), std::string::npos) << notice;
+  // A control byte from the file's text is shown, not sent to the terminal.
+  EXPECT_NE(notice.find("db/re/\\x1b[2Jcleared.yml"), std::string::npos) << notice;
+  EXPECT_EQ(notice.find('\x1b'), std::string::npos) << notice;
   EXPECT_EQ(WhereId(look, 5010), tree.Path("db/re/item_db_usable.yml") + ":12");
 }
 
