@@ -129,6 +129,12 @@ TEST(OfficialItems, EditionChoosesTheFilesAndOutsideATreeChecksAsBefore) {
   const FormValues values = press.form;
   EXPECT_TRUE(press.Insert("5011").empty());
   EXPECT_EQ(ReadFile(outside), "Body:\r\n" + BuildServerEntry(values));
+  // Unless the settings name the server's db folder.
+  press.form.settings.serverDatabaseFolder = tree.Path("db");
+  const std::vector<std::string> said = press.Insert("1201");
+  EXPECT_FALSE(press.wrote);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_TRUE(Contains(said[0], tree.Path("db/re/item_db_equip.yml") + " 第 6 行")) << said[0];
 }
 
 TEST(OfficialItems, UnreadableServerFileIsToldAndTheCheckGoesOn) {
