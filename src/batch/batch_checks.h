@@ -24,6 +24,14 @@ struct TakenRow {
   CodePageText note;  // what is taken, in which file and on which line
 };
 
+// What the item files the server loads beside the server file (validate/
+// server_database.h) say about a batch's rows.
+struct OfficialRows {
+  std::vector<TakenRow> taken;      // refused: the identifier or the name is the server's
+  std::vector<TakenRow> replacing;  // allowed by the settings: the server item it replaces
+  CodePageText notice;              // the server's files that could not be read
+};
+
 struct BatchChecks {
   // Whether appending to the file at `path` would damage it (its tail, its kind). The
   // value is a notice to show with the result, empty when there is none.
@@ -34,6 +42,10 @@ struct BatchChecks {
   std::function<Result<std::vector<TakenRow>>(std::string_view clientPath,
                                               std::string_view serverPath, const BatchItemIds& ids)>
       findTaken;
+
+  // The rows against the server's own item files, when the form's server file lies in
+  // a server's tree: one lookup per row, the files read once and kept.
+  std::function<OfficialRows(const FormValues& form, const BatchItemIds& ids)> findOfficial;
 
   // Whether the built pair would load in the server and the client.
   std::function<Status(const FormValues& round, std::string_view clientRecord,

@@ -145,6 +145,44 @@ void FindDuplicatesInFiles(BatchPlan& plan, const BatchChecks& checks,
   }
 }
 
+// One notice for the server's items the batch replaces: the first few by line, then
+// how many in all, so a batch of thousands gives a readable notice.
+CodePageText ReplacingNotice(const BatchPlan& plan, const std::vector<TakenRow>& replacing) {
+  constexpr size_t kListed = 20;
+  static const CodePageText kBefore = Utf8ToCodePage("这批会替换服务器数据库里的 ");
+  static const CodePageText kItems = Utf8ToCodePage(" 个物品：");
+  static const CodePageText kRow = Utf8ToCodePage("第 ");
+  static const CodePageText kReplaces = Utf8ToCodePage(" 行替换 ");
+  static const CodePageText kBetween = Utf8ToCodePage("；");
+  static const CodePageText kMore = Utf8ToCodePage("……");
+  static const CodePageText kEnd = Utf8ToCodePage("。");
+  CodePageText text = kBefore + std::to_string(replacing.size()) + kItems;
+  for (size_t i = 0; i < replacing.size() && i < kListed; ++i) {
+    if (i > 0) text += kBetween;
+    text += kRow + std::to_string(plan.rows[replacing[i].row].lineNumber) + kReplaces +
+            replacing[i].note;
+  }
+  if (replacing.size() > kListed) text += kBetween + kMore;
+  return text + kEnd;
+}
+
+// Step 5, against the item files the server loads beside the server file.
+void FindServerItems(BatchPlan& plan, const BatchChecks& checks, NoteTable& notes) {
+  if (!checks.findOfficial) return;
+  OfficialRows official = checks.findOfficial(plan.form, plan.ids);
+  if (!official.notice.empty()) plan.notices.push_back(std::move(official.notice));
+  for (TakenRow& hit : official.taken) {
+    if (hit.row < plan.rows.size()) {
+      Mark(plan.rows[hit.row], BatchRowState::kDuplicate, std::move(hit.note), notes);
+    }
+  }
+  std::erase_if(official.replacing,
+                [&plan](const TakenRow& hit) { return hit.row >= plan.rows.size(); });
+  if (!official.replacing.empty()) {
+    plan.notices.push_back(ReplacingNotice(plan, official.replacing));
+  }
+}
+
 // Steps 6 and 7, in one walk: each round's values are set once, and both texts are
 // built into buffers reused from round to round.
 void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& options,
@@ -292,6 +330,7 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
   if (options.checkFiles) {
     CheckTargetFiles(plan, checks, refusals);
     FindDuplicatesInFiles(plan, checks, refusals, notes);
+    FindServerItems(plan, checks, notes);
   }
   CheckRounds(plan, checks, options, notes);
   if (cancelled()) {

@@ -86,7 +86,10 @@ struct PlanOptions {
 //   3. duplicates within the batch (identifier, and the server's name made from it);
 //   4. the target files: both must be existing regular files, then `checks.targetFile`,
 //      whose notices go to the plan's `notices`;
-//   5. duplicates against both files, through `checks.findTaken`;
+//   5. duplicates against both files, through `checks.findTaken`, then against the
+//      item files the server loads beside the server file, through
+//      `checks.findOfficial` (its notices, and the server items the batch replaces
+//      when the settings allow it, go to the plan's `notices`);
 //   6. each pair built and given to `checks.validatePair`;
 //   7. the server-rule warnings, through `checks.warnings` (shown, not refusing).
 // `options.cancel` stops it between lines; the plan is then refused as cancelled.

@@ -13,7 +13,7 @@ enum class BatchRowState : std::uint8_t {
   kOk,
   kWarning,    // written, but the server's rules have something to say
   kInvalid,    // the built pair would not load
-  kDuplicate,  // identifier or name taken within the batch or in a target file
+  kDuplicate,  // identifier or name taken within the batch, in a target file or by the server
   kNoMatch,    // the pattern does not match the line
 };
 

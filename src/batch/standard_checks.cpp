@@ -10,6 +10,7 @@
 #include "entries/item_id_rule.h"
 #include "platform/code_page.h"
 #include "validate/entry_validation.h"
+#include "validate/official_items_check.h"
 #include "validate/server_rules.h"
 
 namespace itemsmith {
@@ -66,6 +67,33 @@ Result<std::vector<TakenRow>> FindTakenRows(DuplicateIndex& index, std::string_v
   return taken;
 }
 
+OfficialRows FindOfficialRows(ServerDatabase& database, const FormValues& form,
+                              const BatchItemIds& ids) {
+  OfficialRows rows;
+  ServerDatabaseLook look = database.Look(form.serverFilePath, form.settings);
+  rows.notice = std::move(look.notice);
+  if (!look.items) return rows;
+  const bool replace = form.settings.replaceOfficialItems;
+  std::string aegisName;
+  for (size_t row = 0; row < ids.count; ++row) {
+    const CodePageText id = ids.Text(row);
+    unsigned long number = 0;
+    // An identifier that is no number is refused by the validation of its entry.
+    if (!ParseItemId(id, number)) continue;
+    aegisName.assign(kAegisNamePrefix);
+    aegisName += id;
+    const OfficialMatch match =
+        MatchOfficialItem(*look.items, static_cast<std::uint32_t>(number), aegisName);
+    if (!match.any()) continue;
+    if (match.replacesOnly() && replace) {
+      rows.replacing.push_back({row, DescribeOfficialItem(match.sameId)});
+    } else {
+      rows.taken.push_back({row, OfficialMatchText(match, id, aegisName, "道具ID ")});
+    }
+  }
+  return rows;
+}
+
 BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
   BatchChecks checks;
   checks.targetFile = [&shared, countNoticesAsShown](std::string_view path,
@@ -81,6 +109,9 @@ BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
   checks.findTaken = [&shared](std::string_view clientPath, std::string_view serverPath,
                                const BatchItemIds& ids) {
     return FindTakenRows(shared.identifiers, clientPath, serverPath, ids);
+  };
+  checks.findOfficial = [&shared](const FormValues& form, const BatchItemIds& ids) {
+    return FindOfficialRows(shared.serverDatabase, form, ids);
   };
   // One validator per batch: it remembers the first entry that passed whole.
   checks.validatePair = [validator = std::make_shared<BatchEntryValidator>()](

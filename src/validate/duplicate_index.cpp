@@ -288,7 +288,8 @@ Result<std::uint32_t> DuplicateIndex::NextFreeId(std::string_view serverPath,
   return id;
 }
 
-Status DuplicateIndex::CheckFormIdentifiers(const FormValues& values) {
+Status DuplicateIndex::CheckFormIdentifiers(const FormValues& values,
+                                            std::span<const std::uint32_t> alsoTaken) {
   unsigned long parsed = 0;
   if (!ParseItemId(values.itemId, parsed)) {
     std::string message = Utf8ToCodePage("物品ID“");
@@ -310,7 +311,7 @@ Status DuplicateIndex::CheckFormIdentifiers(const FormValues& values) {
     message += hit.path;
     message += Utf8ToCodePage(" 第 " + Decimal(hit.line) + " 行；");
   }
-  auto next = NextFreeId(values.serverFilePath, values.clientFilePath, id);
+  auto next = NextFreeId(values.serverFilePath, values.clientFilePath, id, alsoTaken);
   if (next.ok()) {
     message += Utf8ToCodePage("下一个可用的物品ID 是 " + Decimal(next.value) + "。");
   }

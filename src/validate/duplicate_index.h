@@ -63,8 +63,10 @@ class DuplicateIndex {
                                    std::span<const std::uint32_t> alsoTaken = {});
 
   // For one insert from the form: refused with kDuplicate when the form's identifier
-  // or internal name is taken, naming the file, the line and the next free identifier.
-  Status CheckFormIdentifiers(const FormValues& values);
+  // or internal name is taken, naming the file, the line and the next free identifier
+  // (one that is not in `alsoTaken` either).
+  Status CheckFormIdentifiers(const FormValues& values,
+                              std::span<const std::uint32_t> alsoTaken = {});
 
  private:
   enum class Kind { kServer, kClient };

@@ -6,6 +6,7 @@
 #include "entries/not_written.h"
 #include "platform/code_page.h"
 #include "validate/entry_validation.h"
+#include "validate/official_items_check.h"
 #include "validate/server_rules.h"
 
 namespace itemsmith {
@@ -33,6 +34,28 @@ bool IsAbsentTarget(std::string_view path, const Status& failure) {
 Status NothingWritten(Status failure) {
   if (failure.code().category() != std::generic_category()) return failure;
   return Status(failure.code(), failure.message() + NotWrittenText(NotWritten::kBothFiles));
+}
+
+// The identifier and internal name against the target files that can be written
+// (`lookup`'s paths), then against the server's own files when the server file lies in
+// a server's tree. A refusal's next free identifier skips the server's items too.
+// `replacing` names the server's item the write replaces, when the settings allow it.
+Status CheckIdentifiers(TargetChecks& checks, const FormValues& values, const FormValues& lookup,
+                        std::vector<CodePageText>& notices, CodePageText& replacing) {
+  ServerDatabaseLook official;
+  if (!lookup.serverFilePath.empty()) {
+    official = checks.serverDatabase.Look(lookup.serverFilePath, values.settings);
+  }
+  if (!official.notice.empty()) notices.push_back(std::move(official.notice));
+  if (Status taken = checks.identifiers.CheckFormIdentifiers(lookup, official.takenIds());
+      !taken.ok()) {
+    return NothingWritten(std::move(taken));
+  }
+  if (!official.items) return Status::Ok();
+  OfficialItemsCheck replaced =
+      CheckFormAgainstOfficialItems(*official.items, lookup, checks.identifiers);
+  replacing = std::move(replaced.notice);
+  return std::move(replaced.refusal);
 }
 
 }  // namespace
@@ -63,14 +86,18 @@ PairCheck CheckPairForTargets(TargetChecks& checks, const FormValues& values,
     lookup.clientFilePath.clear();
   }
 
-  if (Status taken = checks.identifiers.CheckFormIdentifiers(lookup); !taken.ok()) {
-    result.refusal = NothingWritten(std::move(taken));
+  CodePageText replacing;
+  if (Status taken = CheckIdentifiers(checks, values, lookup, result.notices, replacing);
+      !taken.ok()) {
+    result.refusal = std::move(taken);
     return result;
   }
   if (Status valid = ValidateEntryPair(values, clientRecord, serverEntry); !valid.ok()) {
     result.refusal = std::move(valid);
     return result;
   }
+  // Told only once nothing refuses the write.
+  if (!replacing.empty()) result.notices.push_back(std::move(replacing));
   ServerRuleReport rules = CheckServerRules(values);
   if (!rules.summary.empty()) result.notices.push_back(std::move(rules.summary));
   return result;
