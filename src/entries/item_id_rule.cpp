@@ -78,8 +78,7 @@ CodePageText Where(const ItemIdSource& source, std::string_view written, bool wr
   return where + Utf8ToCodePage("）");
 }
 
-CodePageText WhatToDo(ItemIdOrigin origin) {
-  const std::string range = ItemIdRangeUtf8();
+CodePageText WhatToDo(ItemIdOrigin origin, const std::string& range = ItemIdRangeUtf8()) {
   switch (origin) {
     case ItemIdOrigin::kTyped:
       return Utf8ToCodePage("请在道具ID框中填写 " + range + " 之间的十进制数字");
@@ -91,7 +90,42 @@ CodePageText WhatToDo(ItemIdOrigin origin) {
   return Utf8ToCodePage("请修改道具ID或ID自增的步长，使相加后仍在 " + range + " 之间");
 }
 
+// "4.8 GB" or "480 MB": decimal units, as memory figures are usually quoted.
+std::string SizeUtf8(std::uint64_t bytes) {
+  if (bytes < 1000000000) return std::to_string((bytes + 500000) / 1000000) + " MB";
+  const std::uint64_t tenths = (bytes + 50000000) / 100000000;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " GB";
+}
+
+// What the server's table by identifier does with `id` (UTF-8).
+std::string TableCostUtf8(unsigned long id) {
+  return "服务器（rAthena）载入物品时按最大的道具ID建一张索引表（src/common/database.hpp 的 "
+         "TypesafeCachedYamlDatabase），每个ID值先占 32 字节、再复制成 16 字节：道具ID " +
+         std::to_string(id) + " 在载入时要一次申请 " + SizeUtf8(32ULL * id) + "，峰值约 " +
+         SizeUtf8(std::uint64_t{kServerIdTableBytesPeak} * id) + "，载入后一直占用约 " +
+         SizeUtf8(std::uint64_t{kServerIdTableBytesKept} * id);
+}
+
+Status RefuseTooLarge(std::string_view text, const ItemIdSource& source, unsigned long id) {
+  CodePageText message = Utf8ToCodePage("道具ID“") + std::string(text) + Utf8ToCodePage("”");
+  message += Where(source, text, false);
+  message += Utf8ToCodePage(
+      "太大：" + TableCostUtf8(id) + "；申请不到内存时服务器抛出 std::bad_alloc 而退出，" +
+      std::to_string(kServerIdAbortsFrom) + " 及以上的ID一次就要申请 32 GiB 以上。");
+  message += WhatToDo(source.origin, "1 到 " + std::to_string(kServerIdAbortsFrom - 1));
+  return Status::Fail(ToolError::kInvalidInput, message + Utf8ToCodePage("。"));
+}
+
 }  // namespace
+
+CodePageText ItemIdMemoryNotice(std::string_view text) {
+  unsigned long id = 0;
+  if (!ParseItemId(text, id) || id < kServerIdCostlyFrom) return {};
+  return Utf8ToCodePage("注意：" + TableCostUtf8(id) + "；道具ID 在 " +
+                        std::to_string(kServerIdCostlyFrom) + " 以下时不到 " +
+                        SizeUtf8(std::uint64_t{kServerIdTableBytesPeak} * kServerIdCostlyFrom) +
+                        "。");
+}
 
 std::string ItemIdRangeUtf8() {
   return std::to_string(kServerIdMin) + " 到 " + std::to_string(kServerIdMax);
@@ -109,7 +143,9 @@ bool ParseItemId(std::string_view text, unsigned long& id) {
 Status CheckItemId(std::string_view text, const ItemIdSource& source) {
   const bool wrapped = source.origin == ItemIdOrigin::kStepped && StepWrapped(text, source);
   unsigned long id = 0;
-  if (!wrapped && ParseItemId(text, id)) return Status::Ok();
+  if (!wrapped && ParseItemId(text, id)) {
+    return id < kServerIdAbortsFrom ? Status::Ok() : RefuseTooLarge(text, source, id);
+  }
   const bool blank = TrimBlanks(text).empty();
   CodePageText message = blank
                              ? Utf8ToCodePage("道具ID为空")
