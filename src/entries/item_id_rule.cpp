@@ -1,5 +1,6 @@
 #include "entries/item_id_rule.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -116,6 +117,35 @@ Status RefuseTooLarge(std::string_view text, const ItemIdSource& source, unsigne
   return Status::Fail(ToolError::kInvalidInput, message + Utf8ToCodePage("。"));
 }
 
+// What the server makes of an identifier outside the range. The Id line is a plain YAML
+// value, so blanks around it fall away; the server's reader then takes decimal digits
+// however many, wrapping in 32 bits ("4294967297" is item 1), and skips an item whose
+// Id it cannot read. A text with YAML's own signs or line breaks reads as something
+// else again, or breaks the file.
+std::string ServerReadingUtf8(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  const std::string_view value = first == std::string_view::npos
+                                     ? std::string_view()
+                                     : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  if (value.empty() || !std::all_of(value.begin(), value.end(), IsDecimalDigit)) {
+    const bool dashThenBlank = value.starts_with("- ") || value.starts_with("-\t") || value == "-";
+    if (dashThenBlank || value.find_first_of("#:[]{}&*!|>'\"%@`,?\r\n") != std::string_view::npos) {
+      return "服务器的 YAML 读取程序会读成别的值，或读不了整个文件";
+    }
+    return "服务器读不出，不会载入这个物品";
+  }
+  std::uint32_t read = 0;
+  bool wraps = false;
+  for (const char c : value) {
+    const std::uint64_t next = std::uint64_t{read} * 10 + static_cast<std::uint64_t>(c - '0');
+    wraps = wraps || next > kServerIdMax;
+    read = static_cast<std::uint32_t>(next);
+  }
+  const std::string how = wraps ? "服务器按 32 位读取，超出的部分回绕，读作 " : "服务器读作 ";
+  if (read == 0) return how + "0（没有道具），不会载入它";
+  return how + std::to_string(read) + "，会把它当作道具 " + std::to_string(read) + " 载入";
+}
+
 }  // namespace
 
 CodePageText ItemIdMemoryNotice(std::string_view text) {
@@ -156,7 +186,8 @@ Status CheckItemId(std::string_view text, const ItemIdSource& source) {
   } else if (ParseItemId(text, id)) {
     message += Utf8ToCodePage("不是两数之和，写入的会是另一个道具");
   } else {
-    message += Utf8ToCodePage("不是 " + ItemIdRangeUtf8() + " 之间的十进制数字，服务器不会载入");
+    message += Utf8ToCodePage("不是 " + ItemIdRangeUtf8() + " 之间的十进制数字，" +
+                              ServerReadingUtf8(text));
   }
   message += Utf8ToCodePage("。") + WhatToDo(source.origin) + Utf8ToCodePage("。");
   return Status::Fail(ToolError::kInvalidInput, std::move(message));

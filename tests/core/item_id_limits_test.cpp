@@ -60,5 +60,24 @@ TEST(ItemIdLimits, MemoryNoticeFromTenMillionOn) {
   }
 }
 
+// An identifier outside the range: the refusal says what the server would read.
+TEST(ItemIdLimits, RefusalsSayWhatTheServerReads) {
+  const struct {
+    const char* id;
+    const char* said;  // UTF-8
+  } cases[] = {
+      {"4294967297", "服务器按 32 位读取，超出的部分回绕，读作 1，会把它当作道具 1 载入"},
+      {"4294967296", "读作 0（没有道具），不会载入它"},
+      {"00000000007", "服务器读作 7，会把它当作道具 7 载入"},
+      {" 7", "服务器读作 7"},
+      {"-1", "服务器读不出，不会载入这个物品"},
+      {"1 #c", "会读成别的值，或读不了整个文件"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = CodePageToUtf8(CheckItemId(c.id, {}).message());
+    EXPECT_NE(message.find(c.said), std::string::npos) << message;
+  }
+}
+
 }  // namespace
 }  // namespace itemsmith
