@@ -245,11 +245,12 @@ bool IsBlank(std::string_view text) {
   return text.find_first_not_of(kScriptBlanks) == std::string_view::npos;
 }
 
-// A script that holds the marker is the user's own block, copied as typed. A block with
-// no text in it is not written at all: the server's YAML reader takes the lines after an
-// empty block, the following entries of the file included, as the block's text, so one
-// empty script would swallow every later item. Without a Script key the item simply has
-// no script. Text in front of an empty block (the user's other keys) is still written.
+// A script that holds the marker is the user's own block, copied as typed (a lone CR
+// as CR LF). A block with no text in it is not written at all: the server's YAML reader
+// takes the lines after an empty block, the following entries of the file included, as
+// the block's text, so one empty script would swallow every later item. Without a
+// Script key the item simply has no script. Text in front of an empty block (the
+// user's other keys) is still written.
 void AppendScript(std::string_view script, std::string& out) {
   const size_t marker = FindText(script, kScriptMarker);
   if (marker == std::string_view::npos) {

@@ -3,8 +3,6 @@
 
 #include "validate/server_entry_check.h"
 
-#include <cstdint>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,7 +12,6 @@
 #include "entries/item_id_rule.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
-#include "platform/decimal.h"
 #include "validate/entry_validation.h"
 #include "validate/server_entry_text.h"
 #include "validate/server_number.h"
