@@ -5,7 +5,10 @@
 // identifier must be that many decimal digits, and a stepped one must be the true sum
 // of the identifier and the step. The step itself reads both texts as 32-bit integers
 // and may wrap (model/item_id_sequence.h); this rule is what keeps a wrapped or
-// out-of-range identifier out of the files.
+// out-of-range identifier out of the files. The server also sizes a table by the
+// highest identifier it loads, so identifiers from kServerIdAbortsFrom on, which it
+// cannot allocate that table for, are refused too, and those from kServerIdCostlyFrom
+// on draw a notice of the memory they cost it.
 
 #include <string>
 #include <string_view>
