@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -19,7 +20,8 @@ bool ReadsAsItself(std::int64_t number) {
 
 const CodePageText& BadItemIdNote() {
   static const CodePageText kNote =
-      Utf8ToCodePage("道具ID不能写入：不是 " + ItemIdRangeUtf8() + " 之间的数字，或步进时回绕");
+      Utf8ToCodePage("道具ID不能写入：不是 " + ItemIdRangeUtf8() +
+                     " 之间的数字，大到服务器载入时内存不够，或步进时回绕");
   return kNote;
 }
 
@@ -49,7 +51,7 @@ void CheckRowItemIds(BatchPlan& plan, ItemIdOrigin shownOrigin, std::vector<Code
       known = true;
       const std::int64_t number = ids.Number(row);
       valid = number >= static_cast<std::int64_t>(kServerIdMin) &&
-              number <= static_cast<std::int64_t>(kServerIdMax);
+              number < static_cast<std::int64_t>(kServerIdAbortsFrom);
     }
     Status status;
     if (!known) {
@@ -62,7 +64,16 @@ void CheckRowItemIds(BatchPlan& plan, ItemIdOrigin shownOrigin, std::vector<Code
     lines.push_back(static_cast<int>(plan.rows[row].lineNumber));
     Mark(plan.rows[row], BatchRowState::kInvalid, BadItemIdNote(), notes);
   }
-  if (lines.empty()) return;
+  if (lines.empty()) {
+    // The server's table by identifier is sized by the highest one: one notice for all.
+    const size_t last = plan.rows.size() - 1;
+    const CodePageText highest =
+        ids.stepping ? std::to_string(std::max(ids.Number(0), ids.Number(last))) : ids.shown;
+    if (CodePageText memory = ItemIdMemoryNotice(highest); !memory.empty()) {
+      plan.notices.push_back(std::move(memory));
+    }
+    return;
+  }
   refusals.push_back(Utf8ToCodePage("道具ID不能写入的行：第 ") + ListLineRanges(lines) +
                      Utf8ToCodePage(" 行。第 ") + std::to_string(lines.front()) +
                      Utf8ToCodePage(" 行：") + first.message());

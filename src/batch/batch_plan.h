@@ -81,8 +81,9 @@ struct PlanOptions {
 //   2. identifiers: with "ID自增+" on, line k carries the identifier shown stepped k
 //      times, as k presses would; more than one line with it off or a step of 0 would
 //      give every line the same identifier and refuses the batch; a line whose
-//      identifier CheckItemId refuses (empty, not a number from 1 to 4294967295, or a
-//      step that wrapped) refuses it, all such lines listed;
+//      identifier CheckItemId refuses (empty, not a number from 1 to 4294967295, too
+//      large for the server's memory, or a step that wrapped) refuses it, all such
+//      lines listed;
 //   3. duplicates within the batch (identifier, and the server's name made from it);
 //   4. the target files: both must be existing regular files, then `checks.targetFile`,
 //      whose notices go to the plan's `notices`;

@@ -26,8 +26,9 @@ struct InsertPress {
 
 // With "ID自增+" checked the identifier steps on first. A full writer queue refuses the
 // press before the step, so the identifier box never runs ahead of the files; an
-// identifier that CheckItemId refuses (empty, not a number from 1 to 4294967295, or
-// a step that wrapped) is refused after it.
+// identifier that CheckItemId refuses (empty, not a number from 1 to 4294967295, so
+// large that the server runs out of memory loading it, or a step that wrapped) is
+// refused after it.
 InsertPress PrepareInsert(FormValues values, bool queueHasRoom);
 
 }  // namespace itemsmith

@@ -67,6 +67,19 @@ inline constexpr unsigned long kServerMax16 = 65535;
 // The item's identifier is the server's 32-bit unsigned item id; 0 stands for no item.
 inline constexpr unsigned long kServerIdMin = 1;
 inline constexpr unsigned long kServerIdMax = kServerMax32;
+// The server also keeps its items in a table indexed by identifier, one 16-byte slot
+// for every identifier up to the highest it loads (rAthena, src/common/database.hpp,
+// TypesafeCachedYamlDatabase::loadingFinished). Building it, it reserves twice the
+// highest identifier, then copies the table down to one slot each: 48 bytes per
+// identifier at the peak, 16 once loaded. Id 100000000 costs it 4.8 GB at the peak.
+inline constexpr unsigned long kServerIdTableBytesPeak = 48;
+inline constexpr unsigned long kServerIdTableBytesKept = 16;
+// From here the table costs the server memory worth a notice (480 MB at the peak).
+inline constexpr unsigned long kServerIdCostlyFrom = 10000000;
+// From here the first reservation alone is 32 GiB (32 bytes per identifier): the
+// server fails it and stops with std::bad_alloc, so such identifiers are refused.
+// 2147483647 and 4294967295 ask for 64 and 128 GiB.
+inline constexpr unsigned long kServerIdAbortsFrom = 1073741824;
 inline constexpr ServerNumberKey kServerNumberKeys[] = {
     {kServerBuyLine, kServerMax32},           {kServerSellLine, kServerMax32},
     {kServerWeightLine, kServerMax32},        {kServerViewLine, kServerMax32},

@@ -1,5 +1,6 @@
 #include "entries/item_id_rule.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -78,8 +79,7 @@ CodePageText Where(const ItemIdSource& source, std::string_view written, bool wr
   return where + Utf8ToCodePage("）");
 }
 
-CodePageText WhatToDo(ItemIdOrigin origin) {
-  const std::string range = ItemIdRangeUtf8();
+CodePageText WhatToDo(ItemIdOrigin origin, const std::string& range = ItemIdRangeUtf8()) {
   switch (origin) {
     case ItemIdOrigin::kTyped:
       return Utf8ToCodePage("请在道具ID框中填写 " + range + " 之间的十进制数字");
@@ -91,7 +91,71 @@ CodePageText WhatToDo(ItemIdOrigin origin) {
   return Utf8ToCodePage("请修改道具ID或ID自增的步长，使相加后仍在 " + range + " 之间");
 }
 
+// "4.8 GB" or "480 MB": decimal units, as memory figures are usually quoted.
+std::string SizeUtf8(std::uint64_t bytes) {
+  if (bytes < 1000000000) return std::to_string((bytes + 500000) / 1000000) + " MB";
+  const std::uint64_t tenths = (bytes + 50000000) / 100000000;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " GB";
+}
+
+// What the server's table by identifier does with `id` (UTF-8).
+std::string TableCostUtf8(unsigned long id) {
+  return "服务器（rAthena）载入物品时按最大的道具ID建一张索引表（src/common/database.hpp 的 "
+         "TypesafeCachedYamlDatabase），每个ID值先占 32 字节、再复制成 16 字节：道具ID " +
+         std::to_string(id) + " 在载入时要一次申请 " + SizeUtf8(32ULL * id) + "，峰值约 " +
+         SizeUtf8(std::uint64_t{kServerIdTableBytesPeak} * id) + "，载入后一直占用约 " +
+         SizeUtf8(std::uint64_t{kServerIdTableBytesKept} * id);
+}
+
+Status RefuseTooLarge(std::string_view text, const ItemIdSource& source, unsigned long id) {
+  CodePageText message = Utf8ToCodePage("道具ID“") + std::string(text) + Utf8ToCodePage("”");
+  message += Where(source, text, false);
+  message += Utf8ToCodePage(
+      "太大：" + TableCostUtf8(id) + "；申请不到内存时服务器抛出 std::bad_alloc 而退出，" +
+      std::to_string(kServerIdAbortsFrom) + " 及以上的ID一次就要申请 32 GiB 以上。");
+  message += WhatToDo(source.origin, "1 到 " + std::to_string(kServerIdAbortsFrom - 1));
+  return Status::Fail(ToolError::kInvalidInput, message + Utf8ToCodePage("。"));
+}
+
+// What the server makes of an identifier outside the range. The Id line is a plain YAML
+// value, so blanks around it fall away; the server's reader then takes decimal digits
+// however many, wrapping in 32 bits ("4294967297" is item 1), and skips an item whose
+// Id it cannot read. A text with YAML's own signs or line breaks reads as something
+// else again, or breaks the file.
+std::string ServerReadingUtf8(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  const std::string_view value = first == std::string_view::npos
+                                     ? std::string_view()
+                                     : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  if (value.empty() || !std::all_of(value.begin(), value.end(), IsDecimalDigit)) {
+    const bool dashThenBlank = value.starts_with("- ") || value.starts_with("-\t") || value == "-";
+    if (dashThenBlank || value.find_first_of("#:[]{}&*!|>'\"%@`,?\r\n") != std::string_view::npos) {
+      return "服务器的 YAML 读取程序会读成别的值，或读不了整个文件";
+    }
+    return "服务器读不出，不会载入这个物品";
+  }
+  std::uint32_t read = 0;
+  bool wraps = false;
+  for (const char c : value) {
+    const std::uint64_t next = std::uint64_t{read} * 10 + static_cast<std::uint64_t>(c - '0');
+    wraps = wraps || next > kServerIdMax;
+    read = static_cast<std::uint32_t>(next);
+  }
+  const std::string how = wraps ? "服务器按 32 位读取，超出的部分回绕，读作 " : "服务器读作 ";
+  if (read == 0) return how + "0（没有道具），不会载入它";
+  return how + std::to_string(read) + "，会把它当作道具 " + std::to_string(read) + " 载入";
+}
+
 }  // namespace
+
+CodePageText ItemIdMemoryNotice(std::string_view text) {
+  unsigned long id = 0;
+  if (!ParseItemId(text, id) || id < kServerIdCostlyFrom) return {};
+  return Utf8ToCodePage("注意：" + TableCostUtf8(id) + "；道具ID 在 " +
+                        std::to_string(kServerIdCostlyFrom) + " 以下时不到 " +
+                        SizeUtf8(std::uint64_t{kServerIdTableBytesPeak} * kServerIdCostlyFrom) +
+                        "。");
+}
 
 std::string ItemIdRangeUtf8() {
   return std::to_string(kServerIdMin) + " 到 " + std::to_string(kServerIdMax);
@@ -109,7 +173,9 @@ bool ParseItemId(std::string_view text, unsigned long& id) {
 Status CheckItemId(std::string_view text, const ItemIdSource& source) {
   const bool wrapped = source.origin == ItemIdOrigin::kStepped && StepWrapped(text, source);
   unsigned long id = 0;
-  if (!wrapped && ParseItemId(text, id)) return Status::Ok();
+  if (!wrapped && ParseItemId(text, id)) {
+    return id < kServerIdAbortsFrom ? Status::Ok() : RefuseTooLarge(text, source, id);
+  }
   const bool blank = TrimBlanks(text).empty();
   CodePageText message = blank
                              ? Utf8ToCodePage("道具ID为空")
@@ -120,7 +186,8 @@ Status CheckItemId(std::string_view text, const ItemIdSource& source) {
   } else if (ParseItemId(text, id)) {
     message += Utf8ToCodePage("不是两数之和，写入的会是另一个道具");
   } else {
-    message += Utf8ToCodePage("不是 " + ItemIdRangeUtf8() + " 之间的十进制数字，服务器不会载入");
+    message += Utf8ToCodePage("不是 " + ItemIdRangeUtf8() + " 之间的十进制数字，" +
+                              ServerReadingUtf8(text));
   }
   message += Utf8ToCodePage("。") + WhatToDo(source.origin) + Utf8ToCodePage("。");
   return Status::Fail(ToolError::kInvalidInput, std::move(message));

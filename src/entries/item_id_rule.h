@@ -5,12 +5,16 @@
 // identifier must be that many decimal digits, and a stepped one must be the true sum
 // of the identifier and the step. The step itself reads both texts as 32-bit integers
 // and may wrap (model/item_id_sequence.h); this rule is what keeps a wrapped or
-// out-of-range identifier out of the files.
+// out-of-range identifier out of the files. The server also sizes a table by the
+// highest identifier it loads, so identifiers from kServerIdAbortsFrom on, which it
+// cannot allocate that table for, are refused too, and those from kServerIdCostlyFrom
+// on draw a notice of the memory they cost it.
 
 #include <string>
 #include <string_view>
 
 #include "platform/status.h"
+#include "platform/text_types.h"
 
 namespace itemsmith {
 
@@ -35,10 +39,16 @@ struct ItemIdSource {
   std::string_view step;    // kStepped only
 };
 
-// Ok when `text` may be written; else a ToolError::kInvalidInput refusal in the code
+// Ok when `text` may be written: an identifier the server loads without running out of
+// memory (below kServerIdAbortsFrom); else a ToolError::kInvalidInput refusal in the code
 // page that names the text, where it came from and, when the step wrapped (the true
 // sum lies outside 0..kServerIdMax while the written number does not), says so, then
 // what to change. It does not say that nothing was written: the caller adds that.
 Status CheckItemId(std::string_view text, const ItemIdSource& source);
+
+// A notice in the code page when `text` is an identifier from kServerIdCostlyFrom on:
+// how much memory the server's table by identifier takes for it, at the peak while
+// loading and after. Empty for smaller identifiers and for texts that are none.
+CodePageText ItemIdMemoryNotice(std::string_view text);
 
 }  // namespace itemsmith

@@ -205,11 +205,27 @@ void AppendRows(const EntryInputs& in, std::string& out) {
   }
 }
 
+constexpr std::string_view kScriptBlanks = " \t\r\n";
+
+// Appends `text` with each CR that is not followed by LF written as CR LF. The server's
+// YAML reader does not end a line at a lone CR (it joins the two lines), while other
+// readers do; with CR LF every reader sees the lines the user typed.
+void AppendLineBreaksMended(std::string& out, std::string_view text) {
+  size_t start = 0;
+  for (size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+    if (cr + 1 < text.size() && text[cr + 1] == '\n') continue;
+    out.append(text, start, cr + 1 - start);
+    out += '\n';
+    start = cr + 1;
+  }
+  out.append(text, start);
+}
+
 // A script typed without the marker goes under the one written here. Its lines must then
 // sit deeper than the marker: a line at column 0 would end the block, and the rest of
 // the file would be read as new entries. So each non-empty line that starts with fewer
-// than six blanks gets six more. CR, LF and CR LF all end a line for the server's
-// reader, so all three count here, and each is copied as it stands.
+// than six blanks gets six more. CR, LF and CR LF all end a line here; a lone CR is
+// written as CR LF (see AppendLineBreaksMended), the others as they stand.
 void AppendIndentedScript(std::string& out, std::string_view script) {
   size_t start = 0;
   while (true) {
@@ -220,21 +236,42 @@ void AppendIndentedScript(std::string& out, std::string_view script) {
     out += line;
     if (end == script.size()) return;
     const size_t breakLength = script.compare(end, 2, "\r\n") == 0 ? 2 : 1;
-    out.append(script, end, breakLength);
+    out += script[end] == '\r' ? std::string_view("\r\n") : std::string_view("\n");
     start = end + breakLength;
   }
 }
 
-// A script that holds the marker is the user's own block, copied as typed.
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(kScriptBlanks) == std::string_view::npos;
+}
+
+// A script that holds the marker is the user's own block, copied as typed (a lone CR
+// as CR LF). A block with no text in it is not written at all: the server's YAML reader
+// takes the lines after an empty block, the following entries of the file included, as
+// the block's text, so one empty script would swallow every later item. Without a
+// Script key the item simply has no script. Text in front of an empty block (the
+// user's other keys) is still written.
 void AppendScript(std::string_view script, std::string& out) {
-  out += "\r\n";
-  if (FindText(script, kScriptMarker) == std::string_view::npos) {
+  const size_t marker = FindText(script, kScriptMarker);
+  if (marker == std::string_view::npos) {
+    if (IsBlank(script)) return;
+    out += "\r\n";
     out += kScriptMarker;
     out += "\r\n";
     AppendIndentedScript(out, script);
-  } else {
-    out += script;
+    return;
   }
+  const size_t headerEnd = script.find_first_of("\r\n", marker);
+  if (headerEnd != std::string_view::npos && !IsBlank(script.substr(headerEnd))) {
+    out += "\r\n";
+    AppendLineBreaksMended(out, script);
+    return;
+  }
+  std::string_view before = script.substr(0, marker);
+  before = before.substr(0, before.find_last_not_of(kScriptBlanks) + 1);
+  if (before.empty()) return;
+  out += "\r\n";
+  AppendLineBreaksMended(out, before);
 }
 
 }  // namespace

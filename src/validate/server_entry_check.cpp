@@ -3,10 +3,6 @@
 
 #include "validate/server_entry_check.h"
 
-#include <yaml-cpp/yaml.h>
-
-#include <cstdint>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,34 +12,22 @@
 #include "entries/item_id_rule.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
-#include "platform/decimal.h"
 #include "validate/entry_validation.h"
+#include "validate/server_entry_text.h"
+#include "validate/server_number.h"
 #include "validate/validation_message.h"
 
 namespace itemsmith {
 namespace {
 
-// The value of a number key as the server reads it: at most ten decimal digits (leading
-// zeros count), no more than `max`.
-std::optional<std::uint64_t> UnsignedWithin(const std::string& text, unsigned long max) {
-  if (text.size() > 10) return std::nullopt;
-  return ParseDecimal(text, max);
-}
-
-// A number the server would read in octal: `subjectUtf8` names it, `text` is what it reads.
-Status RefuseLeadingZero(int line, std::string_view subjectUtf8, const std::string& text) {
-  return RefuseServerEntry(
-      line, std::string(subjectUtf8) + "以 0 开头，服务器会按八进制读取，得到别的数或读不出：“",
-      text + Utf8ToCodePage("”，请去掉开头的 0"));
-}
-
-// Script lines as the reader compares them: split at LF, CR and surrounding blanks
-// removed, empty lines left out. Indentation belongs to the block, not to the script.
+// Script lines as the reader compares them: split at LF and at CR (the entry writes a
+// lone CR as CR LF), surrounding blanks removed, empty lines left out. Indentation
+// belongs to the block, not to the script.
 std::vector<std::string> ScriptLines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start <= text.size()) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     const size_t first = line.find_first_not_of(" \t\r");
@@ -64,20 +48,6 @@ std::vector<std::string> ExpectedScriptLines(const std::string& script) {
   const size_t lineEnd = script.find('\n', marker);
   if (lineEnd == std::string::npos) return {};
   return ScriptLines(std::string_view(script).substr(lineEnd + 1));
-}
-
-// yaml-cpp reads an integer with a leading zero as octal: "0123" loads as 83 and
-// "0828" as no number at all. So a number is only what the form meant when yaml-cpp's
-// own conversion gives its decimal value.
-bool ReadsAsDecimal(const std::string& scalar, unsigned long value) {
-  // Plain decimal digits without a leading zero are what the conversion reads as the
-  // decimal number itself: answered here, without a node and a string stream for each
-  // number of each entry. Anything else asks yaml-cpp.
-  if (!scalar.empty() && scalar.size() < 20 && (scalar[0] != '0' || scalar.size() == 1)) {
-    if (const std::optional<std::uint64_t> read = ParseDecimal(scalar)) return *read == value;
-  }
-  unsigned long read = 0;
-  return YAML::convert<unsigned long>::decode(YAML::Node(scalar), read) && read == value;
 }
 
 enum class Visit : unsigned char { kNotYet, kOpen, kDone };
@@ -141,14 +111,11 @@ Status CheckEntry(const FormValues& values, const YamlDocument& document) {
     const size_t duration = Find(document, delay, kServerDurationKey);
     const std::string text =
         IsScalar(document, duration) ? document[duration].scalar : std::string();
-    const std::optional<std::uint64_t> read = UnsignedWithin(text, kServerDurationMax);
-    if (!read) {
-      return RefuseServerEntry(EntryLine(document[delay].mark),
-                               "Delay 的 Duration 不是非负整数，服务器会跳过整个物品：“",
-                               text + "”");
-    }
-    if (!ReadsAsDecimal(text, *read)) {
-      return RefuseLeadingZero(EntryLine(document[duration].mark), "Delay 的 Duration ", text);
+    const YamlValue& at = document[duration != kNoValue ? duration : delay];
+    if (Status s = CheckServerNumber(EntryLine(at.mark), "Delay 的 Duration ", kServerDurationKey,
+                                     text, kServerDurationMax);
+        !s) {
+      return s;
     }
   }
 
@@ -166,6 +133,13 @@ Status CheckEntry(const FormValues& values, const YamlDocument& document) {
     const std::vector<std::string> actual = scriptNode.kind == YamlValue::Kind::kScalar
                                                 ? ScriptLines(scriptNode.scalar)
                                                 : std::vector<std::string>{};
+    if (actual.empty()) {
+      // The server reads no value as a missing one and skips the item; an empty block
+      // makes its reader take the following entries as the script.
+      return RefuseServerEntry(EntryLine(scriptNode.mark),
+                               "脚本（Script）为空：服务器会跳过这个物品，或把文件中后面的条目"
+                               "读成这段脚本；没有脚本时请清空脚本框");
+    }
     if (actual != expected) {
       return RefuseServerEntry(
           EntryLine(scriptNode.mark),
@@ -207,8 +181,10 @@ Status CheckHead(const FormValues& values, const YamlDocument& document, size_t&
                              values.itemId + "”");
   }
   if (Status s = CheckScalar(document, item, kServerIdKey, values.itemId, "物品ID"); !s) return s;
-  if (!ReadsAsDecimal(document[idNode].scalar, id)) {
-    return RefuseLeadingZero(EntryLine(document[idNode].mark), "物品ID ", values.itemId);
+  if (Status s = CheckServerNumber(EntryLine(document[idNode].mark), "物品ID ", kServerIdKey,
+                                   values.itemId, kServerIdMax);
+      !s) {
+    return s;
   }
   if (Status s = CheckScalar(document, item, kServerAegisNameKey,
                              std::string(kAegisNamePrefix) + values.itemId, "内部名");
@@ -225,21 +201,17 @@ Status CheckNumbers(const YamlDocument& document, size_t item) {
     const size_t node = Find(document, item, key);
     if (node == kNoValue) continue;
     const std::string text = IsScalar(document, node) ? document[node].scalar : std::string();
-    const std::optional<std::uint64_t> read = UnsignedWithin(text, number.max);
-    if (!read) {
-      return RefuseServerEntry(EntryLine(document[node].mark),
-                               std::string(key) + " 的值不是 0 到 " + std::to_string(number.max) +
-                                   " 之间的整数，服务器会跳过整个物品：“",
-                               text + "”");
-    }
-    if (!ReadsAsDecimal(text, *read)) {
-      return RefuseLeadingZero(EntryLine(document[node].mark), std::string(key) + " 的值", text);
+    if (Status s = CheckServerNumber(EntryLine(document[node].mark), std::string(key) + " 的值",
+                                     key, text, number.max);
+        !s) {
+      return s;
     }
   }
   return Status::Ok();
 }
 
 Status ValidateServerEntry(const FormValues& values, std::string_view serverEntry) {
+  if (Status s = CheckBlockScalars(serverEntry); !s) return s;
   return ParseAndCheck(serverEntry,
                        [&](const YamlDocument& read) { return CheckEntry(values, read); });
 }

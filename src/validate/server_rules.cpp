@@ -1,5 +1,6 @@
 #include "validate/server_rules.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -9,14 +10,11 @@
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/decimal.h"
+#include "validate/server_limits.h"
 #include "validate/server_rules_table.h"
 
 namespace itemsmith {
 namespace {
-
-// The server's limits.
-constexpr std::uint64_t kMaxSlots = 4;
-constexpr size_t kMaxNameBytes = 50;
 
 // A box's value as the server reads it: decimal digits only, at most 19 of them.
 std::optional<std::uint64_t> Number(std::string_view text) {
@@ -72,16 +70,49 @@ bool LevelIsZero(std::string_view level) {
   return value && *value == 0;
 }
 
+// A price as the server keeps it: capped to MAX_ZENY.
+std::optional<std::uint64_t> Price(std::string_view text) {
+  const std::optional<std::uint64_t> price = WrittenNumber(text);
+  return price ? std::optional(std::min(*price, kServerMaxZeny)) : std::nullopt;
+}
+
 // Prices as the server settles them: a missing one is derived from the other.
 bool SellAllowsZenyMaking(const FormValues& v) {
-  const std::optional<std::uint64_t> buy = WrittenNumber(v.buyPrice);
-  const std::optional<std::uint64_t> sell = WrittenNumber(v.sellPrice);
+  const std::optional<std::uint64_t> buy = Price(v.buyPrice);
+  const std::optional<std::uint64_t> sell = Price(v.sellPrice);
   if (IsSet(v.buyPrice) && !buy) return false;  // unreadable: refused elsewhere
   if (IsSet(v.sellPrice) && !sell) return false;
   const double buyValue = static_cast<double>(buy ? *buy : sell ? *sell * 2 : 0);
   const double sellValue = static_cast<double>(sell ? *sell : buy ? *buy / 2 : 0);
   return buyValue / 124.0 < sellValue / 75.0;
 }
+
+// A written value above `limit` (the entry's read-back refuses values beyond the key's
+// width, so these are what the server reads).
+bool Above(std::string_view text, std::uint64_t limit) {
+  const std::optional<std::uint64_t> value = WrittenNumber(text);
+  return value && *value > limit;
+}
+
+// A level line the type writes, above the edition's maximum: the server sets it to 0,
+// and then, for a weapon or armor, to 1.
+bool WeaponLevelAbove(const FormValues& v, ServerEdition edition) {
+  return v.settings.edition == edition && LoadedType(v) == MainType::kWeapon &&
+         Above(v.weaponLevel, ServerMaxWeaponLevel(edition));
+}
+bool ArmorLevelAbove(const FormValues& v, ServerEdition edition) {
+  return v.settings.edition == edition && LoadedType(v) == MainType::kArmor &&
+         Above(v.armorLevel, ServerMaxArmorLevel(edition));
+}
+
+// The name's first kServerNameBytesKept bytes end inside a double-byte character.
+bool NameCutSplitsCharacter(const FormValues& v) {
+  const std::string name = TrimBlanks(v.itemName);
+  size_t i = 0;
+  while (i < kServerNameBytesKept && i < name.size()) i += CharLengthAt(name, i);
+  return name.size() > kServerNameBytesKept && i > kServerNameBytesKept;
+}
+bool NameIsCut(const FormValues& v) { return TrimBlanks(v.itemName).size() > kServerNameBytesKept; }
 
 const ServerRule kRules[] = {
     {"musical-male",
@@ -92,6 +123,26 @@ const ServerRule kRules[] = {
     {"shadow-location-not-shadowgear", HasShadowLocationWithoutBeingShadowgear, "类型改为 Etc",
      "影子装备位置只属于暗影装备（Shadowgear）"},
     {"worn-without-location", HasNoLocationThoughWorn, "类型改为 Etc", "装备类物品没有装备位置"},
+    {"weapon-level-above-5",
+     [](const FormValues& v) { return WeaponLevelAbove(v, ServerEdition::kRenewal); },
+     "武器等级（WeaponLevel）改为 1",
+     "Renewal 服务器的武器等级最高 5（MAX_WEAPON_LEVEL），超出时先改为 0，"
+     "载入结束时没有武器等级的武器再改为 1"},
+    {"weapon-level-above-4",
+     [](const FormValues& v) { return WeaponLevelAbove(v, ServerEdition::kPreRenewal); },
+     "武器等级（WeaponLevel）改为 1",
+     "Pre-Renewal 服务器的武器等级最高 4（MAX_WEAPON_LEVEL），超出时先改为 0，"
+     "载入结束时没有武器等级的武器再改为 1"},
+    {"armor-level-above-2",
+     [](const FormValues& v) { return ArmorLevelAbove(v, ServerEdition::kRenewal); },
+     "防具等级（ArmorLevel）改为 1",
+     "Renewal 服务器的防具等级最高 2（MAX_ARMOR_LEVEL），超出时先改为 0，"
+     "载入结束时没有防具等级的防具再改为 1"},
+    {"armor-level-above-1",
+     [](const FormValues& v) { return ArmorLevelAbove(v, ServerEdition::kPreRenewal); },
+     "防具等级（ArmorLevel）改为 1",
+     "Pre-Renewal 服务器的防具等级最高 1（MAX_ARMOR_LEVEL），超出时先改为 0，"
+     "载入结束时没有防具等级的防具再改为 1"},
     {"weapon-level-zero",
      [](const FormValues& v) {
        return LoadedType(v) == MainType::kWeapon && LevelIsZero(v.weaponLevel);
@@ -102,6 +153,15 @@ const ServerRule kRules[] = {
        return LoadedType(v) == MainType::kArmor && LevelIsZero(v.armorLevel);
      },
      "防具等级 0 改为 1", "防具必须有防具等级"},
+    {"buy-above-max-zeny", [](const FormValues& v) { return Above(v.buyPrice, kServerMaxZeny); },
+     "买价（Buy）改为 2147483647", "超过服务器的金额上限 MAX_ZENY（2147483647）"},
+    {"sell-above-max-zeny", [](const FormValues& v) { return Above(v.sellPrice, kServerMaxZeny); },
+     "卖价（Sell）改为 2147483647", "超过服务器的金额上限 MAX_ZENY（2147483647）"},
+    {"range-above-area-size",
+     [](const FormValues& v) { return Above(v.attackRange, kServerAreaSize); },
+     "攻击距离（Range）改为 14",
+     "超过服务器的 AREA_SIZE（battle_athena.conf 的 area_size，默认 "
+     "14；管理员改过时以那个值为准）"},
     {"range-not-weapon",
      [](const FormValues& v) { return IsSet(v.attackRange) && LoadedType(v) != MainType::kWeapon; },
      "攻击距离（Range）改为 0", "只有武器有攻击距离"},
@@ -110,19 +170,31 @@ const ServerRule kRules[] = {
     {"slots-above-4",
      [](const FormValues& v) {
        const std::optional<std::uint64_t> slots = WrittenNumber(v.slots);
-       return slots && *slots > kMaxSlots;
+       return slots && *slots > kServerMaxSlots;
      },
      "卡槽数（Slots）改为 4", "最多 4 个卡槽"},
-    {"name-over-50-bytes",
-     [](const FormValues& v) { return TrimBlanks(v.itemName).size() > kMaxNameBytes; },
-     "名称（Name）截短到 50 字节以内", "名称最长 50 字节（一个汉字占 2 字节）"},
+    {"name-over-49-bytes",
+     [](const FormValues& v) { return NameIsCut(v) && !NameCutSplitsCharacter(v); },
+     "名称（Name）只保留前 49 字节",
+     "服务器的名称最长 49 字节（ITEM_NAME_LENGTH 为 50，含结尾的 0；一个汉字占 2 字节）"},
+    {"name-over-49-bytes-splits-character",
+     [](const FormValues& v) { return NameIsCut(v) && NameCutSplitsCharacter(v); },
+     "名称（Name）只保留前 49 字节，最后一个汉字被切开，只留下它的前半个字节",
+     "服务器的名称最长 49 字节（ITEM_NAME_LENGTH 为 50，含结尾的 0；一个汉字占 2 字节），"
+     "半个汉字在游戏中显示为乱码"},
+    {"equip-level-min-above-275",
+     [](const FormValues& v) { return Above(v.equipLevelMin, kServerMaxLevel); },
+     "最低等级（EquipLevelMin）改为 275", "超过服务器的最高等级 MAX_LEVEL（275）"},
     {"equip-level-max-below-min",
      [](const FormValues& v) {
        const std::optional<std::uint64_t> low = WrittenNumber(v.equipLevelMin);
        const std::optional<std::uint64_t> high = WrittenNumber(v.equipLevelMax);
-       return low && high && *high < *low;
+       return low && high && *high < std::min(*low, kServerMaxLevel);
      },
      "最高等级（EquipLevelMax）改为最低等级", "最高等级低于最低等级"},
+    {"equip-level-max-above-275",
+     [](const FormValues& v) { return Above(v.equipLevelMax, kServerMaxLevel); },
+     "最高等级（EquipLevelMax）改为 275", "超过服务器的最高等级 MAX_LEVEL（275）"},
     {"buyingstore-not-stackable",
      [](const FormValues& v) { return IsNonStackable(v) && FlagChecked(v, kBuyingStoreFlag); },
      "去掉 BuyingStore", "不能堆叠的物品（防具、武器、暗影装备）不能用于收购商店"},

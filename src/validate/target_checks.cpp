@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "entries/item_id_rule.h"
 #include "entries/not_written.h"
 #include "platform/code_page.h"
 #include "validate/entry_validation.h"
@@ -100,6 +101,9 @@ PairCheck CheckPairForTargets(TargetChecks& checks, const FormValues& values,
   if (!replacing.empty()) result.notices.push_back(std::move(replacing));
   ServerRuleReport rules = CheckServerRules(values);
   if (!rules.summary.empty()) result.notices.push_back(std::move(rules.summary));
+  if (CodePageText memory = ItemIdMemoryNotice(values.itemId); !memory.empty()) {
+    result.notices.push_back(std::move(memory));
+  }
   return result;
 }
 

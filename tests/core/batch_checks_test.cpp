@@ -157,7 +157,8 @@ TEST(BatchChecks, WarningsAndTheHeaderNoticeGoWithTheResult) {
   EXPECT_EQ(written.value.written, 4u);
   const std::string summary = Utf8(SummaryText(written.value));
   EXPECT_NE(summary.find("Header:\r\n  Type: ITEM_DB"), std::string::npos) << summary;
-  EXPECT_NE(summary.find("注意：第 1、4-5 行的物品，服务器载入时会自行改动——名称（Name）截短"),
+  EXPECT_NE(summary.find(
+                "注意：第 1、4-5 行的物品，服务器载入时会自行改动——名称（Name）只保留前 49 字节"),
             std::string::npos)
       << summary;
   EXPECT_NE(ReadFile(folder.server).find(longName), std::string::npos);

@@ -65,7 +65,7 @@ struct RuleCase {
   const char* pattern;
   const char* step = "1";
   const char* itemId = nullptr;  // the form's own when null
-  // The lines whose identifier leaves 1..4294967295 or wraps: the presses refuse them,
+  // The lines whose identifier leaves 1..1073741823 or wraps: the presses refuse them,
   // and the batch refuses itself naming them.
   const char* refusedLines = "";
   const char* listedLines = "";  // the same as the batch's refusal lists them
@@ -133,9 +133,14 @@ INSTANTIATE_TEST_SUITE_P(Rounds, BatchRule,
                                                   "19,20,21,22,23,24,25,28,29,30,31,32,33,34,"
                                                   "37,38",
                                                   "19-25、28-34、37-38"},
+                                         // Past 32 bits and past what the server's memory
+                                         // takes (1073741824 and up).
                                          RuleCase{30, true, "^(.*?)--(.*?)--(.*?)$", "1000000000",
-                                                  "2147483000", "2,6,12,16,19,23,29,33",
-                                                  "2、6、12、16、19、23、29、33"}));
+                                                  "2147483000",
+                                                  "1,2,4,5,6,10,11,12,14,15,16,19,21,22,23,25,28,"
+                                                  "29,31,32,33,37,38",
+                                                  "1-2、4-6、10-12、14-16、19、21-23、25、28-29、"
+                                                  "31-33、37-38"}));
 
 // The lines ForEachBatchLine hands over, up to and including the `limit`th.
 std::vector<BatchLine> LinesOf(std::string_view text, size_t limit = SIZE_MAX) {
@@ -187,11 +192,16 @@ TEST(BatchRefusal, NothingIsWrittenAndTheReasonNamesTheLines) {
       // Identifiers the server would not load: every such line listed, the first named.
       {"identifier 0 as typed", "A--1--x\r\n", false, "1",
        "道具ID不能写入的行：第 1 行。第 1 行：道具ID“0”（填在道具ID框中）不是 1 到 4294967295"},
-      // 4294967294 reads back as -2: the second step wraps into the range.
-      {"stepped past 4294967295", good, true, "2147483647",
-       "道具ID不能写入的行：第 2 行。第 2 行：道具ID“2147483645”（由 4294967294 加步长 2147483647 "
+      // The step 4294967295 reads as -1: each step wraps back into the range.
+      {"stepped past 4294967295", good, true, "4294967295",
+       "道具ID不能写入的行：第 1-3 行。第 1 行：道具ID“6”（由 7 加步长 4294967295 "
        "得到；两数之和超出 32 位范围",
-       "2147483647"},
+       "7"},
+      // The server's table by identifier would take more memory than it gets.
+      {"stepped past the server's memory", good, true, "1",
+       "道具ID不能写入的行：第 2-3 行。第 2 行：道具ID“1073741824”（由 1073741823 加步长 1 "
+       "得到）太大：",
+       "1073741822"},
       {"stepped to 0 and below", good, true, "-1",
        "道具ID不能写入的行：第 1-3 行。第 1 行：道具ID“0”（由 1 加步长 -1 得到）", "1"},
       {"typed past 32 bits", "A--1--x\r\n", false, "1", "道具ID“99999999999999999999”（填在",
@@ -356,6 +366,25 @@ TEST(BatchPlan, CancelStopsTheMatchStage) {
   const BatchPlan plan = PlanBatch(targets.page, Lines(2000), {}, options);
   EXPECT_EQ(plan.status.code(), make_error_code(ToolError::kCancelled));
   EXPECT_TRUE(plan.rows.empty());  // not one line matched after the request
+}
+
+// The server sizes its table by identifier by the highest one: a batch that reaches
+// ten million is told once how much memory that costs, for its highest identifier.
+TEST(BatchPlan, OneMemoryNoticeForTheHighestIdentifier) {
+  for (const char* step : {"1", "-1"}) {
+    SCOPED_TRACE(step);
+    Targets targets(true, step);
+    targets.page.itemId = step[0] == '-' ? "100000000" : "99999996";
+    const BatchPlan plan = PlanBatch(targets.page, Lines(3), {});
+    ASSERT_TRUE(plan.status.ok()) << CodePageToUtf8(plan.status.message());
+    const std::string notices = CodePageToUtf8(BatchNotices(plan));
+    EXPECT_NE(notices.find("道具ID 99999999 在载入时"), std::string::npos) << notices;
+    EXPECT_EQ(notices.find("峰值"), notices.rfind("峰值")) << notices;
+  }
+  Targets small;
+  small.page.itemId = "9999990";
+  EXPECT_EQ(CodePageToUtf8(BatchNotices(PlanBatch(small.page, Lines(3), {}))).find("峰值"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -193,6 +193,17 @@ TEST(CheckedInsert, NoticesDoNotStopTheWrite) {
   EXPECT_TRUE(Contains(said[0], "Slots")) << said[0];
 }
 
+// An identifier that costs the server much memory is written, with a notice that says
+// how much.
+TEST(CheckedInsert, LargeIdentifierIsWrittenWithAMemoryNotice) {
+  CheckedInsert f;
+  f.form.itemId = "100000000";
+  const std::vector<std::string> said = f.Press();
+  EXPECT_TRUE(Contains(f.Server(), "\r\n  - Id: 100000000\r\n"));
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_TRUE(Contains(said[0], "峰值约 4.8 GB")) << said[0];
+}
+
 // Quotes, backslashes and a double-byte character whose second byte is a backslash
 // (0x5C) reach both texts escaped, pass the read-back and are written.
 TEST(CheckedInsert, HostileNamePassesAndIsWritten) {

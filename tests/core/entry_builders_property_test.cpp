@@ -100,6 +100,9 @@ std::string ReferenceClientEntry(const FormValues& values) {
   return ReplaceAll(out, Gbk("【说明信息】"), ReferenceDescription(values));
 }
 
+// The line every random script starts with.
+constexpr std::string_view kMarkerLine = "    Script: |\r\n";
+
 // The server entry up to its script.
 std::string ReferenceServerEntry(const FormValues& values) {
   RegexObject regex;
@@ -164,7 +167,7 @@ class RandomForms {
     for (std::vector<bool>* list : {&v.flags, &v.trade, &v.jobs}) {
       for (size_t p = 0; p < list->size(); ++p) (*list)[p] = Chance(list == &v.jobs ? 6 : 3);
     }
-    v.script = "    Script: |\r\n" + Text(6);
+    v.script = std::string(kMarkerLine) + Text(6);
     return v;
   }
 
@@ -223,7 +226,12 @@ TEST(EntryBuilders, WriteWhatTheReferenceBuildersWrite) {
     SCOPED_TRACE(testing::PrintToString(values.itemId) + " / " +
                  testing::PrintToString(values.itemName));
     const std::string client = ReferenceClientEntry(values);
-    const std::string server = ReferenceServerEntry(values) + "\r\n" + values.script;
+    // A script block with no text is left out: the server's reader would take the
+    // entries after it in the file as its text.
+    const std::string_view block = std::string_view(values.script).substr(kMarkerLine.size());
+    const bool noScript = block.find_first_not_of(" \t\r\n") == std::string_view::npos;
+    const std::string server =
+        ReferenceServerEntry(values) + (noScript ? std::string() : "\r\n" + values.script);
     EXPECT_EQ(BuildClientEntry(values), client);
     EXPECT_EQ(BuildServerEntry(values), server);
 

@@ -35,9 +35,10 @@ TEST(FuzzFinding, ProfileSectionEndingInALeadByteReadsBackOrIsRefused) {
   EXPECT_EQ(StoredValue(written, whole, "k"), "v") << written;
 }
 
-// yaml-cpp, which the server's loader is built on, reads "0828" as octal and fails,
-// and "0123" as 83: such a number is not what the form meant. "01" reads as 1 either
-// way and stays accepted.
+// The server's reader takes "0123" as 123, but yaml-cpp and other YAML 1.1 readers take
+// it as octal 83, and "0828" as no number: the file would mean different things to
+// different programs, so such a number is refused. "01" reads as 1 either way and stays
+// accepted.
 TEST(FuzzFinding, ServerNumbersWithALeadingZeroAreRefused) {
   FormValues values = DefaultFormValues();
   values.itemId = "0828";
@@ -71,10 +72,14 @@ TEST(FuzzFinding, LeadingZeroRefusalsNameTheKeyAndTheValue) {
     std::string FormValues::*field;
     const char* text;
     const char* subject;  // UTF-8
+    const char* reading;  // what the server and a YAML 1.1 reader make of it
   } cases[] = {
-      {&FormValues::itemId, "0123", "物品ID "},
-      {&FormValues::weight, "010", "Weight 的值"},
-      {&FormValues::useDelay, "09", "Delay 的 Duration "},
+      {&FormValues::itemId, "0123", "物品ID ",
+       "服务器读作 123，而 yaml-cpp 等按 YAML 1.1 读取的程序把它当作八进制，读作 83"},
+      {&FormValues::weight, "010", "Weight 的值",
+       "服务器读作 10，而 yaml-cpp 等按 YAML 1.1 读取的程序把它当作八进制，读作 8"},
+      {&FormValues::useDelay, "09", "Delay 的 Duration ",
+       "服务器读作 9，而 yaml-cpp 等按 YAML 1.1 读取的程序把它当作八进制，读不出"},
   };
   for (const auto& c : cases) {
     FormValues form = DefaultFormValues();
@@ -82,9 +87,8 @@ TEST(FuzzFinding, LeadingZeroRefusalsNameTheKeyAndTheValue) {
     form.*c.field = c.text;
     const std::string message =
         CodePageToUtf8(ValidateServerEntry(form, BuildServerEntry(form)).message());
-    const std::string expected = std::string(c.subject) +
-                                 "以 0 开头，服务器会按八进制读取，得到别的数或读不出：“" + c.text +
-                                 "”，请去掉开头的 0";
+    const std::string expected =
+        std::string(c.subject) + "“" + c.text + "”以 0 开头：" + c.reading + "；请去掉开头的 0";
     EXPECT_NE(message.find(expected), std::string::npos) << message;
   }
 }

@@ -147,6 +147,7 @@ TEST(InsertPress, IdentifiersTheServerWouldNotLoadWriteNothing) {
   const char* typed = "（填在道具ID框中）";
   const char* notNumber = "不是 1 到 4294967295 之间的十进制数字";
   const char* wrapped = "两数之和超出 32 位范围，按 32 位整数计算回绕成了 ";
+  const char* tooLarge = "太大：服务器（rAthena）载入物品时按最大的道具ID建一张索引表";
   const Case cases[] = {
       {"0", nullptr, "0", {"道具ID“0”", typed, notNumber}},
       {"-1", nullptr, "-1", {"道具ID“-1”", typed, notNumber}},
@@ -156,11 +157,16 @@ TEST(InsertPress, IdentifiersTheServerWouldNotLoadWriteNothing) {
       // Blanks are not trimmed: the entries would write them as they are.
       {" 7 ", nullptr, " 7 ", {"道具ID“ 7 ”", typed, notNumber}},
       {"00000000007", nullptr, "", {"“00000000007”", typed, notNumber}},
-      {"4294967295", nullptr, "4294967295", {}},
+      {"4294967295", nullptr, "4294967295", {"道具ID“4294967295”", typed, tooLarge}},
+      {"1073741824", nullptr, "1073741824", {"道具ID“1073741824”", typed, tooLarge}},
+      {"9999999", nullptr, "9999999", {}},
       {"1", nullptr, "1", {}},
       {"4294967295", "1", "0", {"道具ID“0”（由 4294967295 加步长 1 得到；", wrapped, notNumber}},
       {"1", "-1", "0", {"道具ID“0”（由 1 加步长 -1 得到）", notNumber}},
-      {"2147483647", "2147483647", "4294967294", {}},
+      {"2147483647",
+       "2147483647",
+       "4294967294",
+       {"（由 2147483647 加步长 2147483647 得到）", tooLarge}},
       {"4294967294",
        "2147483647",
        "2147483645",

@@ -182,11 +182,16 @@ TEST(ServerEntry, ScriptMarker) {
     std::string script, written;
   };
   const std::vector<Case> cases = {
-      {"", "    Script: |\r\n"},
       {"      bonus bStr,1;", "    Script: |\r\n      bonus bStr,1;"},
       {"    Script: |\r\n      bonus bStr,1;", "    Script: |\r\n      bonus bStr,1;"},
       // The marker anywhere counts; the text is copied as typed.
       {"  # note\r\n    Script: |\r\n  x", "  # note\r\n    Script: |\r\n  x"},
+      // A lone CR does not end a line for the server's reader: it is written as CR LF,
+      // under the written marker and in the user's own block alike.
+      {"a;\rb;", "    Script: |\r\n      a;\r\n      b;"},
+      {"    Script: |\r      a;\r      b;\r\n", "    Script: |\r\n      a;\r\n      b;\r\n"},
+      // A block with no text is left out; the user's text before it stays.
+      {"  # note\r\n    Script: |\r\n \r\n", "  # note"},
       // Case and the four blanks matter; the text then goes under the written marker,
       // indented below it.
       {"    script: |", "    Script: |\r\n          script: |"},
@@ -200,6 +205,22 @@ TEST(ServerEntry, ScriptMarker) {
     const std::string tail = "\r\n    Delay:\r\n      Duration: 100\r\n" + c.written;
     ASSERT_GE(entry.size(), tail.size());
     EXPECT_EQ(entry.substr(entry.size() - tail.size()), tail);
+  }
+}
+
+// No script text, however the box holds it: no Script line at all. An empty block
+// would make the server's reader take the entries after it as the script.
+TEST(ServerEntry, NoScriptTextWritesNoScriptLine) {
+  FormValues values = DefaultFormValues();
+  values.script.clear();
+  const std::string withoutScript = BuildServerEntry(values);
+  EXPECT_TRUE(withoutScript.ends_with("\r\n    Delay:\r\n      Duration: 100")) << withoutScript;
+  for (const char* script :
+       {"\r\n", "\n\n", "  \t \r\n   ", "    Script: |", "    Script: |\r\n",
+        "    Script: |\r\n\r\n      \r\n", "    Script: |-\r\n", "\r\n    Script: |  \r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(script)));
+    values.script = script;
+    EXPECT_EQ(BuildServerEntry(values), withoutScript);
   }
 }
 

@@ -34,6 +34,14 @@ void CheckFlag(FormValues& v, std::string_view serverLine) {
   }
 }
 
+std::string Chinese(int count) {
+  std::string name;
+  for (int i = 0; i < count; ++i) name += Utf8ToCodePage("剑");
+  return name;
+}
+
+void Edition(FormValues& v, ServerEdition edition) { v.settings.edition = edition; }
+
 std::set<std::string> Applied(const FormValues& v) {
   std::set<std::string> names;
   for (const ServerRuleWarning& w : CheckServerRules(v).warnings) names.emplace(w.rule);
@@ -125,6 +133,25 @@ std::vector<Case> LevelCases() {
          v.armorLevel = "0";
        },
        {}},
+      {"equip-level-min-above-275",
+       "min 276, max not written",
+       [](FormValues& v) { v.equipLevelMin = "276"; },
+       {"equip-level-min-above-275"}},
+      {"equip-level-max-above-275",
+       "max 300 above min 280: capped, and not below the capped min",
+       [](FormValues& v) {
+         v.equipLevelMin = "280";
+         v.equipLevelMax = "300";
+       },
+       {"equip-level-min-above-275", "equip-level-max-above-275"}},
+      {"equip-level-max-below-min",
+       "max 270 below min 280, which the server first caps to 275",
+       [](FormValues& v) {
+         v.equipLevelMin = "280";
+         v.equipLevelMax = "270";
+       },
+       {"equip-level-min-above-275", "equip-level-max-below-min"}},
+      {"equip-level-max-above-275", "max 275", [](FormValues& v) { v.equipLevelMax = "275"; }, {}},
       {"equip-level-max-below-min",
        "max 10, min 20",
        [](FormValues& v) {
@@ -139,6 +166,52 @@ std::vector<Case> LevelCases() {
          v.equipLevelMax = "0";
        },
        {}},
+  };
+}
+
+// Weapon and armor levels above the edition's maximum: set to 0, then to 1.
+std::vector<Case> EditionLevelCases() {
+  const auto weapon = [](std::string level, ServerEdition edition) {
+    return [level, edition](FormValues& v) {
+      MakeWeapon(v, "1hSword");
+      v.weaponLevel = level;
+      Edition(v, edition);
+    };
+  };
+  const auto armor = [](std::string level, ServerEdition edition) {
+    return [level, edition](FormValues& v) {
+      v.armorLevel = level;
+      Edition(v, edition);
+    };
+  };
+  constexpr ServerEdition kRe = ServerEdition::kRenewal;
+  constexpr ServerEdition kPre = ServerEdition::kPreRenewal;
+  return {
+      {"weapon-level-above-5",
+       "renewal weapon level 6",
+       weapon("6", kRe),
+       {"weapon-level-above-5"}},
+      {"weapon-level-above-5", "renewal weapon level 5", weapon("5", kRe), {}},
+      {"weapon-level-above-4",
+       "pre-renewal weapon level 5",
+       weapon("5", kPre),
+       {"weapon-level-above-4"}},
+      {"weapon-level-above-4", "pre-renewal weapon level 4", weapon("4", kPre), {}},
+      {"armor-level-above-2", "renewal armor level 3", armor("3", kRe), {"armor-level-above-2"}},
+      {"armor-level-above-2", "renewal armor level 2", armor("2", kRe), {}},
+      {"armor-level-above-1",
+       "pre-renewal armor level 2",
+       armor("2", kPre),
+       {"armor-level-above-1"}},
+      {"armor-level-above-1", "pre-renewal armor level 1", armor("1", kPre), {}},
+      {"weapon-level-above-5",
+       "weapon level 9 on a weapon loaded as etc (no location)",
+       [](FormValues& v) {
+         MakeWeapon(v, "1hSword");
+         v.location = {};
+         v.weaponLevel = "9";
+       },
+       {"worn-without-location"}},
   };
 }
 
@@ -179,16 +252,54 @@ std::vector<Case> ValueCases() {
        {}},
       {"slots-above-4", "5 slots", [](FormValues& v) { v.slots = "5"; }, {"slots-above-4"}},
       {"slots-above-4", "4 slots", [](FormValues& v) { v.slots = "4"; }, {}},
-      {"name-over-50-bytes",
-       "26 Chinese characters, 52 bytes",
-       [](FormValues& v) {
-         v.itemName.clear();
-         for (int i = 0; i < 26; ++i) v.itemName += Utf8ToCodePage("剑");
-       },
-       {"name-over-50-bytes"}},
-      {"name-over-50-bytes",
-       "50 bytes and outer blanks",
+      {"name-over-49-bytes-splits-character",
+       "26 Chinese characters, 52 bytes: byte 49 is the first half of the 25th",
+       [](FormValues& v) { v.itemName = Chinese(26); },
+       {"name-over-49-bytes-splits-character"}},
+      {"name-over-49-bytes",
+       "a letter, then 25 Chinese characters: the cut falls between two",
+       [](FormValues& v) { v.itemName = "a" + Chinese(25); },
+       {"name-over-49-bytes"}},
+      {"name-over-49-bytes",
+       "50 letters and outer blanks",
        [](FormValues& v) { v.itemName = "  " + std::string(50, 'a') + "  "; },
+       {"name-over-49-bytes"}},
+      {"name-over-49-bytes",
+       "49 letters and outer blanks",
+       [](FormValues& v) { v.itemName = "  " + std::string(49, 'a') + "  "; },
+       {}},
+      {"name-over-49-bytes-splits-character",
+       "24 Chinese characters, 48 bytes",
+       [](FormValues& v) { v.itemName = Chinese(24); },
+       {}},
+      {"buy-above-max-zeny",
+       "buy 2147483648",
+       [](FormValues& v) { v.buyPrice = "2147483648"; },
+       {"buy-above-max-zeny"}},
+      {"buy-above-max-zeny",
+       "buy 2147483647",
+       [](FormValues& v) { v.buyPrice = "2147483647"; },
+       {}},
+      {"sell-above-max-zeny",
+       "sell 4294967295 and buy above it once capped: no money making",
+       [](FormValues& v) {
+         v.buyPrice = "4294967295";
+         v.sellPrice = "4294967295";
+       },
+       {"buy-above-max-zeny", "sell-above-max-zeny", "sell-above-buy"}},
+      {"range-above-area-size",
+       "range 15 on a bow",
+       [](FormValues& v) {
+         MakeWeapon(v, "Bow");
+         v.attackRange = "15";
+       },
+       {"range-above-area-size"}},
+      {"range-above-area-size",
+       "range 14 on a bow",
+       [](FormValues& v) {
+         MakeWeapon(v, "Bow");
+         v.attackRange = "14";
+       },
        {}},
   };
 }
@@ -230,7 +341,8 @@ std::vector<Case> FlagCases() {
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = [] {
     std::vector<Case> all;
-    for (auto table : {GenderCases, TypeAndLocationCases, LevelCases, ValueCases, FlagCases}) {
+    for (auto table : {GenderCases, TypeAndLocationCases, LevelCases, EditionLevelCases, ValueCases,
+                       FlagCases}) {
       std::vector<Case> some = table();
       all.insert(all.end(), some.begin(), some.end());
     }
