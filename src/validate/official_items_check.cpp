@@ -60,8 +60,9 @@ OfficialItemsCheck CheckFormAgainstOfficialItems(const OfficialItems& items,
   static const CodePageText kReplaces = Utf8ToCodePage("将替换服务器数据库里的物品：");
   static const CodePageText kEnd = Utf8ToCodePage("。");
   static const CodePageText kNext = Utf8ToCodePage("下一个可用的物品ID 是 ");
-  static const CodePageText kAllow =
-      Utf8ToCodePage("若确要替换服务器的物品，请在设置里允许替换官方物品。");
+  static const CodePageText kAllow = Utf8ToCodePage(
+      "若确要替换服务器的物品，请在“设置…”里勾选“允许写入官方数据库已有的 Id 或 "
+      "AegisName”（命令行：--replace-official）。");
   OfficialItemsCheck check;
   unsigned long parsed = 0;
   if (!ParseItemId(values.itemId, parsed)) return check;
