@@ -9,6 +9,7 @@
 #include "fileutil/file_helpers.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
+#include "platform/input_text.h"
 #include "platform/profile_file.h"
 
 namespace itemsmith {
@@ -137,6 +138,20 @@ std::string NotAConfiguration(std::string_view content) {
   return {};
 }
 
+// The file's content in the code page. A configuration is GBK, as the tool writes it; it
+// is read as UTF-8 (and saved back as GBK) only when it starts with a UTF-8 byte order
+// mark or is valid UTF-8 but not GBK, as an editor may have saved it. A character the
+// code page lacks is refused, naming its line.
+Result<std::string> ConfigurationContent(std::string content, std::string_view path) {
+  const bool utf8 =
+      content.starts_with("\xEF\xBB\xBF") || (!IsValidCodePage(content) && IsValidUtf8(content));
+  if (!utf8) return content;
+  Result<DecodedInput> decoded =
+      DecodeInputText(content, InputEncoding::kUtf8, CodePageToUtf8(path));
+  if (!decoded.ok()) return decoded.status;
+  return std::move(decoded.value.text);
+}
+
 }  // namespace
 
 std::string ConfigurationPath(std::string_view programFolder) {
@@ -185,9 +200,19 @@ Status SaveConfiguration(const FormValues& values, std::string_view path) {
   Status saved = CheckProfileValues(kSection, ConfigurationKeys(values));
   if (saved.ok()) saved = CheckProfileValues(kSettingsSection, SettingsKeys(values.settings));
   if (saved.ok()) {
-    saved = ReplaceProfileFile(path, [&values](std::string_view existing) {
-      return SerializeConfiguration(values, existing);
+    Status unreadable;
+    saved = ReplaceProfileFile(path, [&](std::string_view existing) {
+      Result<std::string> content = ConfigurationContent(std::string(existing), path);
+      if (!content.ok()) {
+        // Saving over it would mix two encodings in one file: the old one stays.
+        unreadable = content.status;
+        return std::string(existing);
+      }
+      return SerializeConfiguration(values, content.value);
     });
+    if (saved.ok() && !unreadable.ok()) {
+      return Status(unreadable.code(), Utf8ToCodePage("配置未保存：") + unreadable.message());
+    }
   }
   if (!saved.ok()) {
     return Status(saved.code(), FailureText("配置未保存：", path, saved));
@@ -200,13 +225,17 @@ Result<FieldUpdates> LoadConfiguration(std::string_view path, bool mustExist,
   Result<ProfileFileText> file = ReadProfileFile(path);
   if (file.ok() && !file.value.found && mustExist) file.status = Status::FromErrno(ENOENT, {});
   if (!file.ok()) return Status(file.status.code(), FailureText("配置未载入：", path, file.status));
-  if (const std::string why = mustBeConfiguration ? NotAConfiguration(file.value.content) : "";
+  Result<std::string> content = ConfigurationContent(std::move(file.value.content), path);
+  if (!content.ok()) {
+    return Status(content.status.code(), Utf8ToCodePage("配置未载入：") + content.status.message());
+  }
+  if (const std::string why = mustBeConfiguration ? NotAConfiguration(content.value) : "";
       !why.empty()) {
     return Status::Fail(ToolError::kNotFound,
                         Utf8ToCodePage("配置未载入：") + std::string(path) +
                             Utf8ToCodePage(": " + why + "。请指定“保存配置”写下的配置文件"));
   }
-  return ParseConfiguration(file.value.content);
+  return ParseConfiguration(content.value);
 }
 
 }  // namespace itemsmith

@@ -19,6 +19,7 @@
 #include "entries/server_entry.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
+#include "platform/input_text.h"
 #include "ui/async_tasks.h"
 #include "ui/batch_rows_model.h"
 #include "ui/code_page_text.h"
@@ -128,8 +129,16 @@ void BatchPage::CancelPreview() {
   previewStop_.request_stop();
 }
 
-std::shared_ptr<const std::string> BatchPage::CurrentLines() const {
-  std::string text = ToCodePageLines(lines_->toPlainText());
+Result<std::shared_ptr<const std::string>> BatchPage::CurrentLines() const {
+  // Through UTF-8, so a character the code page lacks is refused rather than made "?".
+  QString shown = lines_->toPlainText();
+  shown.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  const QByteArray utf8 = shown.toUtf8();
+  Result<DecodedInput> decoded =
+      DecodeInputText(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())),
+                      InputEncoding::kUtf8, "批量行");
+  if (!decoded.ok()) return decoded.status;
+  std::string text = std::move(decoded.value.text);
   // The preview shown holds this text already when it is unchanged: share it.
   if (plan_ && plan_->lines && *plan_->lines == text) return plan_->lines;
   return std::make_shared<const std::string>(std::move(text));
@@ -142,8 +151,15 @@ void BatchPage::StartPreview() {
   previewStop_.request_stop();
   const std::uint64_t generation = ++generation_;
   // Read on the GUI thread now; the worker touches no control.
+  Result<std::shared_ptr<const std::string>> current = CurrentLines();
+  if (!current.ok()) {
+    auto refused = std::make_shared<BatchPlan>();
+    refused->status = current.status;
+    ShowPlan(refused, generation);
+    return;
+  }
   const bool started = tasks_.RunThenPost(
-      [this, form = form_.Read(), lines = CurrentLines()](std::stop_token stop) {
+      [this, form = form_.Read(), lines = std::move(current.value)](std::stop_token stop) {
         std::shared_ptr<const BatchPlan> plan;
         try {
           PlanOptions options;
@@ -182,6 +198,9 @@ void BatchPage::ShowRows(std::shared_ptr<const BatchPlan> plan) {
     } else if (plan->status.ok()) {
       CodePageText text =
           std::to_string(plan->rows.size()) + Utf8ToCodePage(" 行检查通过，可以写入");
+      if (!loadedEncoding_.empty()) {
+        text += Utf8ToCodePage("（载入的文件按 " + loadedEncoding_ + " 读取）");
+      }
       if (const CodePageText notices = BatchNotices(*plan); !notices.empty()) {
         text += '\n' + notices;
       }
@@ -207,9 +226,9 @@ void BatchPage::ShowSelectedRow() {
 }
 
 void BatchPage::LoadLinesFile() {
-  const QString path =
-      QFileDialog::getOpenFileName(lines_->window(), QString::fromUtf8("载入批量行（GBK 文本）"),
-                                   QString(), QString::fromUtf8("文本文件 (*.txt);;所有文件 (*)"));
+  const QString path = QFileDialog::getOpenFileName(
+      lines_->window(), QString::fromUtf8("载入批量行（GBK 或 UTF-8 文本）"), QString(),
+      QString::fromUtf8("文本文件 (*.txt);;所有文件 (*)"));
   if (path.isEmpty()) return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -218,14 +237,26 @@ void BatchPage::LoadLinesFile() {
     return;
   }
   const QByteArray bytes = file.readAll();
-  lines_->setPlainText(
-      FromCodePageLines(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))));
+  Result<DecodedInput> decoded =
+      DecodeInputText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                      form_.Read().settings.inputEncoding, path.toStdString());
+  if (!decoded.ok()) {
+    SetSummary(decoded.status.message() + Utf8ToCodePage("。批量行未载入"), true);
+    return;
+  }
+  loadedEncoding_ = decoded.value.encodingUtf8;
+  lines_->setPlainText(FromCodePageLines(decoded.value.text));
 }
 
 void BatchPage::Write() {
   if (writing_) return;
   const FormValues form = form_.Read();
-  const std::shared_ptr<const std::string> lines = CurrentLines();
+  const Result<std::shared_ptr<const std::string>> current = CurrentLines();
+  if (!current.ok()) {
+    SetSummary(current.status.message(), true);
+    return;
+  }
+  const std::shared_ptr<const std::string>& lines = current.value;
   const BatchEnd end = PredictBatchEnd(form, *lines);
   if (end.rounds == 0) {
     SetSummary(Utf8ToCodePage(kNoLinesToMakeUtf8), true);

@@ -71,7 +71,9 @@ class BatchPage : public QObject {
   void BuildControls(QWidget* page);
   void ScheduleRefresh();
   // The lines box in the code page, shared with the preview shown when unchanged.
-  std::shared_ptr<const std::string> CurrentLines() const;
+  // The lines box in the code page, or why it cannot be: a character the code page
+  // lacks (pasted or typed), named by line and position.
+  Result<std::shared_ptr<const std::string>> CurrentLines() const;
   void StartPreview();
   void ShowPlan(std::shared_ptr<const BatchPlan> plan, std::uint64_t generation);
   void ShowRows(std::shared_ptr<const BatchPlan> plan);
@@ -114,6 +116,8 @@ class BatchPage : public QObject {
   // The last write's or undo's outcome stays in the summary until the lines are edited:
   // the preview after a write finds its own entries in the files.
   bool keepSummary_ = false;
+  // The encoding the last loaded lines file was read in (UTF-8), for the summary.
+  std::string loadedEncoding_;
 };
 
 }  // namespace itemsmith

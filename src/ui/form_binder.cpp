@@ -74,6 +74,10 @@ ToolSettings ReadSettings(MainWindow& window) {
   }
   auto* replace = window.ControlAs<QCheckBox>(s::kReplaceOfficial);
   settings.replaceOfficialItems = replace && replace->isChecked();
+  if (auto* encoding = window.ControlAs<QComboBox>(s::kInputEncoding);
+      encoding && encoding->currentIndex() > 0) {
+    settings.inputEncoding = static_cast<InputEncoding>(encoding->currentIndex());
+  }
   return settings;
 }
 
@@ -90,6 +94,9 @@ void ShowSettings(MainWindow& window, const ToolSettings& settings) {
   }
   if (auto* replace = window.ControlAs<QCheckBox>(s::kReplaceOfficial)) {
     replace->setChecked(settings.replaceOfficialItems);
+  }
+  if (auto* encoding = window.ControlAs<QComboBox>(s::kInputEncoding)) {
+    encoding->setCurrentIndex(static_cast<int>(settings.inputEncoding));
   }
 }
 

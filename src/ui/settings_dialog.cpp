@@ -42,7 +42,7 @@ std::vector<std::pair<std::string, QWidget*>> BuildSettingsControls(QWidget* pag
   std::vector<std::pair<std::string, QWidget*>> controls;
   auto* dialog = Named(new QDialog(window), s::kDialog, controls);
   dialog->setWindowTitle(QString::fromUtf8("设置"));
-  dialog->setFixedSize(520, 196);
+  dialog->setFixedSize(520, 230);
 
   Caption("客户端名称键", dialog, 14);
   QComboBox* keys =
@@ -68,10 +68,16 @@ std::vector<std::pair<std::string, QWidget*>> BuildSettingsControls(QWidget* pag
       s::kReplaceOfficial, controls);
   replace->setGeometry(12, 116, 496, 22);
 
+  Caption("批量行文件的编码", dialog, 150);
+  QComboBox* encoding =
+      Named(List({"自动识别（BOM、UTF-8 或 GBK）", "UTF-8", "GBK", "Windows-1252（西欧）"}, dialog),
+            s::kInputEncoding, controls);
+  encoding->setGeometry(164, 150, 344, 22);
+
   auto* close =
       Named(new QPushButton(QString::fromUtf8("关闭"), dialog), s::kCloseButton, controls);
   close->setAutoDefault(false);
-  close->setGeometry(408, 156, 100, 28);
+  close->setGeometry(408, 190, 100, 28);
   QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::hide);
 
   auto* open = Named(new QPushButton(QString::fromUtf8("设置…"), page), s::kOpenButton, controls);

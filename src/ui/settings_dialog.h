@@ -21,6 +21,7 @@ inline constexpr std::string_view kClientKeys = "客户端名称键列表";
 inline constexpr std::string_view kServerDatabase = "服务端数据库文件夹框";
 inline constexpr std::string_view kEdition = "服务端版本列表";
 inline constexpr std::string_view kReplaceOfficial = "允许覆盖官方物品框";
+inline constexpr std::string_view kInputEncoding = "批量行编码列表";
 inline constexpr std::string_view kCloseButton = "设置关闭按钮";
 }  // namespace settings_controls
 

@@ -335,3 +335,34 @@ TEST_F(Configuration, ConcurrentSavesAndLoadsLeaveAValidFile) {
 
 }  // namespace
 }  // namespace itemsmith
+
+namespace itemsmith {
+namespace {
+
+// A configuration an editor saved in UTF-8 loads with its Chinese text and is saved back
+// in the code page; one holding a character the code page lacks is refused, never
+// loaded or saved as "?".
+TEST(ConfigurationEncoding, AUtf8FileLoadsAndIsSavedBackInTheCodePage) {
+  TempFolder temp;
+  const std::string path = temp.path + "/qv_configure.ini";
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    SCOPED_TRACE(mark.empty() ? "without mark" : "with mark");
+    WriteFile(path, mark + "[0]\r\n7=\xE5\xB0\x8F\xE7\x99\xBD\xE5\x85\x94\r\n; \xE6\xB3\xA8\r\n");
+    EXPECT_EQ(Loaded(DefaultFormValues(), path).itemName, Utf8ToCodePage("小白兔"));
+    ASSERT_TRUE(SaveConfiguration(DefaultFormValues(), path).ok());
+    const std::string saved = ReadFile(path);
+    EXPECT_FALSE(saved.starts_with("\xEF\xBB\xBF"));
+    EXPECT_NE(saved.find("; " + Utf8ToCodePage("注")), std::string::npos);
+  }
+
+  WriteFile(path, "[0]\r\n7=\xED\x95\x9C\r\n");
+  const Result<FieldUpdates> refused = LoadConfiguration(path);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(CodePageToUtf8(refused.status.message()).find("配置未载入："), std::string::npos);
+  EXPECT_NE(CodePageToUtf8(refused.status.message()).find("（U+D55C）"), std::string::npos);
+  EXPECT_FALSE(SaveConfiguration(DefaultFormValues(), path).ok());
+  EXPECT_EQ(ReadFile(path), "[0]\r\n7=\xED\x95\x9C\r\n");
+}
+
+}  // namespace
+}  // namespace itemsmith

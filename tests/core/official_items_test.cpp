@@ -64,7 +64,8 @@ TEST(OfficialItems, PressRefusesTheServersIdentifiersAndNames) {
       // 5010 and 5011 are the server's, 5012 is free.
       {"5010",
        {"物品ID 5010 已由服务器数据库定义：" + usable + " 第 12 行",
-        "AegisName: Apple_Cap，Name: Apple Cap", "下一个可用的物品ID 是 5012", "--replace-official"}},
+        "AegisName: Apple_Cap，Name: Apple Cap", "下一个可用的物品ID 是 5012",
+        "--replace-official"}},
       // Our name qv700 is item 77's, in capitals: the server would skip the entry.
       {"700",
        {"内部名 qv700 已被服务器数据库里的物品 77 使用：" + equip + " 第 9 行", "服务器会跳过",

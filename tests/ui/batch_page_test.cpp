@@ -171,6 +171,21 @@ TEST_F(BatchPageTest, RefusedBatchWritesNothingAndKeepsTheFirstPage) {
       << Summary();
 }
 
+// A pasted character the code page lacks is named, never written as "?".
+TEST_F(BatchPageTest, PastedCharacterTheCodePageLacksIsRefusedWithItsLine) {
+  tool->window().ControlAs<QCheckBox>(c::kAutoIncrement)->setChecked(true);
+  Find<QPlainTextEdit>(b::kLines)->setPlainText(QString::fromUtf8("a--1--x\nb--2--한글\n"));
+  FinishPreview();
+  EXPECT_EQ(Find<QTableView>(b::kPreview)->model()->rowCount(), 0);
+  EXPECT_NE(Summary().find("第 2 行第 7 个字符（U+D55C）在 GBK 中没有"), std::string::npos)
+      << Summary();
+  QTest::mouseClick(Find<QPushButton>(b::kWriteButton), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(fs::file_size(clientFile()), 0u);
+  EXPECT_EQ(fs::file_size(serverFile()), 0u);
+  EXPECT_NE(Summary().find("U+D55C"), std::string::npos) << Summary();
+}
+
 // Escape during a long batch closes the window once the batch is written whole.
 TEST_F(BatchPageTest, EscapeDuringABatchLeavesBothFilesWhole) {
   tool->window().ControlAs<QCheckBox>(c::kAutoIncrement)->setChecked(true);

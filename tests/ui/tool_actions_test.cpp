@@ -86,11 +86,13 @@ TEST_F(ToolTest, SettingsDialogOpensFromTheSecondPageAndItsValuesAreSaved) {
   tool->window().ControlAs<QLineEdit>(s::kServerDatabase)->setText("/srv/rathena/db");
   tool->window().ControlAs<QComboBox>(s::kEdition)->setCurrentIndex(1);
   tool->window().ControlAs<QCheckBox>(s::kReplaceOfficial)->setChecked(true);
+  tool->window().ControlAs<QComboBox>(s::kInputEncoding)->setCurrentIndex(3);
   ToolSettings chosen;
   chosen.clientKeys = ClientKeySpelling::kDisplayName;
   chosen.serverDatabaseFolder = "/srv/rathena/db";
   chosen.edition = ServerEdition::kPreRenewal;
   chosen.replaceOfficialItems = true;
+  chosen.inputEncoding = InputEncoding::kWindows1252;
   EXPECT_EQ(Form().settings, chosen);
   Click(s::kCloseButton);
   EXPECT_FALSE(dialog->isVisible());
