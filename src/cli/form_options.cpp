@@ -1,5 +1,8 @@
 #include "cli/form_options.h"
 
+#include <cstdio>
+#include <tuple>
+
 #include "config/configuration.h"
 #include "config/settings_section.h"
 #include "model/catalogs.h"
@@ -30,6 +33,20 @@ Status UnknownWord(std::string_view option, const std::string& word, std::string
                                      "\"。可用的值：" + std::string(valid)));
 }
 
+// An option's value in the code page, or why it cannot be: the tool keeps paths and
+// texts in GBK, so a character GBK lacks would become "?" and name another file.
+Result<CodePageText> OptionText(std::string_view option, const Utf8Text& value) {
+  const StrictCodePage converted = Utf8ToCodePageStrict(value);
+  if (converted.ok) return converted.text;
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(converted.failedChar));
+  const std::string why =
+      converted.invalidUtf8 ? "不是有效的 UTF-8" : std::string("的字符 ") + code + " 在 GBK 中没有";
+  return Status::Fail(ToolError::kInvalidInput,
+                      Utf8ToCodePage(std::string(option) + " 的值" + why +
+                                     "：本工具的路径和文本按 GBK 保存，请把文件或文件夹改名"));
+}
+
 // The settings the options give, over the configuration's.
 Status ApplySettingOptions(const FormOptions& options, ToolSettings& settings) {
   if (options.clientKeys && !ClientKeySpellingFromWord(*options.clientKeys, settings.clientKeys)) {
@@ -44,8 +61,11 @@ Status ApplySettingOptions(const FormOptions& options, ToolSettings& settings) {
     return UnknownWord("--input-encoding", *options.inputEncoding,
                        "detect, UTF-8, GBK, Windows-1252");
   }
-  if (options.serverDatabase)
-    settings.serverDatabaseFolder = Utf8ToCodePage(*options.serverDatabase);
+  if (options.serverDatabase) {
+    Result<CodePageText> folder = OptionText("--server-db", *options.serverDatabase);
+    if (!folder.ok()) return folder.status;
+    settings.serverDatabaseFolder = std::move(folder.value);
+  }
   if (options.replaceOfficialItems) settings.replaceOfficialItems = *options.replaceOfficialItems;
   return Status::Ok();
 }
@@ -55,13 +75,20 @@ Status ApplySettingOptions(const FormOptions& options, ToolSettings& settings) {
 Result<FormValues> FormFromOptions(const FormOptions& options) {
   // The form as start-up lays it out, then the configuration loaded into it.
   FormValues values = DefaultFormValues();
-  Result<FieldUpdates> loaded =
-      LoadConfiguration(Utf8ToCodePage(options.configPath), /*mustExist=*/true,
-                        /*mustBeConfiguration=*/true);
+  Result<CodePageText> configPath = OptionText("--config", options.configPath);
+  if (!configPath.ok()) return configPath.status;
+  Result<FieldUpdates> loaded = LoadConfiguration(configPath.value, /*mustExist=*/true,
+                                                  /*mustBeConfiguration=*/true);
   if (!loaded.ok()) return loaded.status;
   ApplyFieldUpdates(loaded.value, values);
-  if (options.serverPath) values.serverFilePath = Utf8ToCodePage(*options.serverPath);
-  if (options.clientPath) values.clientFilePath = Utf8ToCodePage(*options.clientPath);
+  for (const auto& [option, given, path] :
+       {std::tuple{"--server", &options.serverPath, &values.serverFilePath},
+        std::tuple{"--client", &options.clientPath, &values.clientFilePath}}) {
+    if (!*given) continue;
+    Result<CodePageText> text = OptionText(option, **given);
+    if (!text.ok()) return text.status;
+    *path = std::move(text.value);
+  }
 
   if (options.mainType) {
     Result<int> type = FindCode(MainTypeCatalog(), *options.mainType, "--type");

@@ -206,6 +206,11 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+bool IsInCodePage(char32_t cp) {
+  return cp < 0x80 || cp == kEuro || (cp >= kRawByteBase + 0x80 && cp <= kRawByteBase + 0xFF) ||
+         Encode(cp) != 0;
+}
+
 Utf8Text CodePointToUtf8(char32_t cp) {
   std::string out;
   AppendUtf8(out, cp);

@@ -35,6 +35,10 @@ StrictCodePage Utf8ToCodePageStrict(std::string_view utf8);
 bool IsValidCodePage(std::string_view text);
 bool IsValidUtf8(std::string_view text);
 
+// Whether the code page holds `cp` (or, for U+10FF80 to U+10FFFF, the invalid byte it
+// stands for in CodePageToCodePoints), so that converting it loses nothing.
+bool IsInCodePage(char32_t cp);
+
 // One code point as UTF-8.
 Utf8Text CodePointToUtf8(char32_t cp);
 

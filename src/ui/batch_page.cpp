@@ -152,14 +152,15 @@ void BatchPage::StartPreview() {
   const std::uint64_t generation = ++generation_;
   // Read on the GUI thread now; the worker touches no control.
   Result<std::shared_ptr<const std::string>> current = CurrentLines();
-  if (!current.ok()) {
+  Result<FormValues> form = ToWritableFormValues(form_.Snapshot());
+  if (!current.ok() || !form.ok()) {
     auto refused = std::make_shared<BatchPlan>();
-    refused->status = current.status;
+    refused->status = current.ok() ? form.status : current.status;
     ShowPlan(refused, generation);
     return;
   }
   const bool started = tasks_.RunThenPost(
-      [this, form = form_.Read(), lines = std::move(current.value)](std::stop_token stop) {
+      [this, form = std::move(form.value), lines = std::move(current.value)](std::stop_token stop) {
         std::shared_ptr<const BatchPlan> plan;
         try {
           PlanOptions options;
@@ -250,12 +251,15 @@ void BatchPage::LoadLinesFile() {
 
 void BatchPage::Write() {
   if (writing_) return;
-  const FormValues form = form_.Read();
+  const Result<FormValues> writable = ToWritableFormValues(form_.Snapshot());
   const Result<std::shared_ptr<const std::string>> current = CurrentLines();
-  if (!current.ok()) {
-    SetSummary(current.status.message(), true);
+  if (!writable.ok() || !current.ok()) {
+    SetSummary((writable.ok() ? current.status : writable.status).message() +
+                   NotWrittenText(NotWritten::kBatchLine),
+               true);
     return;
   }
+  const FormValues& form = writable.value;
   const std::shared_ptr<const std::string>& lines = current.value;
   const BatchEnd end = PredictBatchEnd(form, *lines);
   if (end.rounds == 0) {

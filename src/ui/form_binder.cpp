@@ -6,12 +6,15 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QThread>
+#include <algorithm>
+#include <cstdio>
 #include <type_traits>
 #include <variant>
 
 #include "model/catalogs.h"
 #include "model/control_names.h"
 #include "model/form_controls.h"
+#include "platform/code_page.h"
 #include "ui/code_page_text.h"
 #include "ui/long_values.h"
 #include "ui/main_window.h"
@@ -101,6 +104,28 @@ void ShowSettings(MainWindow& window, const ToolSettings& settings) {
 }
 
 }  // namespace
+
+Result<FormValues> ToWritableFormValues(FormSnapshot snapshot) {
+  for (const auto& [field, text] : snapshot.texts) {
+    const std::u32string points = text.toStdU32String();
+    const auto lost =
+        std::find_if(points.begin(), points.end(), [](char32_t cp) { return !IsInCodePage(cp); });
+    if (lost == points.end()) continue;
+    const FormControl* control = FindFormControl(field);
+    std::string name = control ? std::string(control->name) : std::string();
+    if (control && control->name == controls::kServerFilePath) name = "服务端文件路径";
+    if (control && control->name == controls::kClientFilePath) name = "客户端文件路径";
+    if (name.starts_with("编辑框")) name.erase(0, std::string_view("编辑框").size());
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*lost));
+    return Status::Fail(
+        ToolError::kInvalidInput,
+        Utf8ToCodePage("“" + name + "”的第 " + std::to_string(lost - points.begin() + 1) +
+                       " 个字符（" + code +
+                       "）在 GBK 中没有，物品文件和配置都无法保存它。请换成 GBK 有的字"));
+  }
+  return ToFormValues(std::move(snapshot));
+}
 
 FormValues ToFormValues(FormSnapshot snapshot) {
   for (const auto& [field, text] : snapshot.texts) {

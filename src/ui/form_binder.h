@@ -18,6 +18,7 @@
 
 #include "model/field_updates.h"
 #include "model/form_values.h"
+#include "platform/status.h"
 
 namespace itemsmith {
 
@@ -39,6 +40,9 @@ struct ShownUpdates {
 
 // Any thread.
 FormValues ToFormValues(FormSnapshot snapshot);
+// The same for a write (a press, a batch, a save): a text holding a character the code
+// page lacks is refused, naming the field and the character, instead of becoming "?".
+Result<FormValues> ToWritableFormValues(FormSnapshot snapshot);
 ShownUpdates ToShownUpdates(const FieldUpdates& updates);
 
 class FormBinder {

@@ -7,8 +7,10 @@
 #include "config/configuration.h"
 #include "entries/entry_writer.h"
 #include "entries/last_write.h"
+#include "entries/not_written.h"
 #include "extract/sample_extraction.h"
 #include "model/control_names.h"
+#include "platform/code_page.h"
 #include "tool/checked_insert.h"
 #include "tool/startup.h"
 #include "ui/async_tasks.h"
@@ -82,14 +84,23 @@ void Tool::Shutdown() {
 void Tool::Insert() {
   // A press starts a new set of notices: the bubble then shows this press's only.
   window_->noticeBubble()->Dismiss();
-  binder_->Show(PressInsert(binder_->Read(), *writer_, *checks_, *notices_));
+  Result<FormValues> values = ToWritableFormValues(binder_->Snapshot());
+  if (!values.ok()) {
+    notices_->PostNotice(NotWrittenText(NotWritten::kEntry) + values.status.message());
+    return;
+  }
+  binder_->Show(PressInsert(values.value, *writer_, *checks_, *notices_));
 }
 
 void Tool::Save() {
   // The values of the moment of the press, converted and written on a worker.
   tasks_->RunThenPost(
       [snapshot = binder_->Snapshot(), path = ConfigurationPath(programFolder_)](std::stop_token) {
-        return SaveConfiguration(ToFormValues(snapshot), path);
+        Result<FormValues> values = ToWritableFormValues(snapshot);
+        if (!values.ok())
+          return Status(values.status.code(),
+                        Utf8ToCodePage("配置未保存：") + values.status.message());
+        return SaveConfiguration(values.value, path);
       },
       [this](const Status& saved) {
         if (!saved.ok()) notices_->PostNotice(saved.message());

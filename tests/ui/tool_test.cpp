@@ -1,6 +1,8 @@
 // The whole tool in a temporary program folder: start-up, the insert button and the list
 // choice as a user drives them, and closing with work still queued.
 
+#include <QLineEdit>
+
 #include "tool_fixture.h"
 
 namespace itemsmith {
@@ -115,6 +117,26 @@ TEST_F(ToolTest, AutoIncrementStepsBeforeEachInsert) {
   EXPECT_TRUE(ServeUntil([&] { return ReadFile(serverFile()) == server; }));
   EXPECT_EQ(ReadFile(clientFile()),
             BuildClientEntry(ValuesWithId("2000002")) + BuildClientEntry(ValuesWithId("2000003")));
+}
+
+// A character the code page lacks, typed or pasted into any box, is refused by name
+// before a press or a save, never written as "?".
+TEST_F(ToolTest, ACharacterTheCodePageLacksIsRefusedNotWrittenAsAQuestionMark) {
+  auto* name = tool->window().ControlAs<QLineEdit>(c::kItemName);
+  ASSERT_NE(name, nullptr);
+  name->setText(QString::fromUtf8("小白兔😀"));
+  Click(c::kInsertButton);
+  ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 1; })) << Notices().size();
+  EXPECT_TRUE(Notices()[0].contains("第 4 个字符（U+1F600）在 GBK 中没有"))
+      << Notices()[0].toStdString();
+  EXPECT_EQ(ReadFile(clientFile()), "");
+  EXPECT_EQ(ReadFile(serverFile()), "");
+
+  Click(c::kSaveButton);
+  ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 2; })) << Notices().size();
+  EXPECT_EQ(Notices().filter("配置未保存：“道具名称”").size(), 1)
+      << Notices().join('|').toStdString();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / "qv_configure.ini"));
 }
 
 TEST_F(ToolTest, IdentifierThatIsNoNumber) {
