@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,12 @@ int main(int argc, char* argv[]) {
   // Any argument is the command line (subcommands, --help, --version): answered before
   // any window exists, so it works without a display. None opens the window.
   if (argc > 1) return itemsmith::RunCommandLine(argc, argv);
+  // Without a display Qt would abort with advice to reinstall: say what to do instead.
+  if (!itemsmith::WindowCanOpen(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                std::getenv("QT_QPA_PLATFORM"))) {
+    std::fputs(itemsmith::kNoDisplayUtf8.data(), stderr);
+    return itemsmith::kExitBadUsage;
+  }
   itemsmith::FontConfigurationPreload fonts;  // read while Qt connects to the display
   QApplication app(argc, argv);
   fonts.Wait();

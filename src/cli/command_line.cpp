@@ -309,6 +309,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   return kExitRefused;
 }
 
+bool WindowCanOpen(const char* display, const char* waylandDisplay, const char* qtPlatform) {
+  const auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+  return set(display) || set(waylandDisplay) || set(qtPlatform);
+}
+
 int RunCommandLine(int argc, const char* const* argv) {
   IgnoreFileSizeSignal();
   try {

@@ -27,4 +27,14 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 // The same on the process's standard output and error.
 int RunCommandLine(int argc, const char* const* argv);
 
+// Whether the window can be opened: an X or Wayland display is named, or Qt is told
+// which platform to use (QT_QPA_PLATFORM, e.g. "offscreen"). Each argument is the
+// environment variable's value, or null when unset.
+bool WindowCanOpen(const char* display, const char* waylandDisplay, const char* qtPlatform);
+
+// Said instead of opening the window where none can open (UTF-8, with a line break).
+inline constexpr std::string_view kNoDisplayUtf8 =
+    "itemsmith: 没有图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置），无法打开窗口。\n"
+    "不用窗口也能写物品：运行 itemsmith --help 查看命令行用法。\n";
+
 }  // namespace itemsmith

@@ -305,5 +305,14 @@ TEST(CommandLine, HelpListsEveryOptionAndVersionAnswers) {
   EXPECT_NE(run.out.find("batch"), std::string::npos);
 }
 
+TEST(CommandLine, TheWindowOpensOnlyWhereADisplayIs) {
+  EXPECT_FALSE(WindowCanOpen(nullptr, nullptr, nullptr));
+  EXPECT_FALSE(WindowCanOpen("", "", ""));
+  EXPECT_TRUE(WindowCanOpen(":0", nullptr, nullptr));
+  EXPECT_TRUE(WindowCanOpen(nullptr, "wayland-0", nullptr));
+  EXPECT_TRUE(WindowCanOpen(nullptr, nullptr, "offscreen"));
+  EXPECT_NE(kNoDisplayUtf8.find("itemsmith --help"), std::string_view::npos);
+}
+
 }  // namespace
 }  // namespace itemsmith
