@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "batch/batch_checks.h"
+#include "entries/placement.h"
 #include "batch/batch_lines.h"
 #include "batch/batch_row.h"
 #include "entries/item_id_rule.h"
@@ -46,6 +47,10 @@ struct BatchPlan {
   bool entryBytesCounted = false;
   std::uint64_t clientBytes = 0;
   std::uint64_t serverBytes = 0;
+  // Where the write pass puts each file's entries (BatchChecks::place); at the end when
+  // no check placed them.
+  Placement clientPlace;
+  Placement serverPlace;
 };
 
 // Progress of long work: `done` of `total` rounds of the current stage.

@@ -78,6 +78,16 @@ BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
     HeaderNoticeMemory forThisLook;
     return CheckServerFileTail(path, forThisLook);
   };
+  checks.place = [&shared](std::string_view path, TargetFile file) -> Result<Placement> {
+    if (file == TargetFile::kClient) {
+      Result<ClientTableShape> shape = shared.shapes.Client(path);
+      if (!shape.ok()) return shape.status;
+      return ClientPlacement(shape.value);
+    }
+    Result<ServerFileShape> shape = shared.shapes.Server(path);
+    if (!shape.ok()) return shape.status;
+    return ServerPlacement(shape.value, path);
+  };
   checks.findTaken = [&shared](std::string_view clientPath, std::string_view serverPath,
                                const BatchItemIds& ids) {
     return FindTakenRows(shared.identifiers, clientPath, serverPath, ids);

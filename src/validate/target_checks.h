@@ -13,6 +13,7 @@
 #include "platform/text_types.h"
 #include "validate/duplicate_index.h"
 #include "validate/server_tail_memory.h"
+#include "validate/target_shapes.h"
 #include "validate/target_tail.h"
 
 namespace itemsmith {
@@ -22,6 +23,7 @@ struct TargetChecks {
   DuplicateIndex identifiers;        // what each target file holds, read incrementally
   HeaderNoticeMemory headerNotices;  // server files already told they lack "Header:"
   ServerTailMemory serverTails;      // server files' ends as last accepted
+  TargetShapes shapes;               // where entries go in each file, as last found
 };
 
 struct PairCheck {
@@ -34,7 +36,8 @@ struct PairCheck {
 };
 
 // Checks the pair `BuildEntries(values)` gives, in this order, stopping at the first
-// refusal: the tail of the server file, the tail of the client file, the identifier
+// refusal: the shape of the server file, the shape of the client file (where entries
+// can go: refused when nowhere, see TargetShapes), the identifier
 // and internal name against both files, the client record and the server entry read
 // back, then the server's rules. Blocks on the files: call it off the GUI thread.
 //
