@@ -54,7 +54,11 @@ std::string PlacedText(const Placement& placement, std::string_view entries, boo
       at = end + 1;
     }
   }
-  if (last && placement.atLineStart) out += lf ? std::string_view("\n") : kCrLf;
+  // At a line start the entries end their own last line, unless they already do (a
+  // script typed with a final line break).
+  if (last && placement.atLineStart && !out.ends_with('\n')) {
+    out += lf ? std::string_view("\n") : kCrLf;
+  }
   return out;
 }
 

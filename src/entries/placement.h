@@ -33,7 +33,7 @@ struct Placement {
   // Written before the first entry (",", "Body:", a line end the file lacks).
   std::string prefix;
   // The entries start with a line end; an insertion at a line start moves it after
-  // the last one.
+  // the last one (unless that already ends with one).
   bool atLineStart = false;
   // Said to the user once the entries are written ("Body:" was added).
   std::string notice;

@@ -1,0 +1,253 @@
+// Writing inside real files: records go before a closed item table's closing brace,
+// server entries before a footer or under a "Body:" line added after the header, in the
+// file's own line ends and indentation. Every other byte stays; the result loads in the
+// client's Lua and the server's YAML reader; an undo gives back the very bytes.
+
+#include <gtest/gtest.h>
+#include <lua5.1/lua.hpp>
+#include <yaml-cpp/yaml.h>
+
+#include <string>
+#include <vector>
+
+#include "entries/entry_writer.h"
+#include "entries/last_write.h"
+#include "platform/code_page.h"
+#include "support/notice_recorder.h"
+#include "support/target_files.h"
+#include "tool/checked_insert.h"
+#include "validate/client_table_shape.h"
+#include "validate/target_checks.h"
+
+namespace itemsmith {
+namespace {
+
+constexpr const char* kRecord501 = "\t[501] = {\r\n\t\tidentifiedDisplayName = \"A\",\r\n\t},\r\n";
+constexpr const char* kServerWithEntry =
+    "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:\r\n"
+    "  - Id: 501\r\n    AegisName: qv501\r\n    Name: Old\r\n";
+
+// Runs `text` in Lua 5.1 as the client does; answers the error, or empty when the table
+// `name` holds both 501 and `id` as tables.
+std::string LoadsInLua(std::string text, const std::string& name, int id) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // the client skips it
+  lua_State* lua = luaL_newstate();
+  luaL_openlibs(lua);
+  std::string error;
+  if (luaL_loadbuffer(lua, text.data(), text.size(), "item table") != 0 ||
+      lua_pcall(lua, 0, 0, 0) != 0) {
+    error = lua_tostring(lua, -1);
+  } else {
+    lua_getglobal(lua, name.c_str());
+    for (const int key : {501, id}) {
+      lua_pushinteger(lua, key);
+      lua_gettable(lua, -2);
+      if (!lua_istable(lua, -1)) error += "no record " + std::to_string(key) + " ";
+      lua_pop(lua, 1);
+    }
+  }
+  lua_close(lua);
+  return error;
+}
+
+struct Written {
+  std::string before;
+  std::string after;
+  std::vector<std::string> notices;
+};
+
+// One checked press of item `id` into the files, then (when `undo`) its undo.
+struct Tool {
+  Written Press(TargetFiles& files, bool client, int id) {
+    Written written{client ? files.Client() : files.Server(), {}, {}};
+    FormValues form = files.Form();
+    form.itemId = std::to_string(id);
+    NoticeRecorder notices;
+    {
+      EntryWriter writer(notices, &log, files.temp.path + "/state");
+      PressInsert(form, writer, checks, notices);
+      writer.Drain();
+    }
+    written.after = client ? files.Client() : files.Server();
+    written.notices = notices.notices();
+    return written;
+  }
+  TargetChecks checks;
+  LastWriteLog log;
+};
+
+// The insertion kept every byte before `at` and the trailer after it.
+void ExpectOnlyInserted(const std::string& before, const std::string& after, size_t at) {
+  ASSERT_GT(after.size(), before.size());
+  EXPECT_EQ(after.substr(0, at), before.substr(0, at));
+  EXPECT_EQ(after.substr(after.size() - (before.size() - at)), before.substr(at));
+}
+
+struct ClientCase {
+  const char* what;
+  std::string content;
+  std::string tableName = "tbl";
+  bool needsComma = false;
+  bool lf = false;
+  bool bom = false;
+};
+
+std::vector<ClientCase> ClientCases() {
+  const std::string table = std::string("tbl = {\r\n") + kRecord501 + "}\r\n";
+  return {
+      {"a loader assigned to main",
+       table + "\r\nmain = function()\r\n\tfor ItemID, DESC in pairs(tbl) do\r\n"
+               "\t\tlocal x = DESC.identifiedDisplayName\r\n\tend\r\n\treturn true, \"good\"\r\n"
+               "end\r\n"},
+      {"function main() and main_server()",
+       "tbl_custom = {\r\n" + std::string(kRecord501) +
+           "}\r\n\r\nfunction main()\r\n\treturn true\r\nend\r\n"
+           "function main_server()\r\n\treturn true\r\nend\r\n",
+       "tbl_custom"},
+      {"a last record without its comma",
+       "tbl = {\r\n\t[501] = {\r\n\t\tidentifiedDisplayName = \"A\",\r\n\t}\r\n}\r\n", "tbl", true},
+      {"a table on one line", "tbl = { [501] = { identifiedDisplayName = \"A\" } }", "tbl", true},
+      {"braces in strings, long strings and comments",
+       "tbl = {\r\n\t[501] = { a = \"}\", b = '}', c = [==[ }]] ]==] }, -- }\r\n\t--[[ } ]]\r\n}"
+       "\r\nfunction CheckItem(k, v) return \"}\" end\r\n"
+       "for k, v in pairs(tbl) do CheckItem(k, v) end -- done }\r\n"},
+      {"LF only, with a byte order mark",
+       "\xEF\xBB\xBFtbl = {\n\t[501] = {\n\t\tidentifiedDisplayName = \"A\",\n\t},\n}\n"
+       "main = function() return true end\n",
+       "tbl", false, true, true},
+  };
+}
+
+TEST(InsideWrite, ClientTableShapeIsFoundAsLuaReadsIt) {
+  for (const ClientCase& c : ClientCases()) {
+    SCOPED_TRACE(c.what);
+    TargetFiles files(c.content);
+    ReadOnlyFile file;
+    ASSERT_TRUE(file.Open(files.client).ok());
+    const Result<ClientTableShape> shape = FindClientTableShape(file, files.client);
+    ASSERT_TRUE(shape.ok()) << CodePageToUtf8(shape.status.message());
+    EXPECT_EQ(shape.value.kind, ClientTableKind::kClosedTable);
+    EXPECT_EQ(shape.value.tableName, c.tableName);
+    EXPECT_EQ(shape.value.needsComma, c.needsComma);
+    EXPECT_EQ(shape.value.lineEnd == LineEnd::kLf, c.lf);
+    EXPECT_EQ(shape.value.bom, c.bom);
+    EXPECT_EQ(c.content[shape.value.closingBrace], '}');
+    EXPECT_EQ(shape.value.trailer, c.content.substr(shape.value.insertOffset));
+  }
+}
+
+TEST(InsideWrite, ClientRecordsGoInsideTheTableAndUndoGivesTheBytesBack) {
+  for (const ClientCase& c : ClientCases()) {
+    SCOPED_TRACE(c.what);
+    TargetFiles files(c.content);
+    ReadOnlyFile file;
+    ASSERT_TRUE(file.Open(files.client).ok());
+    const size_t at = FindClientTableShape(file, files.client).value.insertOffset;
+    Tool tool;
+    const Written first = tool.Press(files, true, 700);
+    ExpectOnlyInserted(first.before, first.after, at);
+    EXPECT_EQ(LoadsInLua(first.after, c.tableName, 700), "");
+    if (c.lf) {
+      EXPECT_EQ(first.after.find('\r'), std::string::npos);
+    }
+    // The next press follows the remembered shape; a fresh look places it the same.
+    const Written second = tool.Press(files, true, 701);
+    EXPECT_EQ(LoadsInLua(second.after, c.tableName, 701), "");
+    TargetFiles fresh(c.content);
+    Tool once;
+    once.Press(fresh, true, 700);
+    Tool again;
+    EXPECT_EQ(again.Press(fresh, true, 701).after, second.after);
+    // Undo takes back the last press exactly.
+    ASSERT_TRUE(tool.log.UndoLast().ok());
+    EXPECT_EQ(files.Client(), first.after);
+  }
+}
+
+struct ServerCase {
+  const char* what;
+  std::string content;
+  std::string entryIndent;  // before "- Id: 700"
+  bool lf = false;
+  bool bodyAdded = false;
+};
+
+std::vector<ServerCase> ServerCases() {
+  const std::string footer = "\r\nFooter:\r\n  Imports:\r\n    - Path: db/import/item_db.yml\r\n";
+  // The shape of the server's own import template: a header and a commented "#Body:".
+  const std::string importTemplate =
+      "# This file is a part of the server.\r\n#\r\n"
+      "###########################################################################\r\n"
+      "# Item Database\r\n"
+      "###########################################################################\r\n\r\n"
+      "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\n#Body:\r\n";
+  return {
+      {"Body: then Footer:", kServerWithEntry + footer, "  "},
+      {"the import template with #Body:", importTemplate, "  ", false, true},
+      {"Header: and Footer: without Body:",
+       "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n" + footer, "  ", false, true},
+      {"four blanks before the entries, LF only",
+       "Header:\n  Type: ITEM_DB\n  Version: 3\n\nBody:\n    - Id: 501\n      AegisName: qv501\n"
+       "      Name: Old\n",
+       "    ", true},
+      {"four blanks and a footer, LF only",
+       "Body:\n    - Id: 501\n      AegisName: qv501\n      Name: Old\n\nFooter:\n  Imports:\n"
+       "    - Path: x.yml\n",
+       "    ", true},
+  };
+}
+
+TEST(InsideWrite, ServerEntriesGoUnderBodyInTheFilesShape) {
+  for (const ServerCase& c : ServerCases()) {
+    SCOPED_TRACE(c.what);
+    TargetFiles files(kClientStart, c.content);
+    Tool tool;
+    const Written first = tool.Press(files, false, 700);
+    const Written second = tool.Press(files, false, 701);
+    const std::string& text = second.after;
+    YAML::Node root = YAML::Load(text);
+    ASSERT_TRUE(root["Body"].IsSequence()) << text;
+    std::vector<int> ids;
+    for (const YAML::Node& entry : root["Body"]) ids.push_back(entry["Id"].as<int>());
+    EXPECT_EQ(ids.back(), 701) << text;
+    EXPECT_EQ(ids[ids.size() - 2], 700) << text;
+    EXPECT_EQ(root["Footer"].IsDefined(), c.content.find("Footer:") != std::string::npos);
+    EXPECT_NE(text.find("\n" + c.entryIndent + "- Id: 700"), std::string::npos) << text;
+    if (c.lf) {
+      EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    }
+    bool said = false;
+    for (const std::string& notice : first.notices) {
+      said = said || CodePageToUtf8(notice).find("已加入一行“Body:”") != std::string::npos;
+    }
+    EXPECT_EQ(said, c.bodyAdded);
+    // The old bytes before the insertion and after it are all still there, in order.
+    const size_t footerAt = c.content.find("\nFooter:");
+    if (footerAt != std::string::npos) {
+      EXPECT_EQ(text.substr(text.size() - (c.content.size() - footerAt)), c.content.substr(footerAt));
+    }
+    // A fresh look at the file after the first press places the second the same way.
+    TargetFiles fresh(kClientStart, c.content);
+    Tool once;
+    once.Press(fresh, false, 700);
+    Tool again;
+    EXPECT_EQ(again.Press(fresh, false, 701).after, text);
+    ASSERT_TRUE(tool.log.UndoLast().ok());
+    EXPECT_EQ(files.Server(), first.after);
+  }
+}
+
+TEST(InsideWrite, CompiledTableIsRefusedWithWhatToDo) {
+  TargetFiles files(std::string("\x1bLuaQ\x00\x01\x04\x08", 8), kServerWithEntry);
+  Tool tool;
+  const Written written = tool.Press(files, true, 700);
+  EXPECT_EQ(written.after, written.before);
+  ASSERT_FALSE(written.notices.empty());
+  const std::string said = CodePageToUtf8(written.notices.back());
+  EXPECT_NE(said.find("编译过的 Lua 文件"), std::string::npos) << said;
+  EXPECT_NE(said.find(".lua"), std::string::npos) << said;
+  EXPECT_EQ(files.Server(), kServerWithEntry);
+}
+
+}  // namespace
+}  // namespace itemsmith
