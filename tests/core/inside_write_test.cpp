@@ -7,6 +7,7 @@
 #include <lua5.1/lua.hpp>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,38 @@ TEST(InsideWrite, ServerEntriesGoUnderBodyInTheFilesShape) {
     EXPECT_EQ(again.Press(fresh, false, 701).after, text);
     ASSERT_TRUE(tool.log.UndoLast().ok());
     EXPECT_EQ(files.Server(), first.after);
+  }
+}
+
+// Line of the first "[id] = {" in `text`, from 1.
+size_t LineOf(const std::string& text, int id) {
+  const size_t at = text.find("[" + std::to_string(id) + "] = {");
+  return static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
+}
+
+// The identifier index learns of an insertion without reading the file whole, and
+// still names the lines that moved behind it.
+TEST(InsideWrite, IdentifierIndexFollowsAnInsertion) {
+  const std::string content = std::string("tbl = {\r\n") + kRecord501 +
+                              "}\r\nfunction main()\r\n\treturn true\r\nend\r\n"
+                              "other = {\r\n\t[900] = {},\r\n}\r\n";
+  TargetFiles files(content);
+  Tool tool;
+  const Written first = tool.Press(files, true, 700);
+  ASSERT_NE(first.after, first.before);
+  // The press's check brought the index up to date before the write; the next look
+  // follows the insertion. It answers as an index that reads the file anew.
+  const IdentifierCandidate candidates[] = {{900, "qv900"}, {501, "qv501"}, {701, "qv701"}};
+  const auto followed = tool.checks.identifiers.FindDuplicates(files.server, files.client, candidates);
+  DuplicateIndex fresh;
+  const auto read = fresh.FindDuplicates(files.server, files.client, candidates);
+  ASSERT_TRUE(followed.ok() && read.ok());
+  ASSERT_EQ(followed.value.size(), 2u);
+  ASSERT_EQ(read.value.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(followed.value[k].path, files.client);
+    EXPECT_EQ(followed.value[k].line, read.value[k].line);
+    EXPECT_EQ(followed.value[k].line, LineOf(first.after, k == 0 ? 900 : 501));
   }
 }
 
