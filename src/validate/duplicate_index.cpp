@@ -174,23 +174,39 @@ bool DuplicateIndex::ReadAfterInsertion(const ReadOnlyFile& file, const OwnWrite
   // The line breaks the old file held after the insertion point now follow the
   // inserted bytes: the insertion point's line is the one after those before it.
   const std::uint64_t moved = write.sizeBefore - write.offset;
-  std::string bytes;
-  if (!file.ReadAt(write.offset + write.inserted, moved, bytes).ok()) return false;
-  const auto breaksAfter = static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  std::string trailer;
+  if (!file.ReadAt(write.offset + write.inserted, moved, trailer).ok()) return false;
+  const auto breaksAfter =
+      static_cast<std::uint64_t>(std::count(trailer.begin(), trailer.end(), '\n'));
   if (breaksAfter > state.completeLines) return false;
   const std::uint64_t line = state.completeLines - breaksAfter + 1;
   // Where that line starts: within a line head of the point, or the whole file is read.
   const std::uint64_t back = std::min<std::uint64_t>(write.offset, kLineHead);
-  if (!file.ReadAt(write.offset - back, back, bytes).ok()) return false;
-  const size_t lastBreak = bytes.rfind('\n');
+  std::string head;
+  if (!file.ReadAt(write.offset - back, back, head).ok()) return false;
+  const size_t lastBreak = head.rfind('\n');
   if (lastBreak == std::string::npos && back < write.offset) return false;
-  const std::uint64_t lineStart =
-      lastBreak == std::string::npos ? 0 : write.offset - back + lastBreak + 1;
-  const auto forget = [line](std::unordered_map<auto, std::uint64_t>& found) {
-    std::erase_if(found, [line](const auto& item) { return item.second >= line; });
-  };
-  forget(state.found.ids);
-  forget(state.found.aegisNames);
+  const size_t headStart = lastBreak == std::string::npos ? 0 : lastBreak + 1;
+  const std::uint64_t lineStart = write.offset - back + headStart;
+  // What the old bytes from that line on held is forgotten where it was first seen
+  // there; reading them again costs the trailer, not the whole index.
+  FileState old;
+  old.completeLines = line - 1;
+  Parse(std::string_view(head).substr(headStart), kind, old);
+  Parse(trailer, kind, old);
+  for (const FileIdentifiers* held : {&old.found, &old.unfinished}) {
+    for (const auto& [id, at] : held->ids) {
+      if (auto it = state.found.ids.find(id); it != state.found.ids.end() && it->second >= line) {
+        state.found.ids.erase(it);
+      }
+    }
+    for (const auto& [name, at] : held->aegisNames) {
+      if (auto it = state.found.aegisNames.find(name);
+          it != state.found.aegisNames.end() && it->second >= line) {
+        state.found.aegisNames.erase(it);
+      }
+    }
+  }
   state.unfinished = {};
   state.pending.clear();
   state.completeLines = line - 1;
