@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "batch/batch_checks.h"
-#include "entries/placement.h"
 #include "batch/batch_lines.h"
 #include "batch/batch_row.h"
 #include "entries/item_id_rule.h"
+#include "entries/placement.h"
 #include "model/field_updates.h"
 #include "model/form_values.h"
 #include "model/item_id_sequence.h"

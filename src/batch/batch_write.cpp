@@ -146,12 +146,12 @@ Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& prog
   const LockedTarget& serverFile = *held->Find(serverPath);
   // Both paths still name what the check pass read, or neither file is written.
   if (Status named = held->StillNamed(); !named.ok()) return named;
-  Result<AppendRecord> client = WriteChunks(clientFile, plan.clientPlace,
-                                            EntryChunks(plan, TargetFile::kClient, progress), cancel);
+  Result<AppendRecord> client = WriteChunks(
+      clientFile, plan.clientPlace, EntryChunks(plan, TargetFile::kClient, progress), cancel);
   if (!client.ok()) return client.status;
   PassWriteStep(WriteStep::kFirstFileDone);
-  Result<AppendRecord> server = WriteChunks(serverFile, plan.serverPlace,
-                                            EntryChunks(plan, TargetFile::kServer, progress), cancel);
+  Result<AppendRecord> server = WriteChunks(
+      serverFile, plan.serverPlace, EntryChunks(plan, TargetFile::kServer, progress), cancel);
   if (!server.ok()) return WithFirstCutBack(server.status, client.value);
   PassWriteStep(WriteStep::kSecondFileDone);
 

@@ -73,7 +73,8 @@ std::vector<PlannedAppend> PlannedPair(const BuiltEntries& entries) {
   const std::pair<const CodePageText*, const Placement*> sides[] = {
       {&entries.clientPath, &entries.clientPlace}, {&entries.serverPath, &entries.serverPlace}};
   for (const auto& [path, place] : sides) {
-    const std::string& text = path == &entries.clientPath ? entries.clientEntry : entries.serverEntry;
+    const std::string& text =
+        path == &entries.clientPath ? entries.clientEntry : entries.serverEntry;
     planned.push_back({*path, text.size(), place->inside, place->offset, place->trailer});
   }
   return planned;

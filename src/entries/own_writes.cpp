@@ -26,7 +26,8 @@ Registry& TheRegistry() {
 void NoteOwnWrite(const OwnWrite& write) {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
-  if (registry.files.size() >= kKeptFiles && !registry.files.contains({write.device, write.inode})) {
+  if (registry.files.size() >= kKeptFiles &&
+      !registry.files.contains({write.device, write.inode})) {
     registry.files.erase(registry.files.begin());
   }
   std::deque<OwnWrite>& writes = registry.files[{write.device, write.inode}];

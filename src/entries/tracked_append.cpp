@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "fileutil/file_helpers.h"
 #include "entries/own_writes.h"
+#include "fileutil/file_helpers.h"
 #include "fileutil/write_steps.h"
 #include "platform/code_page.h"
 #include "platform/posix_file.h"
@@ -135,7 +135,8 @@ std::int64_t ModifiedNs(const struct stat& info) {
 void NoteWrite(int fd, const struct stat& before, std::uint64_t offset, std::uint64_t inserted) {
   struct stat after;
   if (::fstat(fd, &after) != 0) return;
-  NoteOwnWrite({static_cast<std::uint64_t>(before.st_dev), static_cast<std::uint64_t>(before.st_ino),
+  NoteOwnWrite({static_cast<std::uint64_t>(before.st_dev),
+                static_cast<std::uint64_t>(before.st_ino),
                 static_cast<std::uint64_t>(before.st_size), ModifiedNs(before), offset, inserted,
                 static_cast<std::uint64_t>(after.st_size), ModifiedNs(after)});
 }
@@ -196,7 +197,8 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
 
 std::error_code RestoreTrailer(int fd, std::uint64_t insertAt, std::string_view trailer) {
   if (std::error_code error = TruncateFile(fd, static_cast<off_t>(insertAt))) return error;
-  if (::lseek(fd, static_cast<off_t>(insertAt), SEEK_SET) < 0) return {errno, std::generic_category()};
+  if (::lseek(fd, static_cast<off_t>(insertAt), SEEK_SET) < 0)
+    return {errno, std::generic_category()};
   return WriteAll(fd, trailer);
 }
 
@@ -227,8 +229,9 @@ Result<AppendRecord> InsertChunks(const LockedTarget& target, std::uint64_t offs
   if (::fstat(file.get(), &info) != 0) return SystemFailure(errno, path, "无法读取文件信息：");
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size < offset || size - offset != trailer.size() || !SameBytes(file.get(), offset, trailer)) {
-    return Status::Fail(ToolError::kChangedSince,
-                        CodePageText(path) + Utf8ToCodePage(": 文件在检查之后被改动了，未写入：请重新插入"));
+    return Status::Fail(
+        ToolError::kChangedSince,
+        CodePageText(path) + Utf8ToCodePage(": 文件在检查之后被改动了，未写入：请重新插入"));
   }
   AppendRecord record;
   record.path = CodePageText(path);
@@ -317,9 +320,9 @@ Status CutBackAppend(const AppendRecord& record) {
   UniqueFd file;
   Status status = OpenOurTail(record, file);
   if (!status.ok()) return status;
-  const std::error_code error =
-      record.inside ? RestoreTrailer(file.get(), record.insertAt, record.trailer)
-                    : TruncateFile(file.get(), static_cast<off_t>(record.start));
+  const std::error_code error = record.inside
+                                    ? RestoreTrailer(file.get(), record.insertAt, record.trailer)
+                                    : TruncateFile(file.get(), static_cast<off_t>(record.start));
   if (error) return SystemFailure(error.value(), record.path, "截断失败，未撤销：");
   return status;
 }

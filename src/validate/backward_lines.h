@@ -72,7 +72,7 @@ inline bool IsCommentedBodyLine(std::string_view line) {
 // The line from `lineStart` to `lineEnd` as far as kLineHead bytes, when it starts in
 // `block` (read from `blockStart`); `next` holds the bytes that follow the block.
 inline LineView ViewLine(std::string_view block, std::uint64_t blockStart, std::string_view next,
-                  std::uint64_t lineStart, std::uint64_t lineEnd, std::string& joined) {
+                         std::uint64_t lineStart, std::uint64_t lineEnd, std::string& joined) {
   const std::uint64_t length = lineEnd - lineStart;
   const auto wanted = static_cast<size_t>(std::min(length, kLineHead));
   const std::string_view here = block.substr(static_cast<size_t>(lineStart - blockStart));

@@ -131,8 +131,9 @@ Scan ScanTokens(ForwardBytes& in, std::uint64_t i) {
     const Span token{i, end - i};
     if (c == '{') {
       // `name = {` at the top level opens the item table.
-      if (depth == 0 && !inTable && scan.last && scan.beforeLast && in.At(scan.last->offset) == '=' &&
-          scan.last->length == 1 && IsNameByte(in.At(scan.beforeLast->offset)) && !scan.name) {
+      if (depth == 0 && !inTable && scan.last && scan.beforeLast &&
+          in.At(scan.last->offset) == '=' && scan.last->length == 1 &&
+          IsNameByte(in.At(scan.beforeLast->offset)) && !scan.name) {
         scan.name = scan.beforeLast;
         inTable = true;
       }
@@ -219,9 +220,9 @@ Result<ClientTableShape> FindClientTableShape(const ReadOnlyFile& file, std::str
   std::string start;
   if (Status s = file.ReadAt(0, std::min<std::uint64_t>(4, shape.size), start); !s) return s;
   if (start == kCompiledMark) {
-    return BadTarget(path, Utf8ToCodePage(
-                               "这是编译过的 Lua 文件，不能往里写入记录；请改用它的 .lua "
-                               "源文件，或先把它反编译成文本再写入"));
+    return BadTarget(path,
+                     Utf8ToCodePage("这是编译过的 Lua 文件，不能往里写入记录；请改用它的 .lua "
+                                    "源文件，或先把它反编译成文本再写入"));
   }
   shape.bom = start.substr(0, kByteOrderMark.size()) == kByteOrderMark;
   bool cr = false;
@@ -251,8 +252,9 @@ Result<ClientTableShape> FindClientTableShape(const ReadOnlyFile& file, std::str
     // Piece by piece: a chain of "+" trips a false -Wrestrict in GCC 12.
     std::string detail = Utf8ToCodePage("物品表“");
     detail += QuoteFileText(shape.tableName);
-    detail += Utf8ToCodePage("”后面还有 " + std::to_string(shape.size - shape.insertOffset) +
-                             " 字节，超过 1 MiB，无法把记录插入表内；请把表后面的内容移到另一个文件");
+    detail +=
+        Utf8ToCodePage("”后面还有 " + std::to_string(shape.size - shape.insertOffset) +
+                       " 字节，超过 1 MiB，无法把记录插入表内；请把表后面的内容移到另一个文件");
     return BadTarget(path, detail);
   }
   if (Status s = file.ReadAt(shape.insertOffset, shape.size - shape.insertOffset, shape.trailer);
@@ -273,8 +275,8 @@ Placement ClientPlacement(const ClientTableShape& shape) {
   return place;
 }
 
-ClientTableShape ClientShapeAfterInsert(const ClientTableShape& shape,
-                                        std::uint64_t insertedBytes, std::uint64_t sizeAfter) {
+ClientTableShape ClientShapeAfterInsert(const ClientTableShape& shape, std::uint64_t insertedBytes,
+                                        std::uint64_t sizeAfter) {
   ClientTableShape after = shape;
   after.size = sizeAfter;
   if (shape.kind == ClientTableKind::kClosedTable) {

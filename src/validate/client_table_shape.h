@@ -22,9 +22,9 @@ struct ClientTableShape {
   // Where new records go: after the last token before a closed table's closing brace,
   // else the end of the file.
   std::uint64_t insertOffset = 0;
-  std::uint64_t closingBrace = 0;  // a closed table's closing brace
-  bool needsComma = false;         // the last record before it has no "," or ";"
-  std::string trailer;             // the file's bytes from `insertOffset` to its end
+  std::uint64_t closingBrace = 0;    // a closed table's closing brace
+  bool needsComma = false;           // the last record before it has no "," or ";"
+  std::string trailer;               // the file's bytes from `insertOffset` to its end
   LineEnd lineEnd = LineEnd::kCrLf;  // LF when the file has line ends, all of them LF
   bool bom = false;                  // the file starts with a UTF-8 byte order mark
   std::uint64_t size = 0;            // the file's size when it was read
@@ -43,7 +43,7 @@ Placement ClientPlacement(const ClientTableShape& shape);
 
 // The shape after `insertedBytes` were placed by ClientPlacement(shape) into a file that
 // then has the identity `after`, without reading it again.
-ClientTableShape ClientShapeAfterInsert(const ClientTableShape& shape,
-                                        std::uint64_t insertedBytes, std::uint64_t sizeAfter);
+ClientTableShape ClientShapeAfterInsert(const ClientTableShape& shape, std::uint64_t insertedBytes,
+                                        std::uint64_t sizeAfter);
 
 }  // namespace itemsmith

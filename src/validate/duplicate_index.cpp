@@ -1,7 +1,7 @@
 #include "validate/duplicate_index.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <unordered_set>
@@ -231,9 +231,10 @@ Result<const DuplicateIndex::FileState*> DuplicateIndex::Update(std::string_view
   if (state.exists && now.device == state.identity.device && now.inode == state.identity.inode) {
     // Our own insertion: only the lines from the insertion point on are read again.
     const std::optional<OwnWrite> write =
-        FindOwnWrite(now.device, now.inode, state.identity.size, state.identity.modifiedNs, now.size,
-                     now.modifiedNs);
-    if (write && write->offset < state.identity.size && ReadAfterInsertion(file, *write, kind, state)) {
+        FindOwnWrite(now.device, now.inode, state.identity.size, state.identity.modifiedNs,
+                     now.size, now.modifiedNs);
+    if (write && write->offset < state.identity.size &&
+        ReadAfterInsertion(file, *write, kind, state)) {
       return &state;
     }
   }

@@ -39,8 +39,8 @@ std::optional<std::uint64_t> EntryIndentation(std::string_view line) {
 
 // What the backward walk gathers on its way to the last "Body:".
 struct Walk {
-  std::optional<FileLine> lastTop;     // the last top-level line
-  std::optional<FileLine> beforeTop;   // the top-level line before a last "Footer:"
+  std::optional<FileLine> lastTop;    // the last top-level line
+  std::optional<FileLine> beforeTop;  // the top-level line before a last "Footer:"
   std::optional<FileLine> commentedBody;
   std::optional<std::uint64_t> indentation;
   std::optional<std::uint64_t> afterContent;  // line start after the last content line
@@ -49,7 +49,8 @@ struct Walk {
 
 bool WalkStep(Walk& walk, const LineView& line) {
   const std::string_view text = WithoutLineEnd(line.text);
-  const bool pastFooter = walk.lastTop && IsKeyLine(WithoutLineEnd(walk.lastTop->text), kFooterLine);
+  const bool pastFooter =
+      walk.lastTop && IsKeyLine(WithoutLineEnd(walk.lastTop->text), kFooterLine);
   const bool done = [&] {
     if (!walk.commentedBody && !line.cut && IsCommentedBodyLine(text)) {
       walk.commentedBody = line.Copy();
@@ -161,12 +162,14 @@ Result<ServerFileShape> FindServerFileShape(const ReadOnlyFile& file, std::strin
   shape.insertOffset = shape.size;
   Walk walk;
   walk.nextStart = shape.size;
-  auto found = FindLineBackwards(file, [&walk](const LineView& line) { return WalkStep(walk, line); });
+  auto found =
+      FindLineBackwards(file, [&walk](const LineView& line) { return WalkStep(walk, line); });
   if (!found.ok()) return found.status;
   if (!Classify(walk, shape)) {
-    const FileLine& last = walk.beforeTop && IsKeyLine(WithoutLineEnd(walk.lastTop->text), kFooterLine)
-                               ? *walk.beforeTop
-                               : *walk.lastTop;
+    const FileLine& last =
+        walk.beforeTop && IsKeyLine(WithoutLineEnd(walk.lastTop->text), kFooterLine)
+            ? *walk.beforeTop
+            : *walk.lastTop;
     return Refusal(file, path, last, walk.commentedBody);
   }
   if (shape.kind != ServerFileKind::kAddBody && walk.indentation) {

@@ -12,7 +12,6 @@
 #include "platform/status.h"
 #include "platform/text_types.h"
 #include "validate/duplicate_index.h"
-#include "validate/server_tail_memory.h"
 #include "validate/target_shapes.h"
 #include "validate/target_tail.h"
 
@@ -22,7 +21,6 @@ namespace itemsmith {
 struct TargetChecks {
   DuplicateIndex identifiers;        // what each target file holds, read incrementally
   HeaderNoticeMemory headerNotices;  // server files already told they lack "Header:"
-  ServerTailMemory serverTails;      // server files' ends as last accepted
   TargetShapes shapes;               // where entries go in each file, as last found
 };
 

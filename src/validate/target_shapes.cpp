@@ -44,7 +44,8 @@ Result<Shape> Look(std::map<std::string, KnownShape<Shape>, std::less<>>& known,
   }
   const auto it = known.find(path);
   if (it != known.end()) {
-    if (std::optional<Shape> followed = Followed(it->second.identity, it->second.shape, file, move)) {
+    if (std::optional<Shape> followed =
+            Followed(it->second.identity, it->second.shape, file, move)) {
       it->second = {file.identity(), *followed};
       return std::move(*followed);
     }

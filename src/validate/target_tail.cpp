@@ -8,8 +8,8 @@
 #include "entries/not_written.h"
 #include "platform/code_page.h"
 #include "platform/quoted_text.h"
-#include "validate/file_reading.h"
 #include "validate/client_table_shape.h"
+#include "validate/file_reading.h"
 #include "validate/server_file_shape.h"
 
 namespace itemsmith {

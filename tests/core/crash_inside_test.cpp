@@ -100,8 +100,7 @@ void CutPartWay(const std::string& path, const std::string& before, std::mt19937
 Outcome Kill(const Targets& targets, const std::string& state, const States& states,
              const std::string& client, const std::string& server,
              const std::function<void(const std::function<void()>&)>& work,
-             const std::optional<NthStep>& at, int delayMicros,
-             Torn torn, std::mt19937& random) {
+             const std::optional<NthStep>& at, int delayMicros, Torn torn, std::mt19937& random) {
   WriteFile(targets.client, client);
   WriteFile(targets.server, server);
   const KillAt kill{at ? std::optional<WriteStep>(at->step) : std::nullopt, delayMicros};

@@ -4,10 +4,10 @@
 // client's Lua and the server's YAML reader; an undo gives back the very bytes.
 
 #include <gtest/gtest.h>
-#include <lua5.1/lua.hpp>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <lua5.1/lua.hpp>
 #include <string>
 #include <vector>
 
@@ -225,7 +225,8 @@ TEST(InsideWrite, ServerEntriesGoUnderBodyInTheFilesShape) {
     // The old bytes before the insertion and after it are all still there, in order.
     const size_t footerAt = c.content.find("\nFooter:");
     if (footerAt != std::string::npos) {
-      EXPECT_EQ(text.substr(text.size() - (c.content.size() - footerAt)), c.content.substr(footerAt));
+      EXPECT_EQ(text.substr(text.size() - (c.content.size() - footerAt)),
+                c.content.substr(footerAt));
     }
     // A fresh look at the file after the first press places the second the same way.
     TargetFiles fresh(kClientStart, c.content);
@@ -241,7 +242,8 @@ TEST(InsideWrite, ServerEntriesGoUnderBodyInTheFilesShape) {
 // Line of the first "[id] = {" in `text`, from 1.
 size_t LineOf(const std::string& text, int id) {
   const size_t at = text.find("[" + std::to_string(id) + "] = {");
-  return static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
+  return static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) +
+         1;
 }
 
 // The identifier index learns of an insertion without reading the file whole, and
@@ -257,7 +259,8 @@ TEST(InsideWrite, IdentifierIndexFollowsAnInsertion) {
   // The press's check brought the index up to date before the write; the next look
   // follows the insertion. It answers as an index that reads the file anew.
   const IdentifierCandidate candidates[] = {{900, "qv900"}, {501, "qv501"}, {701, "qv701"}};
-  const auto followed = tool.checks.identifiers.FindDuplicates(files.server, files.client, candidates);
+  const auto followed =
+      tool.checks.identifiers.FindDuplicates(files.server, files.client, candidates);
   DuplicateIndex fresh;
   const auto read = fresh.FindDuplicates(files.server, files.client, candidates);
   ASSERT_TRUE(followed.ok() && read.ok());
