@@ -4,6 +4,9 @@
 // client's Lua and the server's YAML reader; an undo gives back the very bytes.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -13,7 +16,9 @@
 
 #include "entries/entry_writer.h"
 #include "entries/last_write.h"
+#include "entries/tracked_append.h"
 #include "platform/code_page.h"
+#include "platform/posix_file.h"
 #include "support/notice_recorder.h"
 #include "support/target_files.h"
 #include "tool/checked_insert.h"
@@ -271,6 +276,33 @@ TEST(InsideWrite, IdentifierIndexFollowsAnInsertion) {
     EXPECT_EQ(followed.value[k].line, read.value[k].line);
     EXPECT_EQ(followed.value[k].line, LineOf(first.after, k == 0 ? 900 : 501));
   }
+}
+
+// An insertion that fails part-way (the file size limit) puts the trailer back: the
+// file holds exactly its old bytes, and the failure says so.
+TEST(InsideWrite, FailedInsertionLeavesTheFileAsItWas) {
+  const std::string content = std::string("tbl = {\r\n") + kRecord501 + "}\r\nmain = 1\r\n";
+  TargetFiles files(content);
+  const size_t at = content.find("},\r\n}") + 2;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    IgnoreFileSizeSignal();
+    const rlimit small{static_cast<rlim_t>(content.size() + 64), RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Result<TargetLocks> locks = TargetLocks::Take({files.client});
+    const std::string tail = content.substr(at);
+    const Result<AppendRecord> written =
+        InsertChunks(locks.value.at(0), at, tail, OneChunk(std::string(4096, 'x')));
+    const bool putBack =
+        !written.ok() && written.status.code() == std::errc::file_too_large &&
+        files.Client() == content &&
+        CodePageToUtf8(written.status.message()).find("文件保持原样") != std::string::npos;
+    ::_exit(putBack ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(files.Client(), content);
 }
 
 TEST(InsideWrite, CompiledTableIsRefusedWithWhatToDo) {
