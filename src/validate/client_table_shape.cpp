@@ -102,21 +102,85 @@ struct Span {
   std::uint64_t length = 0;
 };
 
-// What one pass over the tokens finds: the first top-level `name = {` and where it
-// closes, and the last two tokens of the file (for a fragment).
+// What one pass over the tokens finds: the item table (a `name = {` outside any
+// function or block and any other table: the first whose content starts with a keyed
+// record "[", else the first) and where it closes, whether a table was still open at
+// the end (a fragment), and the last two tokens of the file (for a fragment's end).
 struct Scan {
   std::optional<Span> name;
   std::optional<Span> closing;  // the table's closing brace
   Span beforeClosing;           // the token before it
+  bool keyed = false;           // its content starts with "["
+  bool openAtEnd = false;
   std::optional<Span> last;
   std::optional<Span> beforeLast;
 };
 
+bool IsWord(ForwardBytes& in, const Span& span, std::string_view word) {
+  if (span.length != word.size()) return false;
+  for (size_t k = 0; k < word.size(); ++k) {
+    if (in.At(span.offset + k) != static_cast<unsigned char>(word[k])) return false;
+  }
+  return true;
+}
+
+// The change of block depth a name token makes: Lua's blocks open with "function",
+// "do", "if" and "repeat" ("while" and "for" open theirs with "do") and close with
+// "end" and "until".
+int BlockStep(ForwardBytes& in, const Span& token) {
+  for (const std::string_view word : {"function", "do", "if", "repeat"}) {
+    if (IsWord(in, token, word)) return 1;
+  }
+  return IsWord(in, token, "end") || IsWord(in, token, "until") ? -1 : 0;
+}
+
+// The top-level table being read, if any: where its name stands and whether its first
+// token is "[" (unknown until it is read).
+struct OpenTable {
+  bool open = false;
+  Span name;
+  enum class First { kUnread, kKey, kOther } first = First::kUnread;
+};
+
+// Takes a table that just closed at `token` as the item table when it is a better one.
+void Closed(Scan& scan, const OpenTable& table, const Span& token) {
+  const bool keyed = table.first == OpenTable::First::kKey;
+  if (scan.closing && (scan.keyed || !keyed)) return;
+  scan.name = table.name;
+  scan.closing = token;
+  scan.beforeClosing = *scan.last;
+  scan.keyed = keyed;
+}
+
+// Steps the depths over one token; `open` is the top-level table being read.
+void Track(ForwardBytes& in, Scan& scan, const Span& token, int c, std::int64_t& depth,
+           std::int64_t& blocks, OpenTable& open) {
+  if (open.open && open.first == OpenTable::First::kUnread && depth == 1) {
+    open.first = c == '[' ? OpenTable::First::kKey : OpenTable::First::kOther;
+  }
+  if (c == '{') {
+    if (depth == 0 && blocks == 0 && scan.last && scan.beforeLast && scan.last->length == 1 &&
+        in.At(scan.last->offset) == '=' && IsNameByte(in.At(scan.beforeLast->offset))) {
+      open = OpenTable{true, *scan.beforeLast, OpenTable::First::kUnread};
+    }
+    ++depth;
+  } else if (c == '}') {
+    --depth;
+    if (open.open && depth == 0) {
+      Closed(scan, open, token);
+      open = OpenTable{};
+    }
+  } else if (depth == 0 && IsNameByte(c)) {
+    blocks += BlockStep(in, token);
+  }
+}
+
 Scan ScanTokens(ForwardBytes& in, std::uint64_t i) {
   Scan scan;
-  std::int64_t depth = 0;
-  bool inTable = false;
-  while (!scan.closing) {
+  std::int64_t depth = 0;   // of braces
+  std::int64_t blocks = 0;  // of functions and blocks, outside braces
+  OpenTable open;
+  while (!scan.keyed) {
     const int c = in.At(i);
     if (c < 0) break;
     if (IsBlank(c)) {
@@ -129,26 +193,12 @@ Scan ScanTokens(ForwardBytes& in, std::uint64_t i) {
     }
     const std::uint64_t end = TokenEnd(in, i, c);
     const Span token{i, end - i};
-    if (c == '{') {
-      // `name = {` at the top level opens the item table.
-      if (depth == 0 && !inTable && scan.last && scan.beforeLast &&
-          in.At(scan.last->offset) == '=' && scan.last->length == 1 &&
-          IsNameByte(in.At(scan.beforeLast->offset)) && !scan.name) {
-        scan.name = scan.beforeLast;
-        inTable = true;
-      }
-      ++depth;
-    } else if (c == '}') {
-      --depth;
-      if (inTable && depth == 0) {
-        scan.closing = token;
-        scan.beforeClosing = *scan.last;
-      }
-    }
+    Track(in, scan, token, c, depth, blocks, open);
     scan.beforeLast = scan.last;
     scan.last = token;
     i = end;
   }
+  scan.openAtEnd = open.open;
   return scan;
 }
 
@@ -235,7 +285,7 @@ Result<ClientTableShape> FindClientTableShape(const ReadOnlyFile& file, std::str
   if (!in.status().ok()) return in.status();
   shape.insertOffset = shape.size;
   if (!scan.last) return shape;  // nothing but blanks and comments
-  if (!scan.closing) {
+  if (!scan.closing || scan.openAtEnd) {
     shape.kind = ClientTableKind::kFragment;
     if (Status s = CheckFragmentEnd(file, path, scan); !s) return s;
     return shape;

@@ -117,6 +117,10 @@ std::vector<ClientCase> ClientCases() {
        "tbl = {\r\n\t[501] = { a = \"}\", b = '}', c = [==[ }]] ]==] }, -- }\r\n\t--[[ } ]]\r\n}"
        "\r\nfunction CheckItem(k, v) return \"}\" end\r\n"
        "for k, v in pairs(tbl) do CheckItem(k, v) end -- done }\r\n"},
+      {"a function's table and a settings table before the item table",
+       "local function helper()\r\n\tlocal t = {}\r\n\tif t then return t end\r\nend\r\n"
+       "settings = { debug = false }\r\ntbl = {\r\n" +
+           std::string(kRecord501) + "}\r\nmain = function() return helper() end\r\n"},
       {"LF only, with a byte order mark",
        "\xEF\xBB\xBFtbl = {\n\t[501] = {\n\t\tidentifiedDisplayName = \"A\",\n\t},\n}\n"
        "main = function() return true end\n",
