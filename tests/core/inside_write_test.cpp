@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "entries/append_journal.h"
 #include "entries/entry_writer.h"
 #include "entries/last_write.h"
 #include "entries/tracked_append.h"
@@ -307,6 +308,30 @@ TEST(InsideWrite, FailedInsertionLeavesTheFileAsItWas) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(files.Client(), content);
+}
+
+// A journal of an insertion keeps its point and trailer, whatever bytes it holds.
+TEST(InsideWrite, JournalKeepsTheInsertionPointAndTrailer) {
+  JournalFile file{"/a/itemInfo.lub", 120, 40, true, 7, 9};
+  file.inside = true;
+  file.insertAt = 100;
+  file.trailer = "\r\n}\nend\n3 4 5 /x\n";
+  const Result<std::string> text = JournalText({42, {file, {"/a/item_db.yml", 5, 6, true, 7, 8}}});
+  ASSERT_TRUE(text.ok());
+  EXPECT_TRUE(text.value.starts_with("itemsmith batch journal 3\n"));
+  const Result<Journal> read = ParseJournal(text.value);
+  ASSERT_TRUE(read.ok()) << text.value;
+  ASSERT_EQ(read.value.files.size(), 2u);
+  EXPECT_TRUE(read.value.files[0].inside);
+  EXPECT_EQ(read.value.files[0].insertAt, 100u);
+  EXPECT_EQ(read.value.files[0].trailer, file.trailer);
+  EXPECT_EQ(read.value.files[0].sizeBefore, 120u);
+  EXPECT_FALSE(read.value.files[1].inside);
+  EXPECT_EQ(read.value.files[1].path, "/a/item_db.yml");
+  // A trailer cut short is no whole journal.
+  std::string cut = text.value;
+  cut.erase(cut.find("end\n3"), 4);
+  EXPECT_FALSE(ParseJournal(cut).ok());
 }
 
 TEST(InsideWrite, CompiledTableIsRefusedWithWhatToDo) {
