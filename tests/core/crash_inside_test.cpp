@@ -29,12 +29,24 @@ namespace itemsmith {
 namespace {
 
 constexpr unsigned kSeed = 20261213;
+// Two pairs: CRLF with the usual indentation, and LF only with four blanks before the
+// server's entries, which the write reshapes (so the journal's counts are of the bytes
+// that really go in).
+struct Pair {
+  const char* client;
+  const char* server;
+};
 constexpr const char* kClosedTable =
     "tbl = {\r\n\t[501] = {\r\n\t\tidentifiedDisplayName = \"A\",\r\n\t}\r\n}\r\n\r\n"
     "main = function()\r\n\tfor ItemID, DESC in pairs(tbl) do\r\n\tend\r\n\treturn true\r\nend\r\n";
 constexpr const char* kServerWithFooter =
     "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:\r\n  - Id: 501\r\n"
     "    AegisName: qv501\r\n\r\nFooter:\r\n  Imports:\r\n    - Path: db/x.yml\r\n";
+const Pair kPairs[] = {
+    {kClosedTable, kServerWithFooter},
+    {"tbl = {\n\t[501] = {\n\t},\n}\nfunction main()\n\treturn true\nend\n",
+     "Body:\n    - Id: 501\n      AegisName: qv501\nFooter:\n  Imports:\n    - Path: db/x.yml\n"},
+};
 
 enum class Outcome { kAsBefore, kDone, kTorn };
 
@@ -147,50 +159,53 @@ TEST(CrashInside, KilledWriteOrUndoLeavesBothFilesOldOrNew) {
   const std::string state = targets.temp.path + "/state";
   std::mt19937 random(kSeed);
   int tries = 0;
-  for (const Work work : {Work::kPress, Work::kBatch}) {
-    SCOPED_TRACE(work == Work::kPress ? "press" : "batch");
-    WriteFile(targets.client, kClosedTable);
-    WriteFile(targets.server, kServerWithFooter);
-    const States write{kClosedTable, kServerWithFooter, {}, {}};
-    States written = write;
-    Write(work, targets.page, state, nullptr);
-    written.clientAfter = targets.Client();
-    written.serverAfter = targets.Server();
-    ASSERT_NE(written.clientAfter, written.clientBefore);
-    ASSERT_NE(written.serverAfter, written.serverBefore);
-    ASSERT_TRUE(written.serverAfter.ends_with("Footer:\r\n  Imports:\r\n    - Path: db/x.yml\r\n"));
-    const auto writeWork = [&](const std::function<void()>& arm) {
-      arm();
+  for (const Pair& pair : kPairs) {
+    for (const Work work : {Work::kPress, Work::kBatch}) {
+      SCOPED_TRACE(work == Work::kPress ? "press" : "batch");
+      WriteFile(targets.client, pair.client);
+      WriteFile(targets.server, pair.server);
+      const States write{pair.client, pair.server, {}, {}};
+      States written = write;
       Write(work, targets.page, state, nullptr);
-    };
-    for (const StepKill& kill : kWriteSteps) {
-      SCOPED_TRACE(static_cast<int>(kill.at.step) * 10 + kill.at.nth);
-      ASSERT_EQ(Kill(targets, state, written, kClosedTable, kServerWithFooter, writeWork, kill.at,
-                     0, kill.torn, random),
-                kill.expected);
-      ++tries;
-    }
-    for (int k = 0; k < 8; ++k) {
-      const int delay = std::uniform_int_distribution<int>(0, 3000)(random);
-      ASSERT_NE(Kill(targets, state, written, kClosedTable, kServerWithFooter, writeWork,
-                     std::nullopt, delay, Torn::kNeither, random),
-                Outcome::kTorn);
-      ++tries;
-    }
-    // An undo of that write: "before" is the written files, "after" the old ones.
-    const States undo{written.clientAfter, written.serverAfter, kClosedTable, kServerWithFooter};
-    const auto undoWork = [&](const std::function<void()>& arm) {
-      LastWriteLog log(state);
-      Write(work, targets.page, state, &log);
-      arm();
-      if (!log.UndoLast().ok()) ::_exit(5);
-    };
-    for (const StepKill& kill : kUndoSteps) {
-      SCOPED_TRACE("undo " + std::to_string(static_cast<int>(kill.at.step)));
-      ASSERT_EQ(Kill(targets, state, undo, kClosedTable, kServerWithFooter, undoWork, kill.at, 0,
-                     kill.torn, random),
-                kill.expected);
-      ++tries;
+      written.clientAfter = targets.Client();
+      written.serverAfter = targets.Server();
+      ASSERT_NE(written.clientAfter, written.clientBefore);
+      ASSERT_NE(written.serverAfter, written.serverBefore);
+      ASSERT_TRUE(written.serverAfter.ends_with(
+          std::string(pair.server).substr(std::string(pair.server).find("Footer:"))));
+      const auto writeWork = [&](const std::function<void()>& arm) {
+        arm();
+        Write(work, targets.page, state, nullptr);
+      };
+      for (const StepKill& kill : kWriteSteps) {
+        SCOPED_TRACE(static_cast<int>(kill.at.step) * 10 + kill.at.nth);
+        ASSERT_EQ(Kill(targets, state, written, pair.client, pair.server, writeWork, kill.at, 0,
+                       kill.torn, random),
+                  kill.expected);
+        ++tries;
+      }
+      for (int k = 0; k < 8; ++k) {
+        const int delay = std::uniform_int_distribution<int>(0, 3000)(random);
+        ASSERT_NE(Kill(targets, state, written, pair.client, pair.server, writeWork, std::nullopt,
+                       delay, Torn::kNeither, random),
+                  Outcome::kTorn);
+        ++tries;
+      }
+      // An undo of that write: "before" is the written files, "after" the old ones.
+      const States undo{written.clientAfter, written.serverAfter, pair.client, pair.server};
+      const auto undoWork = [&](const std::function<void()>& arm) {
+        LastWriteLog log(state);
+        Write(work, targets.page, state, &log);
+        arm();
+        if (!log.UndoLast().ok()) ::_exit(5);
+      };
+      for (const StepKill& kill : kUndoSteps) {
+        SCOPED_TRACE("undo " + std::to_string(static_cast<int>(kill.at.step)));
+        ASSERT_EQ(Kill(targets, state, undo, pair.client, pair.server, undoWork, kill.at, 0,
+                       kill.torn, random),
+                  kill.expected);
+        ++tries;
+      }
     }
   }
   std::printf("[ kills    ] inside writes and undos: %d tries, none torn\n", tries);
