@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "entries/placement.h"
 #include "model/form_values.h"
 #include "model/item_id_sequence.h"
 #include "platform/status.h"
@@ -36,6 +37,10 @@ struct BatchChecks {
   // Whether appending to the file at `path` would damage it (its tail, its kind). The
   // value is a notice to show with the result, empty when there is none.
   std::function<Result<CodePageText>(std::string_view path, TargetFile file)> targetFile;
+
+  // Where the entries go in the file at `path` (inside a closed item table, before a
+  // server file's footer) and in what shape; unset, they are appended as built.
+  std::function<Result<Placement>(std::string_view path, TargetFile file)> place;
 
   // Every row whose identifier or name is already in either target file. One call for
   // the whole batch, so each file is looked at once however many rows there are.

@@ -124,6 +124,13 @@ void CheckTargetFiles(BatchPlan& plan, const BatchChecks& checks,
       if (tail.ok() && !tail.value.empty()) plan.notices.push_back(std::move(tail.value));
       status = std::move(tail.status);
     }
+    if (status.ok() && checks.place) {
+      Result<Placement> place = checks.place(target.path, target.file);
+      if (place.ok()) {
+        (target.file == TargetFile::kClient ? plan.clientPlace : plan.serverPlace) = place.value;
+      }
+      status = std::move(place.status);
+    }
     if (!status.ok()) refusals.push_back(status.message());
   }
 }

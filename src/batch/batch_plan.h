@@ -17,6 +17,7 @@
 #include "batch/batch_lines.h"
 #include "batch/batch_row.h"
 #include "entries/item_id_rule.h"
+#include "entries/placement.h"
 #include "model/field_updates.h"
 #include "model/form_values.h"
 #include "model/item_id_sequence.h"
@@ -46,6 +47,10 @@ struct BatchPlan {
   bool entryBytesCounted = false;
   std::uint64_t clientBytes = 0;
   std::uint64_t serverBytes = 0;
+  // Where the write pass puts each file's entries (BatchChecks::place); at the end when
+  // no check placed them.
+  Placement clientPlace;
+  Placement serverPlace;
 };
 
 // Progress of long work: `done` of `total` rounds of the current stage.

@@ -14,6 +14,12 @@
 namespace itemsmith {
 namespace {
 
+// Entries that go in exactly as built: at the end, with the built line ends.
+bool IsPlainAppend(const Placement& place) {
+  return !place.inside && place.prefix.empty() && place.lineEnd == LineEnd::kCrLf &&
+         place.indentDelta == 0 && !place.atLineStart;
+}
+
 // Hands out the entries of every round in chunks of whole entries, each built straight
 // into the chunk.
 ChunkSource EntryChunks(const BatchPlan& plan, TargetFile file, const BatchProgress& progress) {
@@ -27,9 +33,11 @@ ChunkSource EntryChunks(const BatchPlan& plan, TargetFile file, const BatchProgr
   cursor->jobs = BuildJobs(plan.form);  // the job boxes are the same in every round
   const BatchStage stage =
       file == TargetFile::kClient ? BatchStage::kWritingClient : BatchStage::kWritingServer;
-  return [&plan, file, progress, stage, cursor](std::string& chunk, Status&) {
+  const Placement& place = file == TargetFile::kClient ? plan.clientPlace : plan.serverPlace;
+  return [&plan, &place, file, progress, stage, cursor](std::string& chunk, Status&) {
     const size_t total = plan.rows.size();
     if (cursor->next >= total) return false;
+    const bool first = cursor->next == 0;
     chunk.reserve(kBatchChunkBytes + 4096);
     while (cursor->next < total && chunk.size() < kBatchChunkBytes) {
       ApplyRound(plan, cursor->next++, cursor->round);
@@ -39,15 +47,17 @@ ChunkSource EntryChunks(const BatchPlan& plan, TargetFile file, const BatchProgr
         AppendServerEntry(cursor->round, cursor->jobs, chunk);
       }
     }
+    if (!IsPlainAppend(place)) chunk = PlacedText(place, chunk, first, cursor->next >= total);
     if (progress) progress(stage, cursor->next, total);
     return true;
   };
 }
 
-// What the write pass will append to each file: from the check pass when it counted,
-// else from building every pair once more.
+// What the write pass will put in each file, from the check pass when it counted and
+// the entries go in as built, else from building every pair once more.
 void CountEntryBytes(const BatchPlan& plan, std::uint64_t& client, std::uint64_t& server) {
-  if (plan.entryBytesCounted) {
+  if (plan.entryBytesCounted && IsPlainAppend(plan.clientPlace) &&
+      IsPlainAppend(plan.serverPlace)) {
     client = plan.clientBytes;
     server = plan.serverBytes;
     return;
@@ -56,15 +66,27 @@ void CountEntryBytes(const BatchPlan& plan, std::uint64_t& client, std::uint64_t
   FormValues round = plan.form;
   const JobTexts jobs = BuildJobs(plan.form);
   std::string text;
-  for (size_t row = 0; row < plan.rows.size(); ++row) {
+  const size_t rows = plan.rows.size();
+  for (size_t row = 0; row < rows; ++row) {
     ApplyRound(plan, row, round);
     text.clear();
     AppendClientEntry(round, jobs, text);
-    client += text.size();
+    client += PlacedText(plan.clientPlace, text, row == 0, row + 1 == rows).size();
     text.clear();
     AppendServerEntry(round, jobs, text);
-    server += text.size();
+    server += PlacedText(plan.serverPlace, text, row == 0, row + 1 == rows).size();
   }
+}
+
+// The journal's plan of the batch's write to `path`.
+PlannedAppend Planned(const CodePageText& path, std::uint64_t bytes, const Placement& place) {
+  return {path, bytes, place.inside, place.offset, place.trailer};
+}
+
+Result<AppendRecord> WriteChunks(const LockedTarget& target, const Placement& place,
+                                 const ChunkSource& source, std::stop_token cancel) {
+  if (!place.inside) return AppendChunks(target, source, cancel);
+  return InsertChunks(target, place.offset, place.trailer, source, cancel);
 }
 
 Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& progress,
@@ -86,8 +108,9 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
   std::uint64_t serverBytes = 0;
   CountEntryBytes(plan, clientBytes, serverBytes);
   // A file that cannot be looked at is left out; its append then fails and writes nothing.
-  const std::vector<JournalFile> files = JournalFor(
-      {{plan.form.clientFilePath, clientBytes}, {plan.form.serverFilePath, serverBytes}});
+  const std::vector<JournalFile> files =
+      JournalFor({Planned(plan.form.clientFilePath, clientBytes, plan.clientPlace),
+                  Planned(plan.form.serverFilePath, serverBytes, plan.serverPlace)});
   if (Status journal = WriteAppendJournal(journalFolder, files); !journal.ok()) return journal;
   PassWriteStep(WriteStep::kJournalWritten);
   Result<BatchSummary> written = AppendBoth(plan, progress, cancel, log, locks);
@@ -123,12 +146,12 @@ Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& prog
   const LockedTarget& serverFile = *held->Find(serverPath);
   // Both paths still name what the check pass read, or neither file is written.
   if (Status named = held->StillNamed(); !named.ok()) return named;
-  Result<AppendRecord> client =
-      AppendChunks(clientFile, EntryChunks(plan, TargetFile::kClient, progress), cancel);
+  Result<AppendRecord> client = WriteChunks(
+      clientFile, plan.clientPlace, EntryChunks(plan, TargetFile::kClient, progress), cancel);
   if (!client.ok()) return client.status;
   PassWriteStep(WriteStep::kFirstFileDone);
-  Result<AppendRecord> server =
-      AppendChunks(serverFile, EntryChunks(plan, TargetFile::kServer, progress), cancel);
+  Result<AppendRecord> server = WriteChunks(
+      serverFile, plan.serverPlace, EntryChunks(plan, TargetFile::kServer, progress), cancel);
   if (!server.ok()) return WithFirstCutBack(server.status, client.value);
   PassWriteStep(WriteStep::kSecondFileDone);
 
@@ -141,6 +164,11 @@ Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& prog
   summary.clientBytes = client.value.end - client.value.start;
   summary.serverBytes = server.value.end - server.value.start;
   summary.notices = BatchNotices(plan);
+  for (const Placement* place : {&plan.clientPlace, &plan.serverPlace}) {
+    if (place->notice.empty()) continue;
+    if (!summary.notices.empty()) summary.notices += '\n';
+    summary.notices += place->notice;
+  }
   if (log != nullptr) log->Record({client.value, server.value, true});
   return summary;
 }

@@ -98,13 +98,26 @@ BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
   BatchChecks checks;
   checks.targetFile = [&shared, countNoticesAsShown](std::string_view path,
                                                      TargetFile file) -> Result<CodePageText> {
-    if (file == TargetFile::kClient) {
-      if (Status s = CheckClientFileTail(path); !s) return s;
+    // The shapes are remembered for the placing below and the next look.
+    if (file == TargetFile::kClient) return Result<CodePageText>(shared.shapes.Client(path).status);
+    const Result<ServerFileShape> shape = shared.shapes.Server(path);
+    if (!shape.ok()) return shape.status;
+    HeaderNoticeMemory forThisLook;
+    HeaderNoticeMemory& notices = countNoticesAsShown ? shared.headerNotices : forThisLook;
+    if (shape.value.kind != ServerFileKind::kNoHeader || !notices.FirstTime(path)) {
       return CodePageText();
     }
-    if (countNoticesAsShown) return CheckServerFileTail(path, shared.headerNotices);
-    HeaderNoticeMemory forThisLook;
-    return CheckServerFileTail(path, forThisLook);
+    return NoHeaderNotice(path);
+  };
+  checks.place = [&shared](std::string_view path, TargetFile file) -> Result<Placement> {
+    if (file == TargetFile::kClient) {
+      Result<ClientTableShape> shape = shared.shapes.Client(path);
+      if (!shape.ok()) return shape.status;
+      return ClientPlacement(shape.value);
+    }
+    Result<ServerFileShape> shape = shared.shapes.Server(path);
+    if (!shape.ok()) return shape.status;
+    return ServerPlacement(shape.value, path);
   };
   checks.findTaken = [&shared](std::string_view clientPath, std::string_view serverPath,
                                const BatchItemIds& ids) {

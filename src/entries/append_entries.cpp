@@ -6,8 +6,12 @@
 namespace itemsmith {
 
 BuiltEntries BuildEntries(const FormValues& values) {
-  return {values.clientFilePath, BuildClientEntry(values), values.serverFilePath,
-          BuildServerEntry(values)};
+  BuiltEntries built;
+  built.clientPath = values.clientFilePath;
+  built.clientEntry = BuildClientEntry(values);
+  built.serverPath = values.serverFilePath;
+  built.serverEntry = BuildServerEntry(values);
+  return built;
 }
 
 }  // namespace itemsmith

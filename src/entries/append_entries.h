@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "entries/placement.h"
 #include "model/form_values.h"
 #include "platform/text_types.h"
 
@@ -17,7 +18,14 @@ struct BuiltEntries {
   CodePageText clientEntry;
   CodePageText serverPath;
   CodePageText serverEntry;
+  // Where each goes: appended (as built) unless the checks before the write placed it
+  // inside its file, in which case its text is already in the file's own shape.
+  Placement clientPlace;
+  Placement serverPlace;
 };
+
+// The journal's record of the pair's write.
+struct PlannedAppend;
 
 BuiltEntries BuildEntries(const FormValues& values);
 

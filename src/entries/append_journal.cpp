@@ -24,9 +24,12 @@ namespace fs = std::filesystem;
 // Version 1 (no identities) is what the old place next to the configuration holds.
 constexpr std::string_view kFirstLineV1 = "itemsmith batch journal 1\n";
 constexpr std::string_view kFirstLine = "itemsmith batch journal 2\n";
+constexpr std::string_view kFirstLineV3 = "itemsmith batch journal 3\n";
+constexpr std::string_view kInsideMark = "inside ";
 constexpr std::string_view kLastLine = "end\n";
 constexpr size_t kHashDigits = 16;
 static_assert(kFirstLineV1.size() == kFirstLine.size());
+static_assert(kFirstLineV3.size() == kFirstLine.size());
 
 bool TakeNumber(std::string_view& text, std::uint64_t& value) {
   const std::optional<std::uint64_t> taken = TakeDecimal(text);
@@ -107,7 +110,8 @@ std::vector<JournalFile> JournalFor(const std::vector<PlannedAppend>& appends) {
     }
     files.push_back({*canonical, static_cast<std::uint64_t>(info.st_size), append.byteCount, true,
                      static_cast<std::uint64_t>(info.st_dev),
-                     static_cast<std::uint64_t>(info.st_ino)});
+                     static_cast<std::uint64_t>(info.st_ino), append.inside, append.insertAt,
+                     append.trailer});
   }
   return files;
 }
@@ -145,8 +149,30 @@ bool IsAppendJournalName(std::string_view fileName) {
          fileName.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
+namespace {
+
+// "inside <offset> <length>\n<trailer>\n" before an insertion's file line.
+void TakeInsideBlock(std::string_view& text, JournalFile& file, bool& ok) {
+  ok = true;
+  if (text.substr(0, kInsideMark.size()) != kInsideMark) return;
+  text.remove_prefix(kInsideMark.size());
+  std::uint64_t length = 0;
+  ok = TakeField(text, file.insertAt) && TakeNumber(text, length) && text.substr(0, 1) == "\n";
+  if (!ok) return;
+  text.remove_prefix(1);
+  ok = length < text.size() && text[length] == '\n';
+  if (!ok) return;
+  file.inside = true;
+  file.trailer = std::string(text.substr(0, length));
+  text.remove_prefix(length + 1);
+}
+
+}  // namespace
+
 Result<std::string> JournalText(const Journal& journal) {
-  std::string text(kFirstLine);
+  bool inside = false;
+  for (const JournalFile& file : journal.files) inside = inside || file.inside;
+  std::string text(inside ? kFirstLineV3 : kFirstLine);
   text += "pid " + std::to_string(journal.pid) + "\n";
   for (const JournalFile& file : journal.files) {
     if (file.path.empty() || file.path.find_first_of("\r\n") != std::string::npos) {
@@ -156,6 +182,10 @@ Result<std::string> JournalText(const Journal& journal) {
     if (!file.identified) {
       return Status::Fail(ToolError::kInvalidInput,
                           file.path + Utf8ToCodePage(": 没有设备号和 i 节点号，无法记入批量日志"));
+    }
+    if (file.inside) {
+      text += std::string(kInsideMark) + std::to_string(file.insertAt) + " " +
+              std::to_string(file.trailer.size()) + "\n" + file.trailer + "\n";
     }
     text += std::to_string(file.device) + " " + std::to_string(file.inode) + " " +
             std::to_string(file.sizeBefore) + " " + std::to_string(file.byteCount) + " " +
@@ -168,7 +198,8 @@ Result<std::string> JournalText(const Journal& journal) {
 Result<Journal> ParseJournal(std::string_view text) {
   const Status broken =
       Status::Fail(ToolError::kInvalidInput, Utf8ToCodePage("批量日志不完整或格式不对"));
-  const bool identified = text.substr(0, kFirstLine.size()) == kFirstLine;
+  const bool insideAllowed = text.substr(0, kFirstLineV3.size()) == kFirstLineV3;
+  const bool identified = insideAllowed || text.substr(0, kFirstLine.size()) == kFirstLine;
   if (!identified && text.substr(0, kFirstLineV1.size()) != kFirstLineV1) return broken;
   text.remove_prefix(kFirstLine.size());  // both first lines are of one length
   Journal journal;
@@ -179,9 +210,14 @@ Result<Journal> ParseJournal(std::string_view text) {
   text.remove_prefix(1);
   journal.pid = static_cast<long>(pid);
   while (text != kLastLine) {
+    JournalFile file;
+    if (insideAllowed) {
+      bool ok = true;
+      TakeInsideBlock(text, file, ok);
+      if (!ok) return broken;
+    }
     const size_t lineEnd = text.find('\n');
     if (lineEnd == std::string_view::npos) return broken;
-    JournalFile file;
     if (!ParseFileLine(text.substr(0, lineEnd), identified, file)) return broken;
     text.remove_prefix(lineEnd + 1);
     journal.files.push_back(std::move(file));

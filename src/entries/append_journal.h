@@ -41,12 +41,21 @@ struct JournalFile {
   bool identified = false;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  // An insertion rather than an append: the file is cut at `insertAt`, `byteCount`
+  // bytes go in there, and `trailer` (the bytes it held from `insertAt` to its end
+  // before) follows them. Recovery puts the trailer back at `insertAt`.
+  bool inside = false;
+  std::uint64_t insertAt = 0;
+  std::string trailer{};
 };
 
 // An append about to be made: at most `byteCount` bytes to the file at `path`.
 struct PlannedAppend {
   CodePageText path;
   std::uint64_t byteCount = 0;
+  bool inside = false;  // an insertion at `insertAt` before `trailer` (see JournalFile)
+  std::uint64_t insertAt = 0;
+  std::string trailer{};
 };
 
 // The journal's record of `appends`: each file's canonical path (resolved once, here,
@@ -76,7 +85,9 @@ struct Journal {
 
 // The journal's text and back; a text that is not a whole journal fails to parse. A
 // path holding a line break, or a file without its identity, cannot be recorded and is
-// refused. The text of the old place (version 1, no identities) still parses.
+// refused. The text of the old place (version 1, no identities) still parses. A journal
+// with an insertion is version 3: an "inside <offset> <length>" line, the trailer's
+// bytes and a line break come before that file's line.
 Result<std::string> JournalText(const Journal& journal);
 Result<Journal> ParseJournal(std::string_view text);
 

@@ -29,8 +29,8 @@ EntryWriter::~EntryWriter() {
   if (worker_.joinable()) worker_.join();
 }
 
-bool EntryWriter::Submit(BuiltEntries entries, std::function<bool(const BuiltEntries&)> check) {
-  return Enqueue([this, entries = std::move(entries), check = std::move(check)] {
+bool EntryWriter::Submit(BuiltEntries entries, std::function<bool(BuiltEntries&)> check) {
+  return Enqueue([this, entries = std::move(entries), check = std::move(check)]() mutable {
     ReportingFailures(notices_, [&] {
       // Locked before the checks and held to the last byte: another copy of the tool
       // writing the same files waits, and what it wrote meanwhile is checked against.
@@ -103,10 +103,7 @@ void EntryWriter::Write(const BuiltEntries& entries, const TargetLocks& locks) {
       append();
       return;
     }
-    const Status journal = AppendWithJournal(journalFolder_,
-                                             {{entries.clientPath, entries.clientEntry.size()},
-                                              {entries.serverPath, entries.serverEntry.size()}},
-                                             append);
+    const Status journal = AppendWithJournal(journalFolder_, PlannedPair(entries), append);
     // Left behind, the journal would take this press back at the next start.
     if (!journal.ok()) notices_.PostNotice(journal.message());
   });

@@ -42,8 +42,9 @@ class EntryWriter {
   // in turn right before the append, answers true; so a check sees every earlier
   // submission's write. Both files are locked from before the check to after the
   // append (TargetLocks; a lock held by another program is waited for, with a notice).
-  // The check reports its own refusal. False (nothing queued) when full.
-  bool Submit(BuiltEntries entries, std::function<bool(const BuiltEntries&)> check);
+  // The check reports its own refusal, and may place the entries inside their files
+  // (BuiltEntries::clientPlace, serverPlace). False (nothing queued) when full.
+  bool Submit(BuiltEntries entries, std::function<bool(BuiltEntries&)> check);
   // Queues a job that runs on the writer thread in turn; false when the queue is full.
   // The job must not throw.
   bool SubmitJob(std::function<void()> job);

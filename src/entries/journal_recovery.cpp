@@ -14,6 +14,7 @@
 
 #include "entries/append_journal.h"
 #include "entries/not_written.h"
+#include "entries/tracked_append.h"
 #include "fileutil/file_helpers.h"
 #include "fileutil/target_locks.h"
 #include "platform/code_page.h"
@@ -42,6 +43,28 @@ struct FoundFile {
   CodePageText line;  // what happened, as one line of the notice
 };
 
+// Whether the open file holds `bytes` at `offset`.
+bool HoldsAt(int fd, std::uint64_t offset, std::string_view bytes) {
+  std::string read;
+  return !ReadAt(fd, offset, bytes.size(), read) && read == bytes;
+}
+
+// An insertion's file: its old bytes whole (the trailer at the insertion point, its old
+// size), the new ones whole (its new size, the trailer at the end), or anything between
+// the two that the cut and the appends leave (from the insertion point on).
+FileState InsideState(int fd, const JournalFile& file, std::uint64_t size) {
+  const std::uint64_t after = file.sizeBefore + file.byteCount;
+  if (size == file.sizeBefore && HoldsAt(fd, file.insertAt, file.trailer)) {
+    return FileState::kUntouched;
+  }
+  if (size == after && size >= file.trailer.size() &&
+      HoldsAt(fd, size - file.trailer.size(), file.trailer)) {
+    return FileState::kWhole;
+  }
+  if (size >= file.insertAt && size < after) return FileState::kPartial;
+  return FileState::kOutside;
+}
+
 FoundFile LookAt(const JournalFile& file) {
   FoundFile found;
   found.file = &file;
@@ -68,7 +91,9 @@ FoundFile LookAt(const JournalFile& file) {
     return found;
   }
   found.size = static_cast<std::uint64_t>(info.st_size);
-  if (found.size == file.sizeBefore + file.byteCount) {
+  if (file.inside) {
+    found.state = InsideState(found.fd.get(), file, found.size);
+  } else if (found.size == file.sizeBefore + file.byteCount) {
     found.state = FileState::kWhole;  // an append of 0 bytes is whole, never untouched
   } else if (found.size == file.sizeBefore) {
     found.state = FileState::kUntouched;
@@ -95,6 +120,14 @@ CodePageText Sizes(const FoundFile& found) {
 CodePageText CutBack(const FoundFile& found) {
   const JournalFile& file = *found.file;
   const CodePageText where = file.path + ": ";
+  if (file.inside) {
+    if (const std::error_code error = RestoreTrailer(found.fd.get(), file.insertAt, file.trailer)) {
+      return where + Utf8ToCodePage("恢复插入位置之后的内容失败：") + ErrorText(error.value());
+    }
+    return where + Utf8ToCodePage("已去掉中断的插入（第 ") + std::to_string(file.insertAt) +
+           Utf8ToCodePage(" 字节处），恢复为写入前的 ") + std::to_string(file.sizeBefore) +
+           Utf8ToCodePage(" 字节");
+  }
   if (const std::error_code error =
           TruncateFile(found.fd.get(), static_cast<off_t>(file.sizeBefore))) {
     return where + Utf8ToCodePage("截断失败，未改动：") + ErrorText(error.value());

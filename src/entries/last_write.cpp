@@ -37,7 +37,8 @@ std::vector<JournalFile> UndoJournal(const LastWrite& write) {
   for (const std::optional<AppendRecord>* record : {&write.client, &write.server}) {
     if (!*record) continue;
     const AppendRecord& append = **record;
-    std::vector<JournalFile> found = JournalFor({{append.path, append.end - append.start}});
+    std::vector<JournalFile> found = JournalFor(
+        {{append.path, append.end - append.start, append.inside, append.insertAt, append.trailer}});
     if (found.size() != 1 || found[0].device != append.device || found[0].inode != append.inode) {
       continue;
     }
@@ -60,6 +61,24 @@ Status CutBothBack(const LastWrite& write) {
 }
 
 }  // namespace
+
+Result<AppendRecord> WritePlaced(const LockedTarget& target, const Placement& place,
+                                 const std::string& text) {
+  if (!place.inside) return AppendChunks(target, OneChunk(text));
+  return InsertChunks(target, place.offset, place.trailer, OneChunk(text));
+}
+
+std::vector<PlannedAppend> PlannedPair(const BuiltEntries& entries) {
+  std::vector<PlannedAppend> planned;
+  const std::pair<const CodePageText*, const Placement*> sides[] = {
+      {&entries.clientPath, &entries.clientPlace}, {&entries.serverPath, &entries.serverPlace}};
+  for (const auto& [path, place] : sides) {
+    const std::string& text =
+        path == &entries.clientPath ? entries.clientEntry : entries.serverEntry;
+    planned.push_back({*path, text.size(), place->inside, place->offset, place->trailer});
+  }
+  return planned;
+}
 
 void LastWriteLog::Record(LastWrite write) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -126,7 +145,7 @@ void AppendLockedPair(const BuiltEntries& entries, const TargetLocks& locks, Not
   }
   LastWrite write;
   if (client.fd.valid()) {
-    Result<AppendRecord> written = AppendChunks(client, OneChunk(entries.clientEntry));
+    Result<AppendRecord> written = WritePlaced(client, entries.clientPlace, entries.clientEntry);
     if (!written.ok()) {
       notices.PostNotice(written.status.message() + Utf8ToCodePage("；") +
                          NotWrittenText(NotWritten::kBothFiles));
@@ -135,7 +154,7 @@ void AppendLockedPair(const BuiltEntries& entries, const TargetLocks& locks, Not
     write.client = std::move(written.value);
     PassWriteStep(WriteStep::kFirstFileDone);
   }
-  Result<AppendRecord> written = AppendChunks(server, OneChunk(entries.serverEntry));
+  Result<AppendRecord> written = WritePlaced(server, entries.serverPlace, entries.serverEntry);
   if (!written.ok()) {
     notices.PostNotice(write.client ? WithFirstCutBack(written.status, *write.client).message()
                                     : written.status.message());
@@ -145,6 +164,9 @@ void AppendLockedPair(const BuiltEntries& entries, const TargetLocks& locks, Not
   PassWriteStep(WriteStep::kSecondFileDone);
   // The server file grew alone: say why the client file did not.
   if (!client.fd.valid()) notices.PostNotice(client.failure.message());
+  for (const Placement* place : {&entries.clientPlace, &entries.serverPlace}) {
+    if (!place->notice.empty()) notices.PostNotice(place->notice);
+  }
   if (log != nullptr) log->Record(std::move(write));
 }
 

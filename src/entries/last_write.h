@@ -8,8 +8,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "entries/append_entries.h"
+#include "entries/append_journal.h"
 #include "entries/tracked_append.h"
 #include "model/form_values.h"
 #include "model/notice_sink.h"
@@ -48,6 +50,13 @@ class LastWriteLog {
   std::mutex mutex_;
   std::optional<LastWrite> last_;
 };
+
+// Writes `text` to `target` as `place` says: appended, or inserted before its trailer.
+Result<AppendRecord> WritePlaced(const LockedTarget& target, const Placement& place,
+                                 const std::string& text);
+
+// The journal's plan for the pair's write: each file, its byte count and placement.
+std::vector<PlannedAppend> PlannedPair(const BuiltEntries& entries);
 
 // After the second file of a pair failed: cuts the first file's append `first` back and
 // says so after `failure`'s message.

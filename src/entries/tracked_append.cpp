@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <utility>
 
+#include "entries/own_writes.h"
 #include "fileutil/file_helpers.h"
+#include "fileutil/write_steps.h"
 #include "platform/code_page.h"
 #include "platform/posix_file.h"
 
@@ -125,6 +127,20 @@ Status CutBack(int fd, const Status& failure, const WrittenRange& range) {
   return Status(failure.code(), std::move(message));
 }
 
+std::int64_t ModifiedNs(const struct stat& info) {
+  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// Tells those who remember the file's state that this write of ours made its new one.
+void NoteWrite(int fd, const struct stat& before, std::uint64_t offset, std::uint64_t inserted) {
+  struct stat after;
+  if (::fstat(fd, &after) != 0) return;
+  NoteOwnWrite({static_cast<std::uint64_t>(before.st_dev),
+                static_cast<std::uint64_t>(before.st_ino),
+                static_cast<std::uint64_t>(before.st_size), ModifiedNs(before), offset, inserted,
+                static_cast<std::uint64_t>(after.st_size), ModifiedNs(after)});
+}
+
 }  // namespace
 
 std::uint64_t ContentHash(std::string_view bytes, std::uint64_t hash) {
@@ -157,6 +173,10 @@ Result<AppendRecord> AppendChunks(const LockedTarget& target, const ChunkSource&
 
   const Status failure = AppendAll(file.get(), path, source, cancel, range, record, keepBytes);
   if (!failure.ok()) return CutBack(file.get(), failure, range);
+  if (range.start == info.st_size) {
+    NoteWrite(file.get(), info, static_cast<std::uint64_t>(range.start),
+              static_cast<std::uint64_t>(range.end - range.start));
+  }
   if (const std::error_code error = file.Close()) {
     return SystemFailure(error.value(), path, "关闭失败：");
   }
@@ -173,6 +193,78 @@ Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& sour
   Result<TargetLocks> locks = TargetLocks::Take({CodePageText(path)});
   if (!locks.ok()) return locks.status;
   return AppendChunks(locks.value.at(0), source, cancel);
+}
+
+std::error_code RestoreTrailer(int fd, std::uint64_t insertAt, std::string_view trailer) {
+  if (std::error_code error = TruncateFile(fd, static_cast<off_t>(insertAt))) return error;
+  if (::lseek(fd, static_cast<off_t>(insertAt), SEEK_SET) < 0)
+    return {errno, std::generic_category()};
+  return WriteAll(fd, trailer);
+}
+
+namespace {
+
+// The insertion's failure, after putting the file back as it was.
+Status PutBack(int fd, const Status& failure, std::uint64_t offset, std::string_view trailer) {
+  CodePageText message = failure.message();
+  if (RestoreTrailer(fd, offset, trailer)) {
+    message += Utf8ToCodePage("；文件未能恢复原样，请检查插入位置之后的内容");
+  } else {
+    message += Utf8ToCodePage("；文件保持原样");
+  }
+  return Status(failure.code(), std::move(message));
+}
+
+}  // namespace
+
+Result<AppendRecord> InsertChunks(const LockedTarget& target, std::uint64_t offset,
+                                  std::string_view trailer, const ChunkSource& source,
+                                  std::stop_token cancel) {
+  if (!target.fd.valid()) return target.failure;
+  if (Status named = target.StillNamed(); !named.ok()) return named;
+  const std::string_view path = target.path;
+  UniqueFd file(::fcntl(target.fd.get(), F_DUPFD_CLOEXEC, 0));
+  if (!file.valid()) return SystemFailure(errno, path, "无法打开：");
+  struct stat info;
+  if (::fstat(file.get(), &info) != 0) return SystemFailure(errno, path, "无法读取文件信息：");
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size < offset || size - offset != trailer.size() || !SameBytes(file.get(), offset, trailer)) {
+    return Status::Fail(
+        ToolError::kChangedSince,
+        CodePageText(path) + Utf8ToCodePage(": 文件在检查之后被改动了，未写入：请重新插入"));
+  }
+  AppendRecord record;
+  record.path = CodePageText(path);
+  record.device = static_cast<std::uint64_t>(info.st_dev);
+  record.inode = static_cast<std::uint64_t>(info.st_ino);
+  record.hash = kContentHashStart;
+  record.inside = true;
+  record.insertAt = offset;
+  record.trailer = std::string(trailer);
+  if (const std::error_code error = TruncateFile(file.get(), static_cast<off_t>(offset))) {
+    return SystemFailure(error.value(), path, "截断失败，未写入：");
+  }
+  PassWriteStep(WriteStep::kTrailerCut);
+  WrittenRange range{static_cast<off_t>(offset), static_cast<off_t>(offset)};
+  bool keepBytes = true;
+  Status failure = AppendAll(file.get(), path, source, cancel, range, record, keepBytes);
+  if (failure.ok()) {
+    PassWriteStep(WriteStep::kEntriesInserted);
+    if (const std::error_code error = WriteAll(file.get(), trailer)) {
+      failure = SystemFailure(error.value(), path, "写入失败：");
+    }
+  }
+  if (!failure.ok()) return PutBack(file.get(), failure, offset, trailer);
+  const std::uint64_t inserted = static_cast<std::uint64_t>(range.end) - offset;
+  NoteWrite(file.get(), info, offset, inserted);
+  if (const std::error_code error = file.Close()) {
+    return SystemFailure(error.value(), path, "关闭失败：");
+  }
+  record.start = size;
+  record.end = size + inserted;
+  record.bytesKept = keepBytes && record.bytes.size() == inserted;
+  if (!record.bytesKept) std::string().swap(record.bytes);
+  return record;
 }
 
 ChunkSource OneChunk(std::string bytes) {
@@ -205,10 +297,15 @@ Status OpenOurTail(const AppendRecord& record, UniqueFd& file) {
   if (static_cast<std::uint64_t>(info.st_size) != record.end) {
     return refuse("写入之后文件大小已改变（可能有其他程序追加或改动），未撤销");
   }
-  const bool same = record.bytesKept
-                        ? SameBytes(fd, record.start, record.bytes)
-                        : HashRange(fd, record.start, record.end, hash) && hash == record.hash;
-  if (!same) return refuse("文件末尾已不是上次写入的内容，未撤销");
+  // An insertion's bytes lie at `insertAt`, with the trailer after them to the end.
+  const std::uint64_t from = record.inside ? record.insertAt : record.start;
+  const std::uint64_t to = from + (record.end - record.start);
+  const bool same = record.bytesKept ? SameBytes(fd, from, record.bytes)
+                                     : HashRange(fd, from, to, hash) && hash == record.hash;
+  if (!same || (record.inside && !SameBytes(fd, to, record.trailer))) {
+    return refuse(record.inside ? "插入的内容或它后面的内容已改变，未撤销"
+                                : "文件末尾已不是上次写入的内容，未撤销");
+  }
   return Status::Ok();
 }
 
@@ -223,9 +320,10 @@ Status CutBackAppend(const AppendRecord& record) {
   UniqueFd file;
   Status status = OpenOurTail(record, file);
   if (!status.ok()) return status;
-  if (const std::error_code error = TruncateFile(file.get(), static_cast<off_t>(record.start))) {
-    return SystemFailure(error.value(), record.path, "截断失败，未撤销：");
-  }
+  const std::error_code error = record.inside
+                                    ? RestoreTrailer(file.get(), record.insertAt, record.trailer)
+                                    : TruncateFile(file.get(), static_cast<off_t>(record.start));
+  if (error) return SystemFailure(error.value(), record.path, "截断失败，未撤销：");
   return status;
 }
 

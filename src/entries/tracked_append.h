@@ -31,6 +31,11 @@ struct AppendRecord {
   std::uint64_t hash = 0;   // ContentHash of the bytes [start, end)
   bool bytesKept = false;   // `bytes` holds [start, end) (end - start <= kKeptAppendBytes)
   std::string bytes;
+  // An insertion (InsertChunks): the written bytes lie at [insertAt, insertAt + end -
+  // start), `hash` and `bytes` are theirs, and `trailer` follows them to the file's end.
+  bool inside = false;
+  std::uint64_t insertAt = 0;
+  std::string trailer{};
 };
 
 // 64-bit FNV-1a, continued from `hash` over `bytes`.
@@ -56,13 +61,29 @@ Result<AppendRecord> AppendChunks(const LockedTarget& target, const ChunkSource&
 Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& source,
                                   std::stop_token cancel = {});
 
+// Inserts the chunks of `source` into the locked regular file `target` at `offset`, in
+// place (the file keeps its identity, owner and mode): the file is cut at `offset`, the
+// chunks are appended and then `trailer`, the bytes that were cut off. Refused, nothing
+// written, unless the file still holds exactly `trailer` from `offset` to its end. On
+// any failure the file is put back as it was (cut at `offset`, `trailer` written back).
+// The cost is that of the chunks and the trailer, whatever the file's size.
+Result<AppendRecord> InsertChunks(const LockedTarget& target, std::uint64_t offset,
+                                  std::string_view trailer, const ChunkSource& source,
+                                  std::stop_token cancel = {});
+
+// Puts an inserted file back to its bytes before the insertion: cut at `insertAt`,
+// `trailer` written back. Answers why not.
+std::error_code RestoreTrailer(int fd, std::uint64_t insertAt, std::string_view trailer);
+
 // A source of exactly one chunk: `bytes`.
 ChunkSource OneChunk(std::string bytes);
 
 // Cuts the file of `record` back to `record.start`, but only while it is the same file,
 // its size is still `record.end` and its last `end - start` bytes are still the ones
 // written: equal to `record.bytes` when kept, else hashing to `record.hash`. Otherwise
-// refuses and says why; the file is then left alone.
+// refuses and says why; the file is then left alone. An insertion is taken back the
+// same way: its bytes must still lie at `insertAt` with `trailer` after them to the
+// end; then the file is cut at `insertAt` and `trailer` written back.
 Status CutBackAppend(const AppendRecord& record);
 
 // The same checks without cutting: ok when CutBackAppend would cut.

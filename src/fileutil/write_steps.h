@@ -13,6 +13,8 @@ enum class WriteStep {
   kFirstFileDone,    // the first file is appended to or cut back
   kSecondFileDone,   // the second file too
   kJournalRemoving,  // the work is over; the journal is removed next
+  kTrailerCut,       // an insertion cut its file at the insertion point
+  kEntriesInserted,  // an insertion wrote its entries; the trailer goes after them next
 };
 
 using WriteStepObserver = void (*)(WriteStep step);

@@ -7,7 +7,7 @@
 #include "entries/reporting_failures.h"
 
 namespace itemsmith {
-bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, const BuiltEntries& entries,
+bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, BuiltEntries& entries,
                        NoticeSink& notices) {
   return ReportingFailures(notices, [&] {
     PairCheck check = CheckPairForTargets(checks, values, entries.clientEntry, entries.serverEntry);
@@ -17,8 +17,13 @@ bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, const Bui
       notices.PostNotice(check.refusal.message());
       return false;
     }
-    // The identifier index reads the appended bytes at its next look: the files only
-    // grew, so only the new bytes are read then.
+    // Where the entries go was found by the checks above and is remembered: placing
+    // them reads no more than the trailers. The identifier index learns of the write at
+    // its next look (entries/own_writes.h), reading only what went in.
+    if (Status placed = PlaceBuiltEntries(checks.shapes, entries); !placed.ok()) {
+      notices.PostNotice(placed.message());
+      return false;
+    }
     return true;
   });
 }
@@ -33,7 +38,7 @@ FieldUpdates PressInsert(const FormValues& values, EntryWriter& writer, TargetCh
       return false;
     }
     return writer.Submit(BuildEntries(press.values),
-                         [&checks, &notices, checked = press.values](const BuiltEntries& entries) {
+                         [&checks, &notices, checked = press.values](BuiltEntries& entries) {
                            return CheckBeforeAppend(checks, checked, entries, notices);
                          });
   });

@@ -15,9 +15,11 @@ namespace itemsmith {
 
 // Checks `entries` (built from `values`) against the target files and the consumers'
 // rules. The checks' notices and a refusal go to `notices`, one notice each, the
-// refusal last. True when the entries may be appended; a refusal means neither file
-// may be written. Blocks on the files; never throws.
-bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, const BuiltEntries& entries,
+// refusal last. True when the entries may be written, then placed in their files'
+// shapes (PlaceBuiltEntries: inside a closed item table, before a footer, in the
+// files' line ends); a refusal means neither file may be written. Blocks on the
+// files; never throws.
+bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, BuiltEntries& entries,
                        NoticeSink& notices);
 
 // The insert button, on the values the form held when it was pressed: steps the

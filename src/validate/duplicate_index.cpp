@@ -1,5 +1,6 @@
 #include "validate/duplicate_index.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -8,6 +9,7 @@
 #include "entries/item_format.h"
 #include "entries/item_id_rule.h"
 #include "entries/not_written.h"
+#include "entries/own_writes.h"
 #include "platform/code_page.h"
 #include "platform/decimal.h"
 
@@ -167,6 +169,50 @@ Status DuplicateIndex::ReadAll(const ReadOnlyFile& file, Kind kind, FileState& s
   return ReadFrom(file, 0, kind, state);
 }
 
+bool DuplicateIndex::ReadAfterInsertion(const ReadOnlyFile& file, const OwnWrite& write, Kind kind,
+                                        FileState& state) {
+  // The line breaks the old file held after the insertion point now follow the
+  // inserted bytes: the insertion point's line is the one after those before it.
+  const std::uint64_t moved = write.sizeBefore - write.offset;
+  std::string trailer;
+  if (!file.ReadAt(write.offset + write.inserted, moved, trailer).ok()) return false;
+  const auto breaksAfter =
+      static_cast<std::uint64_t>(std::count(trailer.begin(), trailer.end(), '\n'));
+  if (breaksAfter > state.completeLines) return false;
+  const std::uint64_t line = state.completeLines - breaksAfter + 1;
+  // Where that line starts: within a line head of the point, or the whole file is read.
+  const std::uint64_t back = std::min<std::uint64_t>(write.offset, kLineHead);
+  std::string head;
+  if (!file.ReadAt(write.offset - back, back, head).ok()) return false;
+  const size_t lastBreak = head.rfind('\n');
+  if (lastBreak == std::string::npos && back < write.offset) return false;
+  const size_t headStart = lastBreak == std::string::npos ? 0 : lastBreak + 1;
+  const std::uint64_t lineStart = write.offset - back + headStart;
+  // What the old bytes from that line on held is forgotten where it was first seen
+  // there; reading them again costs the trailer, not the whole index.
+  FileState old;
+  old.completeLines = line - 1;
+  Parse(std::string_view(head).substr(headStart), kind, old);
+  Parse(trailer, kind, old);
+  for (const FileIdentifiers* held : {&old.found, &old.unfinished}) {
+    for (const auto& [id, at] : held->ids) {
+      if (auto it = state.found.ids.find(id); it != state.found.ids.end() && it->second >= line) {
+        state.found.ids.erase(it);
+      }
+    }
+    for (const auto& [name, at] : held->aegisNames) {
+      if (auto it = state.found.aegisNames.find(name);
+          it != state.found.aegisNames.end() && it->second >= line) {
+        state.found.aegisNames.erase(it);
+      }
+    }
+  }
+  state.unfinished = {};
+  state.pending.clear();
+  state.completeLines = line - 1;
+  return ReadFrom(file, lineStart, kind, state).ok();
+}
+
 Result<const DuplicateIndex::FileState*> DuplicateIndex::Update(std::string_view path, Kind kind) {
   FileState& state = files_[{std::string(path), kind}];
   ReadOnlyFile file;
@@ -182,6 +228,16 @@ Result<const DuplicateIndex::FileState*> DuplicateIndex::Update(std::string_view
   const FileIdentity& now = file.identity();
   if (state.exists && now == state.identity) return &state;
 
+  if (state.exists && now.device == state.identity.device && now.inode == state.identity.inode) {
+    // Our own insertion: only the lines from the insertion point on are read again.
+    const std::optional<OwnWrite> write =
+        FindOwnWrite(now.device, now.inode, state.identity.size, state.identity.modifiedNs,
+                     now.size, now.modifiedNs);
+    if (write && write->offset < state.identity.size &&
+        ReadAfterInsertion(file, *write, kind, state)) {
+      return &state;
+    }
+  }
   const bool onlyGrew = state.exists && now.device == state.identity.device &&
                         now.inode == state.identity.inode && now.size > state.identity.size;
   if (onlyGrew) {

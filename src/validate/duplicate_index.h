@@ -5,6 +5,8 @@
 // The index of a file is kept in memory and brought up to date at each look: when the
 // file only grew, only the new bytes are read; when it changed in any other way, it is
 // read again. So it stays right while another program edits the file between looks.
+// After the tool's own insertion inside the file, only the lines from the insertion
+// point on are read again.
 
 #include <cstdint>
 #include <map>
@@ -16,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "entries/own_writes.h"
 #include "model/form_values.h"
 #include "platform/status.h"
 #include "validate/file_reading.h"
@@ -83,6 +86,11 @@ class DuplicateIndex {
 
   Result<const FileState*> Update(std::string_view path, Kind kind);
   static Status ReadAll(const ReadOnlyFile& file, Kind kind, FileState& state);
+  // Brings `state` up to date after our own insertion `write` (entries/own_writes.h):
+  // forgets what stood from the insertion point's line on and reads from there to the
+  // end. False when it cannot; the file is then read whole.
+  static bool ReadAfterInsertion(const ReadOnlyFile& file, const OwnWrite& write, Kind kind,
+                                 FileState& state);
   static Status ReadFrom(const ReadOnlyFile& file, std::uint64_t from, Kind kind, FileState& state);
   static void Parse(std::string_view bytes, Kind kind, FileState& state);
   static std::optional<std::uint64_t> FindId(const FileState& state, std::uint32_t id);

@@ -67,21 +67,21 @@ PairCheck CheckPairForTargets(TargetChecks& checks, const FormValues& values,
   // The identifiers are looked up only in the targets that can be written.
   FormValues lookup = values;
 
-  Result<CodePageText> serverTail =
-      checks.serverTails.Check(values.serverFilePath, checks.headerNotices);
-  if (!serverTail.ok()) {
-    if (!IsAbsentTarget(values.serverFilePath, serverTail.status)) {
-      result.refusal = NothingWritten(std::move(serverTail.status));
+  Result<ServerFileShape> server = checks.shapes.Server(values.serverFilePath);
+  if (!server.ok()) {
+    if (!IsAbsentTarget(values.serverFilePath, server.status)) {
+      result.refusal = NothingWritten(std::move(server.status));
       return result;
     }
     lookup.serverFilePath.clear();
-  } else if (!serverTail.value.empty()) {
-    result.notices.push_back(std::move(serverTail.value));
+  } else if (server.value.kind == ServerFileKind::kNoHeader &&
+             checks.headerNotices.FirstTime(values.serverFilePath)) {
+    result.notices.push_back(NoHeaderNotice(values.serverFilePath));
   }
 
-  if (Status clientTail = CheckClientFileTail(values.clientFilePath); !clientTail.ok()) {
-    if (!IsAbsentTarget(values.clientFilePath, clientTail)) {
-      result.refusal = NothingWritten(std::move(clientTail));
+  if (Result<ClientTableShape> client = checks.shapes.Client(values.clientFilePath); !client.ok()) {
+    if (!IsAbsentTarget(values.clientFilePath, client.status)) {
+      result.refusal = NothingWritten(std::move(client.status));
       return result;
     }
     lookup.clientFilePath.clear();

@@ -13,7 +13,7 @@
 #include "platform/text_types.h"
 #include "validate/duplicate_index.h"
 #include "validate/server_database.h"
-#include "validate/server_tail_memory.h"
+#include "validate/target_shapes.h"
 #include "validate/target_tail.h"
 
 namespace itemsmith {
@@ -22,8 +22,8 @@ namespace itemsmith {
 struct TargetChecks {
   DuplicateIndex identifiers;        // what each target file holds, read incrementally
   HeaderNoticeMemory headerNotices;  // server files already told they lack "Header:"
-  ServerTailMemory serverTails;      // server files' ends as last accepted
   ServerDatabase serverDatabase;     // the server's own item files beside the server file
+  TargetShapes shapes;               // where entries go in each file, as last found
 };
 
 struct PairCheck {
@@ -36,11 +36,11 @@ struct PairCheck {
 };
 
 // Checks the pair `BuildEntries(values)` gives, in this order, stopping at the first
-// refusal: the tail of the server file, the tail of the client file, the identifier
-// and internal name against both files, then against the item files the server loads
-// beside the server file (validate/official_items_check.h), the client record and the
-// server entry read back, then the server's rules. Blocks on the files: call it off
-// the GUI thread.
+// refusal: the shape of the server file, the shape of the client file (where entries
+// can go: refused when nowhere, see TargetShapes), the identifier and internal name
+// against both files, then against the item files the server loads beside the server
+// file (validate/official_items_check.h), the client record and the server entry read
+// back, then the server's rules. Blocks on the files: call it off the GUI thread.
 //
 // A target that is missing or no regular file is not checked: its append fails on its
 // own and says so, and the other file is still written, as without the checks.

@@ -1,8 +1,7 @@
 #pragma once
 
-// Checks, before each append, that the end of a target file is a place where an
-// appended entry belongs. Only the file's tail is read: the server file backwards up
-// to its last top-level line, the client file's last 64 KiB.
+// Checks, before each write, that a target file has a place where an entry belongs
+// (see validate/client_table_shape.h and validate/server_file_shape.h).
 
 #include <mutex>
 #include <set>
@@ -25,17 +24,22 @@ class HeaderNoticeMemory {
   std::set<std::string, std::less<>> shown_;
 };
 
-// The server file may receive an entry when its last top-level line (at column 0,
-// neither blank nor a "#" comment) is "Body:", or when it has no top-level line at
-// all. In the second case the value is a notice naming the lines to add, the first
-// time for that path; it is empty otherwise. Any other last top-level line refuses
-// with kBadTargetFile, naming the line and its number.
+// The server file may receive an entry when FindServerFileShape finds a place for it:
+// its last top-level line (at column 0, neither blank nor a "#" comment) is "Body:" or
+// "Header:", or "Footer:" after "Body:" or "Header:", or it has no top-level line at
+// all. In the last case the value is a notice naming the lines to add, the first time
+// for that path; it is empty otherwise. Any other layout refuses with kBadTargetFile,
+// naming the line and its number.
 Result<CodePageText> CheckServerFileTail(std::string_view path, HeaderNoticeMemory& notices);
 
-// The client file may receive a record when it holds nothing but blanks and Lua
-// comments, or when its last other bytes end a record ("}" then ",") or open a table
-// ("{"). Anything else refuses with kBadTargetFile, naming what the file ends with and
-// its line.
+// The notice for a server file without "Header:" and "Body:", naming the lines to add.
+CodePageText NoHeaderNotice(std::string_view path);
+
+// The client file may receive a record when FindClientTableShape finds a place for it:
+// nothing but blanks and Lua comments, a fragment whose last other bytes end a record
+// ("}" then ",") or open a table ("{"), or a closed table `name = { ... }` followed by
+// anything. Anything else refuses with kBadTargetFile, naming what the file ends with
+// and its line.
 Status CheckClientFileTail(std::string_view path);
 
 }  // namespace itemsmith

@@ -57,7 +57,7 @@ TEST(AppendJournal, TextReadsBackAndBrokenTextIsRefused) {
       "",
       whole.substr(0, whole.size() - 4),  // no end line
       whole.substr(0, whole.size() - 1),
-      "itemsmith batch journal 3\npid 1\nend\n",
+      "itemsmith batch journal 4\npid 1\nend\n",
       "itemsmith batch journal 1\nend\n",  // no process
       "itemsmith batch journal 1\npid x\nend\n",
       "itemsmith batch journal 1\npid 1\n10 20\nend\n",

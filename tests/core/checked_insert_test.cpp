@@ -79,10 +79,11 @@ struct RefusalCase {
 };
 
 std::vector<RefusalCase> RefusalCases() {
-  const std::string footer = kServerFile + "Footer:\r\n  Imports:\r\n    - Path: db/other.yml\r\n";
-  const std::string commentedBody = "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\n#Body:\r\n";
-  const std::string clientAfterEnd =
-      kClientFile + "}\r\nfunction main()\r\n  return true\r\nend\r\n";
+  // Entries go before a footer after "Body:" or "Header:"; after another key, nowhere.
+  const std::string footer = kServerFile + "Extra:\r\n  Imports:\r\n    - Path: db/other.yml\r\n";
+  const std::string commentedBody =
+      "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nExtra:\r\n  x: 1\r\n#Body:\r\n";
+  const std::string clientAfterEnd = "function main()\r\n  return true\r\nend\r\n";
   return {
       {"identifier in the server file",
        kServerFile,
@@ -96,24 +97,24 @@ std::vector<RefusalCase> RefusalCases() {
        &V::itemId,
        "502",
        {"itemInfo_Sak.lub 第 2 行", "下一个可用的物品ID 是 503"}},
-      {"server file ending in Footer:",
+      {"server file ending in another key",
        footer,
        kClientFile,
        &V::itemId,
        "700",
-       {"item_db.yml", "Footer:", "第 9 行"}},
+       {"item_db.yml", "Extra:", "第 9 行"}},
       {"server file whose Body: is commented out",
        commentedBody,
        kClientFile,
        &V::itemId,
        "700",
-       {"Header:", "第 1 行", "#"}},
+       {"Extra:", "第 5 行", "第 7 行", "#"}},
       {"client file after the end of a function",
        kServerFile,
        clientAfterEnd,
        &V::itemId,
        "700",
-       {"itemInfo_Sak.lub", "end", "第 8 行"}},
+       {"itemInfo_Sak.lub", "end", "第 3 行"}},
       {"a view with a blank", kServerFile, kClientFile, &V::view, "16 56", {"客户端记录"}},
       {"a script marker followed by an unindented line",
        kServerFile,

@@ -80,11 +80,11 @@ TEST(ServerTailMemory, AnswersAsTheWholeCheckAfterEveryChange) {
     const char* what;
     std::vector<Step> steps;
   } cases[] = {
-      {"entries appended under Body:, then a Footer:",
+      {"entries appended under Body:, then another key",
        {{Change::kRewrite, kBody, Answer::kAccepted},
         {Change::kAppend, kEntry, Answer::kAccepted},
         {Change::kAppend, kEntry, Answer::kAccepted},
-        {Change::kAppend, "\r\nFooter:\r\n  Imports:", Answer::kRefused},
+        {Change::kAppend, "\r\nExtras:\r\n  Imports:", Answer::kRefused},
         {Change::kRewrite, kBody + kEntry, Answer::kAccepted}}},
       {"the Body: line itself continued",
        {{Change::kRewrite, kBody, Answer::kAccepted}, {Change::kAppend, "xyz", Answer::kRefused}}},
@@ -94,21 +94,21 @@ TEST(ServerTailMemory, AnswersAsTheWholeCheckAfterEveryChange) {
         {Change::kAppend, "Imports:\r\n", Answer::kRefused}}},
       {"rewritten shorter and longer",
        {{Change::kRewrite, kBody + kEntry, Answer::kAccepted},
-        {Change::kRewrite, "Footer:\r\n", Answer::kRefused},
+        {Change::kRewrite, "Extras:\r\n", Answer::kRefused},
         {Change::kRewrite, kBody + kEntry + kEntry, Answer::kAccepted},
         // Same length as before plus growth, but the old end changed.
-        {Change::kRewrite, kBody + kEntry + "\r\nFooter:" + std::string(kEntry.size() - 9, ' '),
+        {Change::kRewrite, kBody + kEntry + "\r\nExtras:" + std::string(kEntry.size() - 9, ' '),
          Answer::kRefused}}},
       {"replaced by another file",
        {{Change::kRewrite, kBody, Answer::kAccepted},
-        {Change::kReplace, kBody + "\r\nFooter:", Answer::kRefused}}},
+        {Change::kReplace, kBody + "\r\nExtras:", Answer::kRefused}}},
       {"no top-level line: the notice once, until one appears",
        {{Change::kRewrite, "", Answer::kAcceptedWithNotice},
         {Change::kAppend, kEntry, Answer::kAccepted},
         {Change::kAppend, kEntry, Answer::kAccepted},
         {Change::kAppend, "\r\nBody:", Answer::kAccepted},
         {Change::kAppend, kEntry, Answer::kAccepted},
-        {Change::kAppend, "\r\nFooter:", Answer::kRefused}}},
+        {Change::kAppend, "\r\nExtras:", Answer::kRefused}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

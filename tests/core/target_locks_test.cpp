@@ -160,7 +160,7 @@ TEST(WriterExclusion, APressWaitsAndThenFindsWhatTheOtherWriterWrote) {
   TargetChecks checks;
   {
     EntryWriter writer(notices);
-    writer.Submit(BuildEntries(values), [&](const BuiltEntries& entries) {
+    writer.Submit(BuildEntries(values), [&](BuiltEntries& entries) {
       return CheckBeforeAppend(checks, values, entries, notices);
     });
   }
