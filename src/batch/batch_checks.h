@@ -6,6 +6,7 @@
 // them from the same place, so both refuse the same batches.
 
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "model/item_id_sequence.h"
 #include "platform/status.h"
 #include "platform/text_types.h"
+#include "validate/client_loader_run.h"
 
 namespace itemsmith {
 
@@ -56,6 +58,14 @@ struct BatchChecks {
   std::function<Status(const FormValues& round, std::string_view clientRecord,
                        std::string_view serverEntry)>
       validatePair;
+
+  // The spelling of the client record's name keys that the client file calls for (its
+  // loader, its records), given the form's setting; unset, the setting as it stands.
+  std::function<ClientKeySpelling(const FormValues& form)> clientKeys;
+
+  // The client file's own loader, to run the batch's records through as the client will;
+  // null when the file has none.
+  std::function<std::unique_ptr<ClientLoaderBatch>(const FormValues& form)> clientLoader;
 
   // The server's rules that a round breaks without being refused (shown, not fatal).
   std::function<std::vector<CodePageText>(const FormValues& round)> warnings;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "batch/batch_plan_steps.h"
+#include "batch/loader_rows.h"
 #include "entries/client_entry.h"
 #include "entries/server_entry.h"
 #include "fileutil/file_helpers.h"
@@ -196,6 +197,9 @@ void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& 
                  NoteTable& notes) {
   const bool build = options.buildEntries;
   if (!build && !checks.warnings) return;
+  LoaderRows loader(build && options.checkFiles && checks.clientLoader
+                        ? checks.clientLoader(plan.form)
+                        : nullptr);
   FormValues round = plan.form;
   const JobTexts jobs = BuildJobs(plan.form);  // the job boxes are the same in every round
   std::string client;
@@ -217,6 +221,7 @@ void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& 
           Mark(row, BatchRowState::kInvalid, valid.message(), notes);
         }
       }
+      loader.Add(plan, index, round, client, notes);
     }
     if (checks.warnings) {
       static const CodePageText kBetween = Utf8ToCodePage("；");
@@ -233,6 +238,7 @@ void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& 
       options.progress(BatchStage::kChecking, done, total);
     }
   }
+  loader.Finish(plan, notes);
   plan.entryBytesCounted = build;
 }
 
@@ -338,6 +344,8 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
     CheckTargetFiles(plan, checks, refusals);
     FindDuplicatesInFiles(plan, checks, refusals, notes);
     FindServerItems(plan, checks, notes);
+    // The records are built as the client file's loader reads them.
+    if (checks.clientKeys) plan.form.settings.clientKeys = checks.clientKeys(plan.form);
   }
   CheckRounds(plan, checks, options, notes);
   if (cancelled()) {

@@ -9,6 +9,7 @@
 #include "entries/item_format.h"
 #include "entries/item_id_rule.h"
 #include "platform/code_page.h"
+#include "validate/client_loader_check.h"
 #include "validate/entry_validation.h"
 #include "validate/official_items_check.h"
 #include "validate/server_rules.h"
@@ -131,6 +132,12 @@ BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
                             const FormValues& round, std::string_view clientRecord,
                             std::string_view serverEntry) {
     return validator->Validate(round, clientRecord, serverEntry);
+  };
+  checks.clientKeys = [&shared](const FormValues& form) {
+    return ClientKeysForTarget(shared.shapes, form);
+  };
+  checks.clientLoader = [&shared](const FormValues& form) {
+    return TargetClientLoader(shared.shapes, form);
   };
   checks.warnings = [](const FormValues& round) {
     std::vector<CodePageText> texts;

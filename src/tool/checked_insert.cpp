@@ -3,14 +3,24 @@
 #include <string>
 #include <utility>
 
+#include "entries/client_entry.h"
 #include "entries/insert_entries.h"
 #include "entries/reporting_failures.h"
+#include "validate/client_loader_check.h"
 
 namespace itemsmith {
 bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, BuiltEntries& entries,
                        NoticeSink& notices) {
   return ReportingFailures(notices, [&] {
-    PairCheck check = CheckPairForTargets(checks, values, entries.clientEntry, entries.serverEntry);
+    // The record's name keys as the target table's loader reads them: known only now,
+    // with the file locked, so the record is built again when they differ from the form's.
+    FormValues resolved = values;
+    resolved.settings.clientKeys = ClientKeysForTarget(checks.shapes, values);
+    if (resolved.settings.clientKeys != ClientKeySpelling::kFormSpelling) {
+      entries.clientEntry = BuildClientEntry(resolved);
+    }
+    PairCheck check =
+        CheckPairForTargets(checks, resolved, entries.clientEntry, entries.serverEntry);
     for (const CodePageText& notice : check.notices) notices.PostNotice(notice);
     // Last, so that it is the newest notice: the one shown on top.
     if (!check.refusal.ok()) {

@@ -6,6 +6,7 @@
 #include "entries/item_id_rule.h"
 #include "entries/not_written.h"
 #include "platform/code_page.h"
+#include "validate/client_loader_check.h"
 #include "validate/entry_validation.h"
 #include "validate/official_items_check.h"
 #include "validate/server_rules.h"
@@ -96,6 +97,13 @@ PairCheck CheckPairForTargets(TargetChecks& checks, const FormValues& values,
   if (Status valid = ValidateEntryPair(values, clientRecord, serverEntry); !valid.ok()) {
     result.refusal = std::move(valid);
     return result;
+  }
+  if (!lookup.clientFilePath.empty()) {
+    if (Status loaded = CheckRecordThroughLoader(checks.shapes, values, clientRecord);
+        !loaded.ok()) {
+      result.refusal = std::move(loaded);
+      return result;
+    }
   }
   // Told only once nothing refuses the write.
   if (!replacing.empty()) result.notices.push_back(std::move(replacing));

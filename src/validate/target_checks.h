@@ -40,7 +40,8 @@ struct PairCheck {
 // can go: refused when nowhere, see TargetShapes), the identifier and internal name
 // against both files, then against the item files the server loads beside the server
 // file (validate/official_items_check.h), the client record and the server entry read
-// back, then the server's rules. Blocks on the files: call it off the GUI thread.
+// back (the client record also through the client table's own loader), then the
+// server's rules. Blocks on the files: call it off the GUI thread.
 //
 // A target that is missing or no regular file is not checked: its append fails on its
 // own and says so, and the other file is still written, as without the checks.

@@ -32,6 +32,13 @@ const std::string kServerFile =
 const std::string kClientFile =
     "tbl = {\r\n\t[502] = {\r\n\t\tidentifiedDisplayName = \"Old\",\r\n\t},\r\n";
 
+// The record `values` give in kClientFile: its record spells the name keys as the
+// client's loaders read them, and new records follow it.
+std::string RecordInClientFile(FormValues values) {
+  values.settings.clientKeys = ClientKeySpelling::kDisplayName;
+  return BuildClientEntry(values);
+}
+
 // Two target files holding one item each, a form naming them, the checks' memory and
 // a writer queue, as one running tool has them.
 struct CheckedInsert {
@@ -171,7 +178,7 @@ TEST(CheckedInsert, DuplicatesOfEarlierWritesAndOfOtherPrograms) {
   // Auto-increment goes on from there once the user moves past the taken one.
   f.form.itemId = "702";
   EXPECT_TRUE(f.Press().empty());
-  EXPECT_EQ(f.Client(), client + BuildClientEntry(f.form));
+  EXPECT_EQ(f.Client(), client + RecordInClientFile(f.form));
 }
 
 // Warnings and the header notice tell, and the entry is still written as the form says.
@@ -215,7 +222,7 @@ TEST(CheckedInsert, HostileNamePassesAndIsWritten) {
   const FormValues values = f.form;
   EXPECT_TRUE(f.Press().empty());
   EXPECT_EQ(f.Server(), kServerFile + BuildServerEntry(values));
-  EXPECT_EQ(f.Client(), kClientFile + BuildClientEntry(values));
+  EXPECT_EQ(f.Client(), kClientFile + RecordInClientFile(values));
 }
 
 // A target that cannot be written is left out of the checks: the other file is still

@@ -19,6 +19,7 @@
 #include "entries/journal_recovery.h"
 #include "entries/last_write.h"
 #include "support/batch_targets.h"
+#include "support/client_loader_text.h"
 #include "support/killed_child.h"
 #include "support/notice_recorder.h"
 #include "tool/checked_insert.h"
@@ -33,18 +34,18 @@ constexpr unsigned kSeed = 20261213;
 // server's entries, which the write reshapes (so the journal's counts are of the bytes
 // that really go in).
 struct Pair {
-  const char* client;
-  const char* server;
+  std::string client;
+  std::string server;
 };
-constexpr const char* kClosedTable =
-    "tbl = {\r\n\t[501] = {\r\n\t\tidentifiedDisplayName = \"A\",\r\n\t}\r\n}\r\n\r\n"
-    "main = function()\r\n\tfor ItemID, DESC in pairs(tbl) do\r\n\tend\r\n\treturn true\r\nend\r\n";
+const std::string kClosedTable =
+    "tbl = {\r\n\t[501] = {\r\n\t\tidentifiedDisplayName = \"A\",\r\n\t}\r\n}\r\n\r\n" +
+    ClientLoaderText();
 constexpr const char* kServerWithFooter =
     "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:\r\n  - Id: 501\r\n"
     "    AegisName: qv501\r\n\r\nFooter:\r\n  Imports:\r\n    - Path: db/x.yml\r\n";
 const Pair kPairs[] = {
     {kClosedTable, kServerWithFooter},
-    {"tbl = {\n\t[501] = {\n\t},\n}\nfunction main()\n\treturn true\nend\n",
+    {"tbl = {\n\t[501] = {\n\t},\n}\n" + ClientLoaderText("tbl", "\n", false),
      "Body:\n    - Id: 501\n      AegisName: qv501\nFooter:\n  Imports:\n    - Path: db/x.yml\n"},
 };
 

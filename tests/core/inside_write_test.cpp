@@ -20,6 +20,7 @@
 #include "entries/tracked_append.h"
 #include "platform/code_page.h"
 #include "platform/posix_file.h"
+#include "support/client_loader_text.h"
 #include "support/notice_recorder.h"
 #include "support/target_files.h"
 #include "tool/checked_insert.h"
@@ -102,13 +103,10 @@ struct ClientCase {
 std::vector<ClientCase> ClientCases() {
   const std::string table = std::string("tbl = {\r\n") + kRecord501 + "}\r\n";
   return {
-      {"a loader assigned to main",
-       table + "\r\nmain = function()\r\n\tfor ItemID, DESC in pairs(tbl) do\r\n"
-               "\t\tlocal x = DESC.identifiedDisplayName\r\n\tend\r\n\treturn true, \"good\"\r\n"
-               "end\r\n"},
+      {"a loader assigned to main", table + "\r\n" + ClientLoaderText()},
       {"function main() and main_server()",
-       "tbl_custom = {\r\n" + std::string(kRecord501) +
-           "}\r\n\r\nfunction main()\r\n\treturn true\r\nend\r\n"
+       "tbl_custom = {\r\n" + std::string(kRecord501) + "}\r\n\r\n" +
+           ClientLoaderText("tbl_custom", "\r\n", false) +
            "function main_server()\r\n\treturn true\r\nend\r\n",
        "tbl_custom"},
       {"a last record without its comma",
@@ -121,10 +119,10 @@ std::vector<ClientCase> ClientCases() {
       {"a function's table and a settings table before the item table",
        "local function helper()\r\n\tlocal t = {}\r\n\tif t then return t end\r\nend\r\n"
        "settings = { debug = false }\r\ntbl = {\r\n" +
-           std::string(kRecord501) + "}\r\nmain = function() return helper() end\r\n"},
+           std::string(kRecord501) + "}\r\n" + ClientLoaderText()},
       {"LF only, with a byte order mark",
-       "\xEF\xBB\xBFtbl = {\n\t[501] = {\n\t\tidentifiedDisplayName = \"A\",\n\t},\n}\n"
-       "main = function() return true end\n",
+       "\xEF\xBB\xBFtbl = {\n\t[501] = {\n\t\tidentifiedDisplayName = \"A\",\n\t},\n}\n" +
+           ClientLoaderText("tbl", "\n"),
        "tbl", false, true, true},
   };
 }
@@ -259,8 +257,8 @@ size_t LineOf(const std::string& text, int id) {
 // The identifier index learns of an insertion without reading the file whole, and
 // still names the lines that moved behind it.
 TEST(InsideWrite, IdentifierIndexFollowsAnInsertion) {
-  const std::string content = std::string("tbl = {\r\n") + kRecord501 +
-                              "}\r\nfunction main()\r\n\treturn true\r\nend\r\n"
+  const std::string content = std::string("tbl = {\r\n") + kRecord501 + "}\r\n" +
+                              ClientLoaderText("tbl", "\r\n", false) +
                               "other = {\r\n\t[900] = {},\r\n}\r\n";
   TargetFiles files(content);
   Tool tool;

@@ -1,0 +1,70 @@
+#include "validate/client_loader_check.h"
+
+#include <algorithm>
+#include <string>
+
+#include "entries/client_key_spelling.h"
+#include "validate/file_reading.h"
+
+namespace itemsmith {
+namespace {
+
+// The last records before the insertion point: enough of them to show the keys they use.
+std::string RecordsBefore(std::string_view path, std::uint64_t insertOffset) {
+  ReadOnlyFile file;
+  if (!file.Open(path).ok()) return {};
+  const std::uint64_t length = std::min<std::uint64_t>(insertOffset, kSpellingEvidenceBytes);
+  std::string sample;
+  if (!file.ReadAt(insertOffset - length, length, sample).ok()) return {};
+  return sample;
+}
+
+// A verdict the caller acts on: a loader that could not run at all is no refusal.
+Status Refusal(const LoaderVerdict& verdict) {
+  if (verdict.status.ok()) return Status::Ok();
+  if (verdict.status.code() == ToolError::kNotFound ||
+      verdict.status.code() == ToolError::kInvalidInput) {
+    return Status::Ok();
+  }
+  return verdict.status;
+}
+
+}  // namespace
+
+ClientKeySpelling ClientKeysForTarget(TargetShapes& shapes, const FormValues& values) {
+  const ClientKeySpelling setting = values.settings.clientKeys;
+  if (setting != ClientKeySpelling::kFollowFile || values.clientFilePath.empty()) {
+    return ResolveClientKeySpelling(setting, {}, {});
+  }
+  const Result<ClientTableShape> shape = shapes.Client(values.clientFilePath);
+  if (!shape.ok() || shape.value.kind == ClientTableKind::kEmpty) {
+    return ResolveClientKeySpelling(setting, {}, {});
+  }
+  const std::string_view loader = shape.value.kind == ClientTableKind::kClosedTable
+                                      ? std::string_view(shape.value.trailer)
+                                      : std::string_view();
+  return ResolveClientKeySpelling(setting, loader,
+                                  RecordsBefore(values.clientFilePath, shape.value.insertOffset));
+}
+
+std::unique_ptr<ClientLoaderBatch> TargetClientLoader(TargetShapes& shapes,
+                                                      const FormValues& values) {
+  if (values.clientFilePath.empty()) return nullptr;
+  const Result<ClientTableShape> shape = shapes.Client(values.clientFilePath);
+  if (!shape.ok() || shape.value.kind != ClientTableKind::kClosedTable) return nullptr;
+  // Copied by the batch: the shape's strings do not outlive this call.
+  return std::make_unique<ClientLoaderBatch>(
+      ClientLoader{shape.value.tableName, shape.value.trailer, 1});
+}
+
+Status CheckRecordThroughLoader(TargetShapes& shapes, const FormValues& values,
+                                std::string_view clientRecord) {
+  const std::optional<ExpectedClientItem> expected = ExpectedClientItemOf(values);
+  if (!expected) return Status::Ok();  // an identifier the other checks refuse
+  std::unique_ptr<ClientLoaderBatch> loader = TargetClientLoader(shapes, values);
+  if (!loader) return Status::Ok();
+  if (Status added = Refusal(loader->Add(*expected, clientRecord)); !added.ok()) return added;
+  return Refusal(loader->Finish());
+}
+
+}  // namespace itemsmith
