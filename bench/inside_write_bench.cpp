@@ -61,10 +61,19 @@ const Files& TheFiles() {
         serverSize += entry.size();
       }
     }
+    // The loader real tables end with: every record registered with the client.
     client << "\r\n}\r\n\r\nmain = function()\r\n\tfor ItemID, DESC in pairs(tbl) do\r\n"
-              "\t\tresult, msg = AddItem(ItemID, DESC.unidentifiedDisplayName)\r\n"
-              "\t\tif not result then\r\n\t\t\treturn false, msg\r\n\t\tend\r\n\tend\r\n"
-              "\treturn true, \"good\"\r\nend\r\n";
+              "\t\tresult, msg = AddItem(ItemID, DESC.unidentifiedDisplayName, "
+              "DESC.unidentifiedResourceName, DESC.identifiedDisplayName, "
+              "DESC.identifiedResourceName, DESC.slotCount, DESC.ClassNum)\r\n"
+              "\t\tif not result then return false, msg end\r\n"
+              "\t\tfor k, v in pairs(DESC.unidentifiedDescriptionName) do\r\n"
+              "\t\t\tresult, msg = AddItemUnidentifiedDesc(ItemID, v)\r\n"
+              "\t\t\tif not result then return false, msg end\r\n\t\tend\r\n"
+              "\t\tfor k, v in pairs(DESC.identifiedDescriptionName) do\r\n"
+              "\t\t\tresult, msg = AddItemIdentifiedDesc(ItemID, v)\r\n"
+              "\t\t\tif not result then return false, msg end\r\n\t\tend\r\n"
+              "\tend\r\n\treturn true, \"good\"\r\nend\r\n";
     server << "\r\n\r\nFooter:\r\n  Imports:\r\n    - Path: db/import/item_db.yml\r\n";
     return f;
   }();
@@ -95,12 +104,16 @@ bool Press(itemsmith::TargetChecks& checks, std::uint32_t id) {
   return true;
 }
 
-std::uint32_t nextId = 3000000000u;
+// Above the files' identifiers, below those that cost the server much memory.
+std::uint32_t nextId = 5000000u;
 
 void BM_FirstInsidePress(benchmark::State& state) {
   for (auto _ : state) {
     auto checks = std::make_unique<itemsmith::TargetChecks>();
-    if (!Press(*checks, nextId++)) state.SkipWithError("refused");
+    if (!Press(*checks, nextId++)) {
+      state.SkipWithError("refused");
+      break;
+    }
     state.PauseTiming();
     checks.reset();
     state.ResumeTiming();
