@@ -11,6 +11,7 @@
 #include "entries/client_entry.h"
 #include "entries/client_key_spelling.h"
 #include "model/form_values.h"
+#include "support/client_loader_text.h"
 #include "support/fully_checked_form.h"
 #include "validate/client_loader_run.h"
 
@@ -20,23 +21,7 @@ using itemsmith::ClientLoaderBatch;
 using itemsmith::ExpectedClientItem;
 using itemsmith::FormValues;
 
-constexpr const char* kLoader = R"(
-main = function()
-  for ItemID, DESC in pairs(tbl) do
-    result, msg = AddItem(ItemID, DESC.unidentifiedDisplayName, DESC.unidentifiedResourceName, DESC.identifiedDisplayName, DESC.identifiedResourceName, DESC.slotCount, DESC.ClassNum)
-    if not result then return false, msg end
-    for k, v in pairs(DESC.unidentifiedDescriptionName) do
-      result, msg = AddItemUnidentifiedDesc(ItemID, v)
-      if not result then return false, msg end
-    end
-    for k, v in pairs(DESC.identifiedDescriptionName) do
-      result, msg = AddItemIdentifiedDesc(ItemID, v)
-      if not result then return false, msg end
-    end
-  end
-  return true, "good"
-end
-)";
+const std::string kLoader = "\n" + itemsmith::ClientLoaderText("tbl", "\n");
 
 FormValues Round(int n) {
   FormValues values = itemsmith::FullyCheckedForm();

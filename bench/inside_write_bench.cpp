@@ -20,6 +20,7 @@
 #include "entries/server_entry.h"
 #include "model/form_values.h"
 #include "model/notice_sink.h"
+#include "support/client_loader_text.h"
 #include "tool/checked_insert.h"
 #include "validate/target_checks.h"
 
@@ -62,18 +63,7 @@ const Files& TheFiles() {
       }
     }
     // The loader real tables end with: every record registered with the client.
-    client << "\r\n}\r\n\r\nmain = function()\r\n\tfor ItemID, DESC in pairs(tbl) do\r\n"
-              "\t\tresult, msg = AddItem(ItemID, DESC.unidentifiedDisplayName, "
-              "DESC.unidentifiedResourceName, DESC.identifiedDisplayName, "
-              "DESC.identifiedResourceName, DESC.slotCount, DESC.ClassNum)\r\n"
-              "\t\tif not result then return false, msg end\r\n"
-              "\t\tfor k, v in pairs(DESC.unidentifiedDescriptionName) do\r\n"
-              "\t\t\tresult, msg = AddItemUnidentifiedDesc(ItemID, v)\r\n"
-              "\t\t\tif not result then return false, msg end\r\n\t\tend\r\n"
-              "\t\tfor k, v in pairs(DESC.identifiedDescriptionName) do\r\n"
-              "\t\t\tresult, msg = AddItemIdentifiedDesc(ItemID, v)\r\n"
-              "\t\t\tif not result then return false, msg end\r\n\t\tend\r\n"
-              "\tend\r\n\treturn true, \"good\"\r\nend\r\n";
+    client << "\r\n}\r\n\r\n" << itemsmith::ClientLoaderText();
     server << "\r\n\r\nFooter:\r\n  Imports:\r\n    - Path: db/import/item_db.yml\r\n";
     return f;
   }();

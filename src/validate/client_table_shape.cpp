@@ -8,6 +8,7 @@
 #include "entries/not_written.h"
 #include "platform/code_page.h"
 #include "platform/quoted_text.h"
+#include "validate/target_tail.h"
 
 namespace itemsmith {
 namespace {
@@ -208,26 +209,6 @@ Result<std::string> Head(const ReadOnlyFile& file, const Span& span) {
   return head;
 }
 
-Result<std::uint64_t> LineNumberAt(const ReadOnlyFile& file, std::uint64_t offset) {
-  std::uint64_t line = 1;
-  std::string buffer;
-  for (std::uint64_t at = 0; at < offset; at += kTailBlock) {
-    if (Status s = file.ReadAt(at, std::min(kTailBlock, offset - at), buffer); !s) return s;
-    line += static_cast<std::uint64_t>(std::count(buffer.begin(), buffer.end(), '\n'));
-  }
-  return line;
-}
-
-Status BadTarget(std::string_view path, std::string_view detail) {
-  std::string message = Utf8ToCodePage("目标文件 ");
-  message += path;
-  message += Utf8ToCodePage(" 的结尾不能追加条目：");
-  message += detail;
-  message += Utf8ToCodePage("。");
-  message += NotWrittenText(NotWritten::kBothFiles);
-  return Status::Fail(ToolError::kBadTargetFile, std::move(message));
-}
-
 // A fragment ends with a record's "}," or an opening "{"; anything else is refused.
 Status CheckFragmentEnd(const ReadOnlyFile& file, std::string_view path, const Scan& scan) {
   if (!scan.last) return Status::Ok();
@@ -248,18 +229,6 @@ Status CheckFragmentEnd(const ReadOnlyFile& file, std::string_view path, const S
       "，记录只能接在一条以“},”结束的记录或一个“{”之后；"
       "请把记录追加到物品表里面");
   return BadTarget(path, detail);
-}
-
-// Whether the file's bytes from `from` hold a CR and an LF.
-Status FindLineEnds(const ReadOnlyFile& file, bool& cr, bool& lf) {
-  const std::uint64_t size = file.identity().size;
-  std::string block;
-  for (std::uint64_t at = 0; at < size && !cr; at += kTailBlock) {
-    if (Status s = file.ReadAt(at, std::min(kTailBlock, size - at), block); !s) return s;
-    cr = std::memchr(block.data(), '\r', block.size()) != nullptr;
-    lf = lf || std::memchr(block.data(), '\n', block.size()) != nullptr;
-  }
-  return Status::Ok();
 }
 
 }  // namespace

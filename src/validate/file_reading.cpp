@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "fileutil/held_targets.h"
 #include "platform/code_page.h"
@@ -52,6 +54,27 @@ Status ReadOnlyFile::ReadAt(std::uint64_t offset, std::uint64_t length, std::str
     return Status::Fail(ToolError::kInvalidInput, std::move(message));
   }
   return Status::Ok();
+}
+
+Status FindLineEnds(const ReadOnlyFile& file, bool& cr, bool& lf) {
+  const std::uint64_t size = file.identity().size;
+  std::string block;
+  for (std::uint64_t at = 0; at < size && !cr; at += kTailBlock) {
+    if (Status s = file.ReadAt(at, std::min(kTailBlock, size - at), block); !s) return s;
+    cr = std::memchr(block.data(), '\r', block.size()) != nullptr;
+    lf = lf || std::memchr(block.data(), '\n', block.size()) != nullptr;
+  }
+  return Status::Ok();
+}
+
+Result<std::uint64_t> LineNumberAt(const ReadOnlyFile& file, std::uint64_t offset) {
+  std::uint64_t line = 1;
+  std::string buffer;
+  for (std::uint64_t at = 0; at < offset; at += kTailBlock) {
+    if (Status s = file.ReadAt(at, std::min(kTailBlock, offset - at), buffer); !s) return s;
+    line += static_cast<std::uint64_t>(std::count(buffer.begin(), buffer.end(), '\n'));
+  }
+  return line;
 }
 
 }  // namespace itemsmith

@@ -47,6 +47,13 @@ class ReadOnlyFile {
   FileIdentity identity_;
 };
 
+// Whether the file holds a CR and an LF, read in blocks; stops at the first CR, which
+// settles that the file is not LF only.
+Status FindLineEnds(const ReadOnlyFile& file, bool& cr, bool& lf);
+
+// The line (from 1) that byte `offset` of the file lies on, counted in blocks.
+Result<std::uint64_t> LineNumberAt(const ReadOnlyFile& file, std::uint64_t offset);
+
 // "无法读取文件 <path>：<reason>" for an errno value.
 Status ReadFailure(std::string_view path, int errorNumber);
 

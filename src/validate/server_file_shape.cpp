@@ -8,6 +8,7 @@
 #include "platform/code_page.h"
 #include "platform/quoted_text.h"
 #include "validate/backward_lines.h"
+#include "validate/target_tail.h"
 
 namespace itemsmith {
 namespace {
@@ -69,26 +70,6 @@ bool WalkStep(Walk& walk, const LineView& line) {
   return done;
 }
 
-Status BadTarget(std::string_view path, std::string_view detail) {
-  std::string message = Utf8ToCodePage("目标文件 ");
-  message += path;
-  message += Utf8ToCodePage(" 的结尾不能追加条目：");
-  message += detail;
-  message += Utf8ToCodePage("。");
-  message += NotWrittenText(NotWritten::kBothFiles);
-  return Status::Fail(ToolError::kBadTargetFile, std::move(message));
-}
-
-Result<std::uint64_t> LineNumberAt(const ReadOnlyFile& file, std::uint64_t offset) {
-  std::uint64_t line = 1;
-  std::string buffer;
-  for (std::uint64_t at = 0; at < offset; at += kTailBlock) {
-    if (Status s = file.ReadAt(at, std::min(kTailBlock, offset - at), buffer); !s) return s;
-    line += static_cast<std::uint64_t>(std::count(buffer.begin(), buffer.end(), '\n'));
-  }
-  return line;
-}
-
 CodePageText LineLabel(std::uint64_t line) {
   return Utf8ToCodePage("（第 " + std::to_string(line) + " 行）");
 }
@@ -113,18 +94,6 @@ Status Refusal(const ReadOnlyFile& file, std::string_view path, const FileLine& 
     detail += Utf8ToCodePage("；请把条目追加到 Body: 部分的末尾");
   }
   return BadTarget(path, detail);
-}
-
-// Whether the file holds a CR and an LF; stops at the first CR.
-Status FindLineEnds(const ReadOnlyFile& file, bool& cr, bool& lf) {
-  const std::uint64_t size = file.identity().size;
-  std::string block;
-  for (std::uint64_t at = 0; at < size && !cr; at += kTailBlock) {
-    if (Status s = file.ReadAt(at, std::min(kTailBlock, size - at), block); !s) return s;
-    cr = std::memchr(block.data(), '\r', block.size()) != nullptr;
-    lf = lf || std::memchr(block.data(), '\n', block.size()) != nullptr;
-  }
-  return Status::Ok();
 }
 
 // Kind and insertion point from the walk; false when the layout takes no entries.

@@ -46,4 +46,14 @@ Status CheckClientFileTail(std::string_view path) {
   return FindClientTableShape(file, path).status;
 }
 
+Status BadTarget(std::string_view path, std::string_view detail) {
+  std::string message = Utf8ToCodePage("目标文件 ");
+  message += path;
+  message += Utf8ToCodePage(" 的结尾不能追加条目：");
+  message += detail;
+  message += Utf8ToCodePage("。");
+  message += NotWrittenText(NotWritten::kBothFiles);
+  return Status::Fail(ToolError::kBadTargetFile, std::move(message));
+}
+
 }  // namespace itemsmith

@@ -32,6 +32,10 @@ class HeaderNoticeMemory {
 // naming the line and its number.
 Result<CodePageText> CheckServerFileTail(std::string_view path, HeaderNoticeMemory& notices);
 
+// The refusal of a target file that has no place for an entry: names the file, says
+// `detail` (code page) and that neither file is written.
+Status BadTarget(std::string_view path, std::string_view detail);
+
 // The notice for a server file without "Header:" and "Body:", naming the lines to add.
 CodePageText NoHeaderNotice(std::string_view path);
 

@@ -10,6 +10,7 @@
 #include "entries/client_key_spelling.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
+#include "support/client_loader_text.h"
 
 namespace itemsmith {
 namespace {
@@ -17,23 +18,7 @@ namespace {
 std::string Utf8(const Status& s) { return CodePageToUtf8(s.message()); }
 
 // The loader of the client's item table, in the shape the client ships it.
-constexpr const char* kClientLoader = R"(
-main = function()
-  for ItemID, DESC in pairs(tbl) do
-    result, msg = AddItem(ItemID, DESC.unidentifiedDisplayName, DESC.unidentifiedResourceName, DESC.identifiedDisplayName, DESC.identifiedResourceName, DESC.slotCount, DESC.ClassNum)
-    if not result then return false, msg end
-    for k, v in pairs(DESC.unidentifiedDescriptionName) do
-      result, msg = AddItemUnidentifiedDesc(ItemID, v)
-      if not result then return false, msg end
-    end
-    for k, v in pairs(DESC.identifiedDescriptionName) do
-      result, msg = AddItemIdentifiedDesc(ItemID, v)
-      if not result then return false, msg end
-    end
-  end
-  return true, "good"
-end
-)";
+const std::string kClientLoader = "\n" + ClientLoaderText("tbl", "\n");
 
 // The same with `function main()`, optional registrations, a helper and extra lines.
 constexpr const char* kExtendedLoader = R"(
