@@ -1,13 +1,7 @@
 #include "validate/target_tail.h"
 
-#include <algorithm>
-#include <cstring>
-#include <optional>
-
-#include "entries/item_format.h"
 #include "entries/not_written.h"
 #include "platform/code_page.h"
-#include "platform/quoted_text.h"
 #include "validate/client_table_shape.h"
 #include "validate/file_reading.h"
 #include "validate/server_file_shape.h"
