@@ -17,7 +17,10 @@ int main(int argc, char* argv[]) {
   itemsmith::IgnoreFileSizeSignal();
   // Any argument is the command line (subcommands, --help, --version): answered before
   // any window exists, so it works without a display. None opens the window.
-  if (argc > 1) return itemsmith::RunCommandLine(argc, argv);
+  if (argc > 1) {
+    return itemsmith::RunCommandLine(argc, argv,
+                                     itemsmith::CurrentRunPaths(ITEMSMITH_INSTALLED_BIN_FOLDER));
+  }
   // Without a display Qt would abort with advice to reinstall: say what to do instead.
   if (!itemsmith::WindowCanOpen(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
                                 std::getenv("QT_QPA_PLATFORM"))) {

@@ -15,6 +15,7 @@
 
 #include "batch/batch_write.h"
 #include "batch/standard_checks.h"
+#include "cli/field_options.h"
 #include "cli/form_options.h"
 #include "cli/preview_table.h"
 #include "cli/usage_error.h"
@@ -36,10 +37,9 @@ namespace itemsmith {
 namespace {
 
 void AddFormOptions(CLI::App& command, FormOptions& form) {
-  command
-      .add_option("--config", form.configPath,
-                  "configuration file as \"保存配置\" writes it (keys 1 to 24)")
-      ->required();
+  command.add_option("--config", form.configPath,
+                     "configuration file as \"保存配置\" writes it (keys 1 to 24); default: "
+                     "the window's, when it has saved one");
   command.add_option("--type", form.mainType, "main type by code, e.g. Armor, Weapon, Card");
   command.add_option("--subtype", form.subType, "weapon kind by code, e.g. 1hSword, Bow");
   command.add_option("--location", form.location,
@@ -48,6 +48,7 @@ void AddFormOptions(CLI::App& command, FormOptions& form) {
   command.add_flag("--no-refine", form.noRefine, "the item cannot be refined");
   command.add_flag("--auto-increment", form.autoIncrement,
                    "step the identifier by the configured step before each item");
+  AddFieldOptions(command, form.fields);
   command.add_option("--client-keys", form.clientKeys,
                      "client name keys: follow-file (default), DiSPlayName or DisplayName");
   command.add_option("--server-db", form.serverDatabase,
@@ -138,7 +139,8 @@ std::vector<CodePageText> WaitingJournals(std::string_view stateFolder,
 // they were on; a dry run writes nothing, so it only says that journals wait.
 void RecoverBeforeBatch(std::string_view stateFolder, const FormOptions& options, bool dryRun,
                         std::ostream& err) {
-  const CodePageText configurationFolder = ConfigurationFolder(Utf8ToCodePage(options.configPath));
+  const CodePageText configurationFolder =
+      ConfigurationFolder(Utf8ToCodePage(ConfigurationOf(options)));
   if (dryRun) {
     for (const CodePageText& journal : WaitingJournals(stateFolder, configurationFolder)) {
       PrintMessage(err,
@@ -171,9 +173,9 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
                     std::ostream& out, std::ostream& err, bool toTerminal,
                     std::string_view stateFolder) {
   // Without a usable state folder the journal stays next to the configuration, as before.
-  const CodePageText journalFolder = stateFolder.empty()
-                                         ? ConfigurationFolder(Utf8ToCodePage(options.configPath))
-                                         : CodePageText(stateFolder);
+  const CodePageText journalFolder =
+      stateFolder.empty() ? ConfigurationFolder(Utf8ToCodePage(ConfigurationOf(options)))
+                          : CodePageText(stateFolder);
   RecoverBeforeBatch(journalFolder, options, dryRun, err);
   FormValues values;
   if (int code = LoadForm(options, values, err); code != kExitDone) return code;
@@ -226,7 +228,7 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
 }
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool toTerminal,
-        std::string_view stateFolder) {
+        std::string_view stateFolder, const Utf8Text& windowConfiguration = {}) {
   CLI::App app{
       "itemsmith: writes item entries for the server's item database (YAML) and the "
       "client's item table (Lua). Without arguments it opens the window, which keeps "
@@ -278,6 +280,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     err << "itemsmith: " << UsageErrorText(e) << '\n';
     return kExitBadUsage;
   }
+  entryOptions.defaultConfigPath = windowConfiguration;
+  batchOptions.defaultConfigPath = windowConfiguration;
   if (*entry) return RunEntry(entryOptions, out, err);
   if (*server) batchOptions.serverPath = serverPath;
   if (*client) batchOptions.clientPath = clientPath;
@@ -315,10 +319,16 @@ bool WindowCanOpen(const char* display, const char* waylandDisplay, const char* 
 }
 
 int RunCommandLine(int argc, const char* const* argv) {
+  return RunCommandLine(argc, argv, RunPaths{});
+}
+
+int RunCommandLine(int argc, const char* const* argv, const RunPaths& paths) {
   IgnoreFileSizeSignal();
   try {
+    const Utf8Text window =
+        paths.executable.empty() ? Utf8Text() : ConfigurationPath(ToolFolderPath(paths));
     return Run(argc, argv, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1,
-               CurrentUserStateFolder());
+               CurrentUserStateFolder(), window);
   } catch (const std::exception& e) {
     std::cerr << "itemsmith: " << InternalFailure(e) << '\n';
   } catch (...) {

@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "platform/install_mode.h"
+
 namespace itemsmith {
 
 // Exit statuses of the command line.
@@ -26,6 +28,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
 // The same on the process's standard output and error.
 int RunCommandLine(int argc, const char* const* argv);
+// The same, and without --config the configuration the window keeps for `paths` (the
+// program's folder, or the user's data folder when installed), when it has saved one.
+int RunCommandLine(int argc, const char* const* argv, const RunPaths& paths);
 
 // Whether the window can be opened: an X or Wayland display is named, or Qt is told
 // which platform to use (QT_QPA_PLATFORM, e.g. "offscreen"). Each argument is the

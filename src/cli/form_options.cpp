@@ -1,6 +1,7 @@
 #include "cli/form_options.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <tuple>
 
 #include "config/configuration.h"
@@ -72,15 +73,26 @@ Status ApplySettingOptions(const FormOptions& options, ToolSettings& settings) {
 
 }  // namespace
 
+Utf8Text ConfigurationOf(const FormOptions& options) {
+  return options.configPath ? *options.configPath : options.defaultConfigPath;
+}
+
 Result<FormValues> FormFromOptions(const FormOptions& options) {
   // The form as start-up lays it out, then the configuration loaded into it.
   FormValues values = DefaultFormValues();
-  Result<CodePageText> configPath = OptionText("--config", options.configPath);
-  if (!configPath.ok()) return configPath.status;
-  Result<FieldUpdates> loaded = LoadConfiguration(configPath.value, /*mustExist=*/true,
-                                                  /*mustBeConfiguration=*/true);
-  if (!loaded.ok()) return loaded.status;
-  ApplyFieldUpdates(loaded.value, values);
+  // Without --config, the window's configuration when it has saved one; else the
+  // defaults, as the window shows them on its first start.
+  const Utf8Text configuration = ConfigurationOf(options);
+  std::error_code ignored;
+  if (options.configPath ||
+      (!configuration.empty() && std::filesystem::exists(configuration, ignored))) {
+    Result<CodePageText> configPath = OptionText("--config", configuration);
+    if (!configPath.ok()) return configPath.status;
+    Result<FieldUpdates> loaded = LoadConfiguration(configPath.value, /*mustExist=*/true,
+                                                    /*mustBeConfiguration=*/true);
+    if (!loaded.ok()) return loaded.status;
+    ApplyFieldUpdates(loaded.value, values);
+  }
   for (const auto& [option, given, path] :
        {std::tuple{"--server", &options.serverPath, &values.serverFilePath},
         std::tuple{"--client", &options.clientPath, &values.clientFilePath}}) {
@@ -124,6 +136,7 @@ Result<FormValues> FormFromOptions(const FormOptions& options) {
   if (options.noRefine) values.refineable = false;
   if (options.autoIncrement) values.autoIncrement = true;
   if (Status set = ApplySettingOptions(options, values.settings); !set.ok()) return set;
+  if (Status set = ApplyFieldOptions(options.fields, values); !set.ok()) return set;
   return values;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/field_options.h"
 #include "model/form_values.h"
 #include "platform/status.h"
 #include "platform/text_types.h"
@@ -13,7 +14,10 @@
 namespace itemsmith {
 
 struct FormOptions {
-  Utf8Text configPath;
+  // The configuration to start from: --config, which must exist; without it the one the
+  // window keeps (`defaultConfigPath`), when there is one; else the form's defaults.
+  std::optional<Utf8Text> configPath;
+  Utf8Text defaultConfigPath;
   std::optional<Utf8Text> serverPath;   // else key 6 of the configuration
   std::optional<Utf8Text> clientPath;   // else key 5
   std::optional<std::string> mainType;  // codes, e.g. "Weapon", "1hSword", "Right_Hand"
@@ -28,10 +32,16 @@ struct FormOptions {
   std::optional<std::string> edition;  // "renewal", "pre-renewal"
   std::optional<bool> replaceOfficialItems;
   std::optional<std::string> inputEncoding;  // "detect", "UTF-8", "GBK", "Windows-1252"
+  FieldOptions fields;                       // every field of the form, by name
 };
 
+// The configuration file `options` start from (UTF-8): --config, else the window's;
+// empty when there is none.
+Utf8Text ConfigurationOf(const FormOptions& options);
+
 // The form as the window would hold it after start-up, "载入上次配置" from the
-// configuration file and the choices in `options`. An unknown code is refused with the
+// configuration file (ConfigurationOf; none: the defaults) and the choices and fields in
+// `options`. An unknown code is refused with the
 // valid ones listed; a configuration file that cannot be read, or that is no
 // configuration (LoadConfiguration's `mustBeConfiguration`), is refused too. The
 // status's code tells which: ToolError::kInvalidInput for a bad code, a system error

@@ -65,6 +65,13 @@ CodePageText CurrentUserStateFolder() {
   return converted;
 }
 
+Utf8Text ToolFolderPath(const RunPaths& paths) {
+  if (IsInstalledExecutable(paths.executable, paths.installedBinFolder)) {
+    if (Utf8Text data = UserDataFolder(paths.xdgDataHome, paths.home); !data.empty()) return data;
+  }
+  return CodePageToUtf8(ProgramFolder());
+}
+
 ToolFolder EnterToolFolder(const RunPaths& paths) {
   if (!IsInstalledExecutable(paths.executable, paths.installedBinFolder)) {
     return EnterProgramFolder(false, Status::Ok());

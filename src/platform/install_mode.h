@@ -52,4 +52,8 @@ struct ToolFolder {
 // user's data folder, created when missing.
 ToolFolder EnterToolFolder(const RunPaths& paths);
 
+// The folder EnterToolFolder would pick (UTF-8), without creating or entering it: where
+// the window keeps its configuration, for the command line to read.
+Utf8Text ToolFolderPath(const RunPaths& paths);
+
 }  // namespace itemsmith

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "batch/batch_write.h"
+#include "cli/form_options.h"
 #include "config/configuration.h"
 #include "entries/append_journal.h"
 #include "entries/client_entry.h"
@@ -73,6 +74,79 @@ TEST(CommandLine, EntryPrintsWhatOnePressWouldAppend) {
   values.itemId = "2000002";
   EXPECT_EQ(run.out, BuildClientEntry(values) + BuildServerEntry(values));
   EXPECT_EQ(ReadFile(s.client), "");  // entry writes nothing
+}
+
+// Without a configuration, every field is an option over the form's defaults.
+TEST(CommandLine, EveryFieldIsAnOptionWithoutAConfiguration) {
+  CliFolder s;
+  WriteFile(s.temp.path + "/script.txt", "bonus bStr,1;\nbonus bAgi,2;\n");
+  CliFolder::Run run = s.Call({"entry",
+                               "--id",
+                               "501",
+                               "--name",
+                               "\xE5\xB8\xBD",
+                               "--model",
+                               "Cap",
+                               "--view",
+                               "12",
+                               "--weight",
+                               "30",
+                               "--buy",
+                               "100",
+                               "--slots",
+                               "1",
+                               "--jobs",
+                               "Novice,Swordman",
+                               "--flags",
+                               "BuyingStore",
+                               "--trade",
+                               "NoDrop",
+                               "--script",
+                               s.temp.path + "/script.txt"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  FormValues values = DefaultFormValues();
+  values.itemId = "501";
+  values.itemName = Utf8ToCodePage("帽");
+  values.modelName = "Cap";
+  values.view = "12";
+  values.weight = "30";
+  values.buyPrice = "100";
+  values.slots = "1";
+  values.script = "bonus bStr,1;\r\nbonus bAgi,2;\r\n";
+  for (const auto& [list, code] :
+       {std::pair{&FormValues::jobs, "Novice"}, std::pair{&FormValues::jobs, "Swordman"}}) {
+    const auto& jobs = JobCatalog();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      if (jobs[i].serverKey == code) (values.*list)[i] = true;
+    }
+  }
+  values.flags[kBuyingStoreFlag] = true;
+  for (size_t i = 0; i < TradeCatalog().size(); ++i) {
+    if (TradeCatalog()[i].serverLine == "NoDrop: true") values.trade[i] = true;
+  }
+  EXPECT_EQ(run.out, BuildClientEntry(values) + BuildServerEntry(values));
+}
+
+// Without --config the window's configuration is the base when it has saved one; a
+// --config that does not exist is refused rather than read as the defaults.
+TEST(CommandLine, TheWindowsConfigurationIsTheDefaultBase) {
+  CliFolder s;
+  FormOptions options;
+  options.defaultConfigPath = s.temp.path + "/none.ini";
+  Result<FormValues> form = FormFromOptions(options);
+  ASSERT_TRUE(form.ok());
+  EXPECT_EQ(form.value.itemId, DefaultFormValues().itemId);
+
+  options.defaultConfigPath = s.config;
+  FormValues saved = s.form;
+  saved.itemId = "4242";
+  ASSERT_TRUE(SaveConfiguration(saved, s.config).ok());
+  form = FormFromOptions(options);
+  ASSERT_TRUE(form.ok());
+  EXPECT_EQ(form.value.itemId, "4242");
+
+  options.configPath = s.temp.path + "/none.ini";
+  EXPECT_FALSE(FormFromOptions(options).ok());
 }
 
 TEST(CommandLine, BatchWritesWhatTheCoreBatchWrites) {
@@ -208,7 +282,10 @@ TEST(CommandLine, RefusalsAndBadUsage) {
       {{"batch", "--config", s.config, "--lines", missing}, kExitBadUsage, missing},
       {{"batch", "--config", s.config, "--lines", s.temp.path}, kExitBadUsage, "不是普通文件"},
       {{"batch", "--config", s.config}, kExitBadUsage, "--lines"},
-      {{"entry"}, kExitBadUsage, "--config"},
+      {{"entry", "--id", "12x"}, kExitRefused, "12x"},
+      {{"entry", "--jobs", "Novice,Pilot"}, kExitBadUsage, "--jobs 不认识的代码 \"Pilot\""},
+      {{"entry", "--name", "\xED\x95\x9C"}, kExitBadUsage, "--name 的值含有 GBK 没有的字符 U+D55C"},
+      {{"entry", "--script", s.temp.path + "/none.txt"}, kExitBadUsage, "--script"},
       {{"frobnicate"}, kExitBadUsage, "缺少子命令"},
       {{"entry", "--config"}, kExitBadUsage, "选项缺少值或值的个数不对：--config"},
       {{"entry", "--config", s.config, "--config", s.config},
