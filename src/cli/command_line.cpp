@@ -28,6 +28,7 @@
 #include "entries/not_written.h"
 #include "entries/server_entry.h"
 #include "fileutil/file_helpers.h"
+#include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/input_text.h"
 #include "platform/install_mode.h"
@@ -93,7 +94,11 @@ int LoadForm(const FormOptions& options, FormValues& values, std::ostream& err) 
   return kExitDone;
 }
 
-int RunEntry(const FormOptions& options, std::ostream& out, std::ostream& err) {
+// How `entry` prints: the code-page bytes as one press appends them, or both texts in
+// UTF-8 with a heading each, for reading in a terminal.
+enum class EntryFormat { kRaw, kText };
+
+int RunEntry(const FormOptions& options, EntryFormat format, std::ostream& out, std::ostream& err) {
   FormValues values;
   if (int code = LoadForm(options, values, err); code != kExitDone) return code;
   // What one press of the insert button would append, and refuse.
@@ -107,7 +112,17 @@ int RunEntry(const FormOptions& options, std::ostream& out, std::ostream& err) {
     PrintMessage(err, id.message() + Utf8ToCodePage("没有输出"));
     return kExitRefused;
   }
-  out << BuildClientEntry(values) << BuildServerEntry(values);
+  if (format == EntryFormat::kText) {
+    const auto target = [](const CodePageText& path) {
+      return path.empty() ? std::string("未指定文件") : CodePageToUtf8(path);
+    };
+    out << "客户端记录（" << target(values.clientFilePath) << "）：\n"
+        << CodePageToUtf8(ReplaceAll(BuildClientEntry(values), "\r\n", "\n")) << "\n服务端条目（"
+        << target(values.serverFilePath) << "）：\n"
+        << CodePageToUtf8(ReplaceAll(BuildServerEntry(values), "\r\n", "\n"));
+  } else {
+    out << BuildClientEntry(values) << BuildServerEntry(values);
+  }
   out.flush();
   return out ? kExitDone : kExitRefused;
 }
@@ -228,7 +243,8 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
 }
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool toTerminal,
-        std::string_view stateFolder, const Utf8Text& windowConfiguration = {}) {
+        std::string_view stateFolder, const Utf8Text& windowConfiguration = {},
+        bool outToTerminal = false) {
   CLI::App app{
       "itemsmith: writes item entries for the server's item database (YAML) and the "
       "client's item table (Lua). Without arguments it opens the window, which keeps "
@@ -247,6 +263,12 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                          "print the client record and the server entry of one form (the tool's "
                          "code-page bytes, as one press would append them); writes nothing");
   AddFormOptions(*entry, entryOptions);
+  std::string entryFormat = "auto";
+  entry
+      ->add_option("--format", entryFormat,
+                   "auto (text on a terminal, else raw), text (UTF-8, both texts labelled) or "
+                   "raw (the code-page bytes a press appends)")
+      ->check(CLI::IsMember({"auto", "text", "raw"}));
 
   FormOptions batchOptions;
   std::string linesPath;
@@ -282,7 +304,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
   }
   entryOptions.defaultConfigPath = windowConfiguration;
   batchOptions.defaultConfigPath = windowConfiguration;
-  if (*entry) return RunEntry(entryOptions, out, err);
+  if (*entry) {
+    const bool text = entryFormat == "text" || (entryFormat == "auto" && outToTerminal);
+    return RunEntry(entryOptions, text ? EntryFormat::kText : EntryFormat::kRaw, out, err);
+  }
   if (*server) batchOptions.serverPath = serverPath;
   if (*client) batchOptions.clientPath = clientPath;
   return RunBatchCommand(batchOptions, linesPath, dryRun, out, err, toTerminal, stateFolder);
@@ -328,7 +353,7 @@ int RunCommandLine(int argc, const char* const* argv, const RunPaths& paths) {
     const Utf8Text window =
         paths.executable.empty() ? Utf8Text() : ConfigurationPath(ToolFolderPath(paths));
     return Run(argc, argv, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1,
-               CurrentUserStateFolder(), window);
+               CurrentUserStateFolder(), window, ::isatty(STDOUT_FILENO) == 1);
   } catch (const std::exception& e) {
     std::cerr << "itemsmith: " << InternalFailure(e) << '\n';
   } catch (...) {

@@ -19,40 +19,13 @@
 #include "model/catalogs.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
+#include "support/cli_folder.h"
 #include "support/journal_files.h"
 #include "support/target_files.h"
 #include "support/test_files.h"
 
 namespace itemsmith {
 namespace {
-
-// A program folder with a saved configuration naming two target files there.
-struct CliFolder : TargetFiles {
-  CliFolder()
-      : TargetFiles("", ""), config(ConfigurationPath(temp.path)), lines(temp.path + "/lines.txt") {
-    EXPECT_TRUE(SaveConfiguration(form, config).ok());
-    WriteFile(lines,
-              "A_Hat--11--" + Utf8ToCodePage("帽子") + "\r\nB_Hat--12--b\r\n\r\nC--13--c\r\n");
-  }
-
-  struct Run {
-    int status;
-    std::string out;
-    std::string err;
-  };
-  Run Call(std::vector<std::string> args) const {
-    args.insert(args.begin(), "itemsmith");
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    std::ostringstream out, err;
-    const int status = RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, state);
-    return {status, out.str(), err.str()};
-  }
-
-  std::string config, lines;
-  std::string state = temp.path + "/state";  // the user's state folder
-  FormValues form = Form();
-};
 
 TEST(CommandLine, EntryPrintsWhatOnePressWouldAppend) {
   CliFolder s;
@@ -74,79 +47,6 @@ TEST(CommandLine, EntryPrintsWhatOnePressWouldAppend) {
   values.itemId = "2000002";
   EXPECT_EQ(run.out, BuildClientEntry(values) + BuildServerEntry(values));
   EXPECT_EQ(ReadFile(s.client), "");  // entry writes nothing
-}
-
-// Without a configuration, every field is an option over the form's defaults.
-TEST(CommandLine, EveryFieldIsAnOptionWithoutAConfiguration) {
-  CliFolder s;
-  WriteFile(s.temp.path + "/script.txt", "bonus bStr,1;\nbonus bAgi,2;\n");
-  CliFolder::Run run = s.Call({"entry",
-                               "--id",
-                               "501",
-                               "--name",
-                               "\xE5\xB8\xBD",
-                               "--model",
-                               "Cap",
-                               "--view",
-                               "12",
-                               "--weight",
-                               "30",
-                               "--buy",
-                               "100",
-                               "--slots",
-                               "1",
-                               "--jobs",
-                               "Novice,Swordman",
-                               "--flags",
-                               "BuyingStore",
-                               "--trade",
-                               "NoDrop",
-                               "--script",
-                               s.temp.path + "/script.txt"});
-  ASSERT_EQ(run.status, kExitDone) << run.err;
-  FormValues values = DefaultFormValues();
-  values.itemId = "501";
-  values.itemName = Utf8ToCodePage("帽");
-  values.modelName = "Cap";
-  values.view = "12";
-  values.weight = "30";
-  values.buyPrice = "100";
-  values.slots = "1";
-  values.script = "bonus bStr,1;\r\nbonus bAgi,2;\r\n";
-  for (const auto& [list, code] :
-       {std::pair{&FormValues::jobs, "Novice"}, std::pair{&FormValues::jobs, "Swordman"}}) {
-    const auto& jobs = JobCatalog();
-    for (size_t i = 0; i < jobs.size(); ++i) {
-      if (jobs[i].serverKey == code) (values.*list)[i] = true;
-    }
-  }
-  values.flags[kBuyingStoreFlag] = true;
-  for (size_t i = 0; i < TradeCatalog().size(); ++i) {
-    if (TradeCatalog()[i].serverLine == "NoDrop: true") values.trade[i] = true;
-  }
-  EXPECT_EQ(run.out, BuildClientEntry(values) + BuildServerEntry(values));
-}
-
-// Without --config the window's configuration is the base when it has saved one; a
-// --config that does not exist is refused rather than read as the defaults.
-TEST(CommandLine, TheWindowsConfigurationIsTheDefaultBase) {
-  CliFolder s;
-  FormOptions options;
-  options.defaultConfigPath = s.temp.path + "/none.ini";
-  Result<FormValues> form = FormFromOptions(options);
-  ASSERT_TRUE(form.ok());
-  EXPECT_EQ(form.value.itemId, DefaultFormValues().itemId);
-
-  options.defaultConfigPath = s.config;
-  FormValues saved = s.form;
-  saved.itemId = "4242";
-  ASSERT_TRUE(SaveConfiguration(saved, s.config).ok());
-  form = FormFromOptions(options);
-  ASSERT_TRUE(form.ok());
-  EXPECT_EQ(form.value.itemId, "4242");
-
-  options.configPath = s.temp.path + "/none.ini";
-  EXPECT_FALSE(FormFromOptions(options).ok());
 }
 
 TEST(CommandLine, BatchWritesWhatTheCoreBatchWrites) {

@@ -1,0 +1,99 @@
+// The command line without a configuration: every field of the form as an option of its
+// own, over the defaults or the configuration the window keeps.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "cli/form_options.h"
+#include "entries/client_entry.h"
+#include "entries/server_entry.h"
+#include "model/catalogs.h"
+#include "support/cli_folder.h"
+
+namespace itemsmith {
+namespace {
+
+// Without a configuration, every field is an option over the form's defaults.
+TEST(CommandLine, EveryFieldIsAnOptionWithoutAConfiguration) {
+  CliFolder s;
+  WriteFile(s.temp.path + "/script.txt", "bonus bStr,1;\nbonus bAgi,2;\n");
+  CliFolder::Run run = s.Call({"entry",
+                               "--id",
+                               "501",
+                               "--name",
+                               "\xE5\xB8\xBD",
+                               "--model",
+                               "Cap",
+                               "--view",
+                               "12",
+                               "--weight",
+                               "30",
+                               "--buy",
+                               "100",
+                               "--slots",
+                               "1",
+                               "--jobs",
+                               "Novice,Swordman",
+                               "--flags",
+                               "BuyingStore",
+                               "--trade",
+                               "NoDrop",
+                               "--script",
+                               s.temp.path + "/script.txt"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  FormValues values = DefaultFormValues();
+  values.itemId = "501";
+  values.itemName = Utf8ToCodePage("帽");
+  values.modelName = "Cap";
+  values.view = "12";
+  values.weight = "30";
+  values.buyPrice = "100";
+  values.slots = "1";
+  values.script = "bonus bStr,1;\r\nbonus bAgi,2;\r\n";
+  for (const auto& [list, code] :
+       {std::pair{&FormValues::jobs, "Novice"}, std::pair{&FormValues::jobs, "Swordman"}}) {
+    const auto& jobs = JobCatalog();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      if (jobs[i].serverKey == code) (values.*list)[i] = true;
+    }
+  }
+  values.flags[kBuyingStoreFlag] = true;
+  for (size_t i = 0; i < TradeCatalog().size(); ++i) {
+    if (TradeCatalog()[i].serverLine == "NoDrop: true") values.trade[i] = true;
+  }
+  EXPECT_EQ(run.out, BuildClientEntry(values) + BuildServerEntry(values));
+
+  // For reading: both texts in UTF-8, each under a heading naming its file.
+  run = s.Call({"entry", "--id", "501", "--format", "text"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.out.rfind("客户端记录（未指定文件）：\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\n服务端条目（未指定文件）：\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  - Id: 501\n"), std::string::npos) << run.out;
+}
+
+// Without --config the window's configuration is the base when it has saved one; a
+// --config that does not exist is refused rather than read as the defaults.
+TEST(CommandLine, TheWindowsConfigurationIsTheDefaultBase) {
+  CliFolder s;
+  FormOptions options;
+  options.defaultConfigPath = s.temp.path + "/none.ini";
+  Result<FormValues> form = FormFromOptions(options);
+  ASSERT_TRUE(form.ok());
+  EXPECT_EQ(form.value.itemId, DefaultFormValues().itemId);
+
+  options.defaultConfigPath = s.config;
+  FormValues saved = s.form;
+  saved.itemId = "4242";
+  ASSERT_TRUE(SaveConfiguration(saved, s.config).ok());
+  form = FormFromOptions(options);
+  ASSERT_TRUE(form.ok());
+  EXPECT_EQ(form.value.itemId, "4242");
+
+  options.configPath = s.temp.path + "/none.ini";
+  EXPECT_FALSE(FormFromOptions(options).ok());
+}
+
+}  // namespace
+}  // namespace itemsmith
