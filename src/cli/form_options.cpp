@@ -34,9 +34,16 @@ Status UnknownWord(std::string_view option, const std::string& word, std::string
                                      "\"。可用的值：" + std::string(valid)));
 }
 
-// An option's value in the code page, or why it cannot be: the tool keeps paths and
-// texts in GBK, so a character GBK lacks would become "?" and name another file.
+// A path option's value in the code page, or why it cannot be: the tool keeps paths in
+// GBK, so a character GBK lacks would become "?" and name another file; and a "~" that
+// the shell left (quoted, or after "=") would name a folder called "~".
 Result<CodePageText> OptionText(std::string_view option, const Utf8Text& value) {
+  if (value.starts_with("~")) {
+    return Status::Fail(ToolError::kInvalidInput,
+                        Utf8ToCodePage(std::string(option) + " 的路径以“~”开头：本工具不展开“~”"
+                                                             "（shell 在引号里或“=”后也不展开）。"
+                                                             "请写出完整路径，例如 $HOME/..."));
+  }
   const StrictCodePage converted = Utf8ToCodePageStrict(value);
   if (converted.ok) return converted.text;
   char code[16];

@@ -172,6 +172,7 @@ TEST(CommandLine, RefusalsAndBadUsage) {
        kExitBadUsage,
        "--server 的值的字符 U+D55C 在 GBK 中没有"},
       {{"entry", "--config", s.temp.path + "/😀.ini"}, kExitBadUsage, "U+1F600"},
+      {{"entry", "--config=~/qv_configure.ini"}, kExitBadUsage, "--config 的路径以“~”开头"},
       {{"entry", "--config", s.config, "--edition", "classic"},
        kExitBadUsage,
        "renewal, pre-renewal"},
