@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "validate/client_loader_check.h"
+
 namespace itemsmith {
 
 void LoaderRows::Add(BatchPlan& plan, size_t index, const FormValues& round,
@@ -28,9 +30,11 @@ void LoaderRows::Judge(BatchPlan& plan, const LoaderVerdict& verdict, NoteTable&
   const auto rows = std::move(rowOfItem_);
   rowOfItem_.clear();
   if (verdict.status.ok()) return;
-  // A text that defines no loader, or a table name Lua cannot take: nothing to run.
-  if (verdict.status.code() == ToolError::kNotFound ||
-      verdict.status.code() == ToolError::kInvalidInput) {
+  const LoaderJudgement judged = JudgeLoaderVerdict(verdict);
+  if (judged.refusal.ok()) {
+    // Nothing the loader can judge: no loader, a table name Lua cannot take, or a
+    // function the tool cannot stand in for (said once).
+    if (!judged.notice.empty()) plan.notices.push_back(judged.notice);
     loader_.reset();
     return;
   }

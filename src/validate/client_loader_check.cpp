@@ -4,7 +4,9 @@
 #include <string>
 
 #include "entries/client_key_spelling.h"
+#include "platform/code_page.h"
 #include "validate/file_reading.h"
+#include "validate/loader_registrations.h"
 
 namespace itemsmith {
 namespace {
@@ -17,16 +19,6 @@ std::string RecordsBefore(std::string_view path, std::uint64_t insertOffset) {
   std::string sample;
   if (!file.ReadAt(insertOffset - length, length, sample).ok()) return {};
   return sample;
-}
-
-// A verdict the caller acts on: a loader that could not run at all is no refusal.
-Status Refusal(const LoaderVerdict& verdict) {
-  if (verdict.status.ok()) return Status::Ok();
-  if (verdict.status.code() == ToolError::kNotFound ||
-      verdict.status.code() == ToolError::kInvalidInput) {
-    return Status::Ok();
-  }
-  return verdict.status;
 }
 
 }  // namespace
@@ -57,14 +49,22 @@ std::unique_ptr<ClientLoaderBatch> TargetClientLoader(TargetShapes& shapes,
       ClientLoader{shape.value.tableName, shape.value.trailer, 1});
 }
 
-Status CheckRecordThroughLoader(TargetShapes& shapes, const FormValues& values,
-                                std::string_view clientRecord) {
+LoaderJudgement JudgeLoaderVerdict(const LoaderVerdict& verdict) {
+  if (verdict.status.ok() || verdict.status.code() == ToolError::kInvalidInput) return {};
+  if (verdict.status.code() != ToolError::kNotFound) return {verdict.status, {}};
+  static const CodePageText kNoLoader = NoLoaderEntry().message();
+  if (verdict.status.message() == kNoLoader) return {};
+  return {Status::Ok(), verdict.status.message() + Utf8ToCodePage("；新记录未经它读回，照常写入")};
+}
+
+LoaderJudgement CheckRecordThroughLoader(TargetShapes& shapes, const FormValues& values,
+                                         std::string_view clientRecord) {
   const std::optional<ExpectedClientItem> expected = ExpectedClientItemOf(values);
-  if (!expected) return Status::Ok();  // an identifier the other checks refuse
+  if (!expected) return {};  // an identifier the other checks refuse
   std::unique_ptr<ClientLoaderBatch> loader = TargetClientLoader(shapes, values);
-  if (!loader) return Status::Ok();
-  if (Status added = Refusal(loader->Add(*expected, clientRecord)); !added.ok()) return added;
-  return Refusal(loader->Finish());
+  if (!loader) return {};
+  const LoaderVerdict added = loader->Add(*expected, clientRecord);
+  return JudgeLoaderVerdict(added.status.ok() ? loader->Finish() : added);
 }
 
 }  // namespace itemsmith

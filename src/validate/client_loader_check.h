@@ -25,9 +25,18 @@ ClientKeySpelling ClientKeysForTarget(TargetShapes& shapes, const FormValues& va
 std::unique_ptr<ClientLoaderBatch> TargetClientLoader(TargetShapes& shapes,
                                                       const FormValues& values);
 
-// One press's record through the target's loader: ok when the file has no loader to
-// run (no closed table, or a text that defines neither `main` nor `main_server`).
-Status CheckRecordThroughLoader(TargetShapes& shapes, const FormValues& values,
-                                std::string_view clientRecord);
+// What a run of the target's loader says about new records: a refusal, or a notice when
+// the run could not judge them (the loader calls a function the tool has no stand-in
+// for: the records are written unjudged). A file without a loader to run (no closed
+// table, or a text that defines neither `main` nor `main_server`) gives neither.
+struct LoaderJudgement {
+  Status refusal;
+  CodePageText notice;
+};
+LoaderJudgement JudgeLoaderVerdict(const LoaderVerdict& verdict);
+
+// One press's record through the target's loader.
+LoaderJudgement CheckRecordThroughLoader(TargetShapes& shapes, const FormValues& values,
+                                         std::string_view clientRecord);
 
 }  // namespace itemsmith

@@ -46,8 +46,9 @@ struct ClientLoader {
 
 struct LoaderVerdict {
   // Ok; kInvalidEntry when the loader fails, answers false or misses or garbles an item;
-  // kNotFound when the loader text defines neither `main` nor `main_server` (nothing
-  // to run: the caller decides); kInvalidInput for a table name that is no Lua name.
+  // kNotFound when the loader text defines neither `main` nor `main_server`, or calls a
+  // function the tool has no stand-in for (nothing it can judge: the caller decides); kInvalidInput
+  // for a table name that is no Lua name.
   Status status;
   std::optional<std::uint32_t> item;  // the record a refusal names, when it names one
 };

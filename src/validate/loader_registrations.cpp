@@ -152,8 +152,10 @@ Status LoaderFailure(LoaderStep step, std::optional<std::uint32_t> item, bool ou
   detail += Utf8ToCodePage("：") + Quoted(luaMessage);
   // A function the client defines that no stand-in stands for, or one another file of
   // the client defines: the run cannot say what the client would make of the records.
+  // It is no verdict on the records: kNotFound, as for a text without a loader.
   if (luaMessage.find("attempt to call global") != std::string_view::npos) {
     detail += Utf8ToCodePage("（载入函数调用了本工具不认识的函数）");
+    return Refuse(detail, ToolError::kNotFound);
   }
   return Refuse(detail);
 }

@@ -99,11 +99,12 @@ PairCheck CheckPairForTargets(TargetChecks& checks, const FormValues& values,
     return result;
   }
   if (!lookup.clientFilePath.empty()) {
-    if (Status loaded = CheckRecordThroughLoader(checks.shapes, values, clientRecord);
-        !loaded.ok()) {
-      result.refusal = std::move(loaded);
+    LoaderJudgement loaded = CheckRecordThroughLoader(checks.shapes, values, clientRecord);
+    if (!loaded.refusal.ok()) {
+      result.refusal = std::move(loaded.refusal);
       return result;
     }
+    if (!loaded.notice.empty()) result.notices.push_back(std::move(loaded.notice));
   }
   // Told only once nothing refuses the write.
   if (!replacing.empty()) result.notices.push_back(std::move(replacing));

@@ -208,7 +208,11 @@ TEST(ClientLoaderRun, LoadersThatFailOrMissAnItemAreRefusedNamingIt) {
         << c.name << ": " << Utf8(verdict.status);
     EXPECT_EQ(verdict.item, c.item) << c.name;
   }
+  // No verdict on the records: no entry function, or one the tool cannot stand in for.
   EXPECT_EQ(RunLoader("x = 1", Records({"501"})).status.code(),
+            make_error_code(ToolError::kNotFound));
+  EXPECT_EQ(RunLoader(LoaderWith(std::string(kRegister) + "AddItemFancy(ItemID)"), Records({"501"}))
+                .status.code(),
             make_error_code(ToolError::kNotFound));
 }
 

@@ -69,6 +69,21 @@ TEST(TargetLoader, ARecordTheLoaderWouldReadAsNilIsRefused) {
   EXPECT_EQ(files.Server(), kServer);
 }
 
+// A loader that calls a function of another client file cannot be judged: the press
+// writes, and says its record was not read back.
+TEST(TargetLoader, ALoaderTheToolCannotRunIsNoticeNotRefusal) {
+  std::string table = RealTable();
+  table.insert(table.find("\t\tif not result then"), "\t\tAddItemLink(ItemID)\r\n");
+  TargetFiles files(table, kServer);
+  FormValues form = files.Form();
+  form.itemId = "700";
+  const std::vector<std::string> said = Press(form);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(CodePageToUtf8(said[0]).find("本工具不认识的函数"), std::string::npos)
+      << CodePageToUtf8(said[0]);
+  EXPECT_NE(files.Client().find("[700] = {"), std::string::npos);
+}
+
 TEST(TargetLoader, ABatchFollowsTheSpellingAndIsRefusedAtTheRowTheLoaderRejects) {
   TargetFiles files(RealTable(), kServer);
   FormValues form = files.Form();
