@@ -27,7 +27,9 @@ void AssignItemIds(BatchPlan& plan, std::vector<CodePageText>& refusals) {
         std::to_string(plan.rows.size()) +
         Utf8ToCodePage(form.autoIncrement
                            ? " 行会得到同一个道具ID：ID自增的步长为 0。请把步长改为非零的数"
-                           : " 行会得到同一个道具ID：“ID自增+”未勾选。请勾选它并填写步长"));
+                             "（命令行：--step）"
+                           : " 行会得到同一个道具ID：“ID自增+”未勾选。请勾选它并填写步长"
+                             "（命令行：--auto-increment 和 --step）"));
   }
 }
 
@@ -91,7 +93,8 @@ Status RegularFile(std::string_view path, std::string_view captionUtf8) {
   const CodePageText caption = Utf8ToCodePage(captionUtf8);
   if (TrimBlanks(path).empty()) {
     return Status::Fail(ToolError::kNotFound,
-                        caption + Utf8ToCodePage("路径为空。请在第一页填写路径"));
+                        caption + Utf8ToCodePage("路径为空。请在第一页填写路径"
+                                                 "（命令行：--client 和 --server）"));
   }
   // Through the locked descriptor when the batch holds the target (as every write
   // does), so the file judged here is the one written.
@@ -260,7 +263,8 @@ void CollectRowRefusals(const BatchPlan& plan, std::vector<CodePageText>& refusa
   if (!noMatch.empty()) {
     refusals.insert(refusals.begin(), Utf8ToCodePage("与正则表达式不匹配的行：第 ") +
                                           ListLineNumbers(noMatch) +
-                                          Utf8ToCodePage(" 行。请修改这些行或第一页的正则表达式"));
+                                          Utf8ToCodePage(" 行。请修改这些行或第一页的正则表达式"
+                                                         "（命令行：--pattern）"));
   }
   refusals.insert(refusals.end(), others.begin(), others.end());
 }

@@ -54,7 +54,7 @@ CodePageText MatchLines(BatchPlan& plan, size_t lineCount, const PlanOptions& op
         refusal = Utf8ToCodePage("第 ") + std::to_string(line.lineNumber) +
                   Utf8ToCodePage(" 行：") + refusal;
       }
-      refusal += Utf8ToCodePage("。请修改第一页的正则表达式或这一行");
+      refusal += Utf8ToCodePage("。请修改第一页的正则表达式（命令行：--pattern）或这一行");
       return false;
     }
     if (!match.matched) {
