@@ -18,6 +18,7 @@
 #include "cli/field_options.h"
 #include "cli/form_options.h"
 #include "cli/preview_table.h"
+#include "cli/undo_command.h"
 #include "cli/usage_error.h"
 #include "config/configuration.h"
 #include "entries/append_journal.h"
@@ -232,12 +233,14 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
     }
     return kExitDone;
   }
+  LastWriteLog log;
   Result<BatchSummary> written =
-      WriteBatch(plan, planOptions.progress, {}, nullptr, journalFolder, &locks.value);
+      WriteBatch(plan, planOptions.progress, {}, &log, journalFolder, &locks.value);
   if (!written.ok()) {
     PrintMessage(err, written.status.message());
     return kExitRefused;
   }
+  KeepLastWrite(journalFolder, values, log, err);
   PrintMessage(err, SummaryText(written.value));
   return kExitDone;
 }
@@ -291,6 +294,16 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
   batch->add_flag("--dry-run", dryRun,
                   "print the preview table (UTF-8, tab-separated) and write nothing");
 
+  FormOptions undoOptions;
+  CLI::App* undo = app.add_subcommand(
+      "undo",
+      "take back the last batch or insert the command line wrote to the two files (once, while "
+      "both still end as it left them), as the window's \"撤销上次写入\"");
+  undo->add_option("--config", undoOptions.configPath,
+                   "configuration naming the two files (default: the window's)");
+  CLI::Option* undoServer = undo->add_option("--server", serverPath, "server item database");
+  CLI::Option* undoClient = undo->add_option("--client", clientPath, "client item table");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -303,7 +316,13 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     return kExitBadUsage;
   }
   entryOptions.defaultConfigPath = windowConfiguration;
+  undoOptions.defaultConfigPath = windowConfiguration;
   batchOptions.defaultConfigPath = windowConfiguration;
+  if (*undo) {
+    if (*undoServer) undoOptions.serverPath = serverPath;
+    if (*undoClient) undoOptions.clientPath = clientPath;
+    return RunUndo(undoOptions, stateFolder, err);
+  }
   if (*entry) {
     const bool text = entryFormat == "text" || (entryFormat == "auto" && outToTerminal);
     return RunEntry(entryOptions, text ? EntryFormat::kText : EntryFormat::kRaw, out, err);

@@ -36,6 +36,8 @@ class LastWriteLog {
       : journalFolder_(std::move(journalFolder)) {}
 
   void Record(LastWrite write);
+  // The write an undo would take back now, if any.
+  std::optional<LastWrite> Last();
 
   // Cuts back the last write: the server file first, then the client file, each only
   // when it is unchanged since; when either has changed, neither is touched and the

@@ -1,0 +1,24 @@
+#pragma once
+
+// `itemsmith undo`: takes back the last write the command line made to a pair of
+// target files, as the window's "撤销上次写入" takes back its own, and the recording of
+// each write that makes this possible.
+
+#include <iosfwd>
+#include <string_view>
+
+#include "cli/form_options.h"
+#include "entries/last_write.h"
+
+namespace itemsmith {
+
+// Keeps `log`'s last write (of the pair in `values`) in `stateFolder` for a later undo;
+// a failure is printed to `err` as a notice (the write itself stands).
+void KeepLastWrite(std::string_view stateFolder, const FormValues& values, LastWriteLog& log,
+                   std::ostream& err);
+
+// Takes back the last kept write to the pair the options name. Exit status: 0 undone,
+// 1 refused (nothing to undo, a file changed since, a lock held), 2 bad options.
+int RunUndo(const FormOptions& options, std::string_view stateFolder, std::ostream& err);
+
+}  // namespace itemsmith

@@ -1,0 +1,194 @@
+#include "entries/last_write_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "fileutil/file_helpers.h"
+#include "platform/code_page.h"
+#include "platform/posix_file.h"
+#include "platform/replace_file.h"
+
+namespace itemsmith {
+namespace {
+
+constexpr std::string_view kHeader = "itemsmith last write 1";
+constexpr std::string_view kPrefix = "lastwrite-";
+
+std::string Hex(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    out += kDigits[static_cast<unsigned char>(c) >> 4];
+    out += kDigits[static_cast<unsigned char>(c) & 0xF];
+  }
+  return out;
+}
+
+std::optional<std::string> FromHex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string out(hex.size() / 2, '\0');
+  for (size_t i = 0; i < out.size(); ++i) {
+    unsigned value = 0;
+    const auto [end, error] =
+        std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, value, 16);
+    if (error != std::errc() || end != hex.data() + 2 * i + 2) return std::nullopt;
+    out[i] = static_cast<char>(value);
+  }
+  return out;
+}
+
+// A path as the file system resolves it now, so runs from other folders find one file.
+std::string Canonical(std::string_view path) {
+  std::error_code error;
+  const std::filesystem::path resolved =
+      std::filesystem::weakly_canonical(CodePageToUtf8(path), error);
+  return error ? CodePageToUtf8(path) : resolved.string();
+}
+
+void AddRecord(std::string& text, std::string_view side, const AppendRecord& r) {
+  text += "file " + std::string(side) + "\n";
+  text += "path " + Hex(r.path) + "\n";
+  for (const auto& [key, value] :
+       {std::pair{"device", r.device}, std::pair{"inode", r.inode}, std::pair{"start", r.start},
+        std::pair{"end", r.end}, std::pair{"hash", r.hash}, std::pair{"at", r.insertAt}}) {
+    text += std::string(key) + " " + std::to_string(value) + "\n";
+  }
+  text += std::string("kept ") + (r.bytesKept ? "1" : "0") + "\n";
+  text += "bytes " + Hex(r.bytes) + "\n";
+  text += std::string("inside ") + (r.inside ? "1" : "0") + "\n";
+  text += "trailer " + Hex(r.trailer) + "\n";
+}
+
+// One "key value" line; false at the end of the text or on a line of another key.
+bool Field(std::string_view& text, std::string_view key, std::string_view& value) {
+  const size_t end = text.find('\n');
+  if (end == std::string_view::npos) return false;
+  const std::string_view line = text.substr(0, end);
+  if (!line.starts_with(key) || line.size() < key.size() + 1 || line[key.size()] != ' ') {
+    return false;
+  }
+  value = line.substr(key.size() + 1);
+  text.remove_prefix(end + 1);
+  return true;
+}
+
+bool Number(std::string_view& text, std::string_view key, std::uint64_t& out) {
+  std::string_view value;
+  if (!Field(text, key, value)) return false;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), out);
+  return error == std::errc() && end == value.data() + value.size();
+}
+
+bool Bytes(std::string_view& text, std::string_view key, std::string& out) {
+  std::string_view value;
+  if (!Field(text, key, value)) return false;
+  std::optional<std::string> bytes = FromHex(value);
+  if (!bytes) return false;
+  out = std::move(*bytes);
+  return true;
+}
+
+bool Flag(std::string_view& text, std::string_view key, bool& out) {
+  std::string_view value;
+  if (!Field(text, key, value) || (value != "0" && value != "1")) return false;
+  out = value == "1";
+  return true;
+}
+
+bool ParseRecord(std::string_view& text, AppendRecord& r) {
+  return Bytes(text, "path", r.path) && Number(text, "device", r.device) &&
+         Number(text, "inode", r.inode) && Number(text, "start", r.start) &&
+         Number(text, "end", r.end) && Number(text, "hash", r.hash) &&
+         Number(text, "at", r.insertAt) && Flag(text, "kept", r.bytesKept) &&
+         Bytes(text, "bytes", r.bytes) && Flag(text, "inside", r.inside) &&
+         Bytes(text, "trailer", r.trailer) && r.end >= r.start;
+}
+
+}  // namespace
+
+CodePageText LastWritePath(std::string_view folder, std::string_view clientPath,
+                           std::string_view serverPath) {
+  const std::uint64_t hash =
+      ContentHash(Canonical(serverPath), ContentHash(Canonical(clientPath) + '\n'));
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string(folder) + "/" + std::string(kPrefix) + name;
+}
+
+std::string LastWriteText(const LastWrite& write) {
+  std::string text = std::string(kHeader) + "\n";
+  text += std::string("batch ") + (write.batch ? "1" : "0") + "\n";
+  if (write.client) AddRecord(text, "client", *write.client);
+  if (write.server) AddRecord(text, "server", *write.server);
+  text += "done\n";
+  return text;
+}
+
+Result<LastWrite> ParseLastWrite(std::string_view text) {
+  const auto refuse = [] {
+    return Status::Fail(ToolError::kInvalidInput, Utf8ToCodePage("上次写入的记录已损坏"));
+  };
+  if (!text.starts_with(std::string(kHeader) + "\n")) return refuse();
+  text.remove_prefix(kHeader.size() + 1);
+  LastWrite write;
+  if (!Flag(text, "batch", write.batch)) return refuse();
+  std::string_view side;
+  while (Field(text, "file", side)) {
+    AppendRecord record;
+    if (!ParseRecord(text, record)) return refuse();
+    if (side == "client" && !write.client) {
+      write.client = std::move(record);
+    } else if (side == "server" && !write.server) {
+      write.server = std::move(record);
+    } else {
+      return refuse();
+    }
+  }
+  if (text != "done\n" || (!write.client && !write.server)) return refuse();
+  return write;
+}
+
+Status SaveLastWrite(std::string_view folder, std::string_view clientPath,
+                     std::string_view serverPath, const LastWrite& write) {
+  const CodePageText path = LastWritePath(folder, clientPath, serverPath);
+  std::error_code error;
+  std::filesystem::create_directories(CodePageToUtf8(folder), error);
+  if (!error) error = ReplaceFileWhole(CodePageToUtf8(path), LastWriteText(write));
+  if (error) {
+    return Status(error, path + Utf8ToCodePage(": 无法记下这次写入，以后无法撤销它：") +
+                             ErrorText(error.value()));
+  }
+  return Status::Ok();
+}
+
+Result<LastWrite> LoadLastWrite(std::string_view folder, std::string_view clientPath,
+                                std::string_view serverPath) {
+  const CodePageText path = LastWritePath(folder, clientPath, serverPath);
+  std::string text;
+  const RegularFile file = ReadRegularFile(CodePageToUtf8(path), text);
+  if (file.error.value() == ENOENT) {
+    return Status::Fail(ToolError::kNotFound,
+                        Utf8ToCodePage("这两个文件没有可以撤销的写入（或已撤销过）"));
+  }
+  if (file.error) return Status(file.error, path + ": " + ErrorText(file.error.value()));
+  return ParseLastWrite(text);
+}
+
+Status ForgetLastWrite(std::string_view folder, std::string_view clientPath,
+                       std::string_view serverPath) {
+  const CodePageText path = LastWritePath(folder, clientPath, serverPath);
+  if (::unlink(CodePageToUtf8(path).c_str()) != 0 && errno != ENOENT) {
+    const int code = errno;
+    return Status::FromErrno(code, path + ": " + ErrorText(code));
+  }
+  return Status::Ok();
+}
+
+}  // namespace itemsmith
