@@ -86,6 +86,11 @@ void LastWriteLog::Record(LastWrite write) {
   last_ = std::move(write);
 }
 
+std::optional<LastWrite> LastWriteLog::Last() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return last_;
+}
+
 Status LastWriteLog::UndoLast(const LockWait& wait) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!last_) {

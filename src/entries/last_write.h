@@ -37,6 +37,10 @@ class LastWriteLog {
 
   void Record(LastWrite write);
 
+  // A copy of the last write recorded, if any: how a caller that made one press learns
+  // what was written.
+  std::optional<LastWrite> Last();
+
   // Cuts back the last write: the server file first, then the client file, each only
   // when it is unchanged since; when either has changed, neither is touched and the
   // answer says which and why. Once done (or refused because nothing can be undone)

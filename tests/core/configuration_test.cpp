@@ -277,6 +277,25 @@ TEST_F(Configuration, FailedSaveKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(saved.message().rfind(G("配置未保存：") + missing, 0), 0u);
 }
 
+// The identifier alone, as a command-line insert stores it: a whole form saved would
+// also rewrite the spaced key and encode the blank of the script's key.
+TEST_F(Configuration, SavingTheIdentifierAloneKeepsEveryOtherByte) {
+  Put("; mine\r\n[0]\r\n1 = 0\r\n4=7\r\n9=a b\r\n[x]\r\n4=7\r\n");
+  ASSERT_TRUE(SaveConfiguredItemId("8", path_).ok());
+  EXPECT_EQ(Slurp(), "; mine\r\n[0]\r\n1 = 0\r\n4=8\r\n9=a b\r\n[x]\r\n4=7\r\n");
+  EXPECT_EQ(Loaded(DefaultFormValues(), path_).itemId, "8");
+
+  std::filesystem::remove(path_);
+  ASSERT_TRUE(SaveConfiguredItemId("9", path_).ok());
+  EXPECT_EQ(Slurp(), "[0]\r\n4=9\r\n");
+
+  std::filesystem::remove(path_);
+  std::filesystem::create_directory(path_);
+  const Status saved = SaveConfiguredItemId("9", path_);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.message().rfind(G("配置未保存：") + path_, 0), 0u);
+}
+
 TEST_F(Configuration, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
   const std::string old = "; mine\r\n[0]\r\n4=7\r\n";
   Put(old);
