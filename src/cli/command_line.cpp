@@ -17,6 +17,8 @@
 #include "batch/standard_checks.h"
 #include "cli/field_options.h"
 #include "cli/form_options.h"
+#include "cli/insert_command.h"
+#include "cli/next_id_command.h"
 #include "cli/preview_table.h"
 #include "cli/usage_error.h"
 #include "config/configuration.h"
@@ -242,6 +244,44 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
   return kExitDone;
 }
 
+// `insert` and `next-id`: one form, written as one press or looked up in the files.
+struct FormCommands {
+  explicit FormCommands(CLI::App& app) {
+    insert = app.add_subcommand("insert",
+                                "write one item as one press of \"插入信息至文件尾部\" would: "
+                                "checked, both files or neither");
+    AddFormOptions(*insert, insertOptions.form);
+    insert->add_flag("--save", insertOptions.save,
+                     "store the identifier the press leaves (key 4) back in the configuration");
+    nextId = app.add_subcommand(
+        "next-id",
+        "print the next identifier, from the form's (stepped with --auto-increment), that "
+        "neither file nor the server's official databases hold; writes nothing");
+    AddFormOptions(*nextId, nextIdOptions);
+  }
+  FormCommands(const FormCommands&) = delete;  // the options are bound to these members
+  FormCommands& operator=(const FormCommands&) = delete;
+
+  // The chosen command's exit status; -1 when neither was chosen. Without --config the
+  // form starts from `windowConfiguration`, as for `entry` and `batch`.
+  int Run(std::ostream& out, std::ostream& err, std::string_view stateFolder,
+          const Utf8Text& windowConfiguration) {
+    insertOptions.form.defaultConfigPath = windowConfiguration;
+    nextIdOptions.defaultConfigPath = windowConfiguration;
+    if (*nextId) return RunNextIdCommand(nextIdOptions, out, err);
+    if (!*insert) return -1;
+    // Writes cut short are taken back first, as before a batch.
+    return RunInsertCommand(insertOptions, err, stateFolder, [&](std::string_view folder) {
+      RecoverBeforeBatch(folder, insertOptions.form, /*dryRun=*/false, err);
+    });
+  }
+
+  InsertCommandOptions insertOptions;
+  FormOptions nextIdOptions;
+  CLI::App* insert = nullptr;
+  CLI::App* nextId = nullptr;
+};
+
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool toTerminal,
         std::string_view stateFolder, const Utf8Text& windowConfiguration = {},
         bool outToTerminal = false) {
@@ -269,6 +309,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    "auto (text on a terminal, else raw), text (UTF-8, both texts labelled) or "
                    "raw (the code-page bytes a press appends)")
       ->check(CLI::IsMember({"auto", "text", "raw"}));
+  FormCommands forms(app);  // insert, next-id
 
   FormOptions batchOptions;
   std::string linesPath;
@@ -304,6 +345,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
   }
   entryOptions.defaultConfigPath = windowConfiguration;
   batchOptions.defaultConfigPath = windowConfiguration;
+  if (int code = forms.Run(out, err, stateFolder, windowConfiguration); code >= 0) return code;
   if (*entry) {
     const bool text = entryFormat == "text" || (entryFormat == "auto" && outToTerminal);
     return RunEntry(entryOptions, text ? EntryFormat::kText : EntryFormat::kRaw, out, err);
