@@ -225,11 +225,19 @@ Status SaveConfiguredItemId(std::string_view itemId, std::string_view path) {
   const auto key = std::find_if(std::begin(kKeys), std::end(kKeys),
                                 [](const ConfigKey& k) { return k.text == &V::itemId; });
   const std::vector<ProfileValue> values = {{key->key, EncodeText(itemId, key->kind)}};
-  Status saved = CheckProfileValues(kSection, values);
+  // Only into a configuration: a file of the identifier alone would load every other
+  // key empty.
+  Result<ProfileFileText> file = ReadProfileFile(path);
+  if (file.ok() && !file.value.found) file.status = Status::FromErrno(ENOENT, {});
+  Status saved = file.ok() ? CheckProfileValues(kSection, values) : file.status;
   Status unreadable;
   if (saved.ok()) {
     saved = ReplaceProfileFile(path, [&](std::string_view existing) {
       Result<std::string> content = ConfigurationContent(std::string(existing), path);
+      if (content.ok() && !HasProfileSection(content.value, kSection)) {
+        content.status =
+            Status::Fail(ToolError::kNotFound, std::string(path) + Utf8ToCodePage(": 没有 [0] 节"));
+      }
       if (!content.ok()) {
         unreadable = content.status;
         return std::string(existing);

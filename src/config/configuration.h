@@ -41,9 +41,10 @@ Status SaveConfiguration(const FormValues& values, std::string_view path);
 
 // Stores `itemId` as the identifier's key (4) of the configuration at `path` (code
 // page) in one update, every other line of the file kept as it is (a file an editor
-// saved in UTF-8 is saved back in GBK, as SaveConfiguration does); the file is created
-// when missing. Saving a whole form instead would also write the keys and settings the
-// file leaves out and re-encode texts it stores in other ways. Fails as
+// saved in UTF-8 is saved back in GBK, as SaveConfiguration does). Saving a whole form
+// instead would also write the keys and settings the file leaves out and re-encode
+// texts it stores in other ways. A missing file, or one without section "0", is refused
+// and left as it is: the identifier alone would load every other key empty. Fails as
 // SaveConfiguration does.
 Status SaveConfiguredItemId(std::string_view itemId, std::string_view path);
 
