@@ -15,8 +15,12 @@
 
 #include "batch/batch_write.h"
 #include "batch/standard_checks.h"
+#include "cli/batch_command.h"
+#include "cli/command_form.h"
 #include "cli/field_options.h"
 #include "cli/form_options.h"
+#include "cli/insert_command.h"
+#include "cli/next_id_command.h"
 #include "cli/preview_table.h"
 #include "cli/undo_command.h"
 #include "cli/usage_error.h"
@@ -38,70 +42,13 @@
 namespace itemsmith {
 namespace {
 
-void AddFormOptions(CLI::App& command, FormOptions& form) {
-  command.add_option("--config", form.configPath,
-                     "configuration file as \"保存配置\" writes it (keys 1 to 24); default: "
-                     "the window's, when it has saved one");
-  command.add_option("--type", form.mainType, "main type by code, e.g. Armor, Weapon, Card");
-  command.add_option("--subtype", form.subType, "weapon kind by code, e.g. 1hSword, Bow");
-  command.add_option("--location", form.location,
-                     "equip location by code, e.g. Head_Top, Right_Hand");
-  command.add_option("--gender", form.gender, "any, male or female");
-  command.add_flag("--no-refine", form.noRefine, "the item cannot be refined");
-  command.add_flag("--auto-increment", form.autoIncrement,
-                   "step the identifier by the configured step before each item");
-  AddFieldOptions(command, form.fields);
-  command.add_option("--client-keys", form.clientKeys,
-                     "client name keys: follow-file (default), DiSPlayName or DisplayName");
-  command.add_option("--server-db", form.serverDatabase,
-                     "the server's db folder, whose official item databases are checked too");
-  command.add_option("--edition", form.edition,
-                     "the server's item databases: renewal (default) or pre-renewal");
-  command.add_option("--input-encoding", form.inputEncoding,
-                     "the lines file's encoding: detect (default), UTF-8, GBK or Windows-1252");
-  command.add_flag("--replace-official,!--keep-official", form.replaceOfficialItems,
-                   "allow writing an Id or AegisName the official databases define");
-}
-
-void PrintMessage(std::ostream& err, const CodePageText& message) {
-  err << "itemsmith: " << CodePageToUtf8(message) << '\n';
-}
-
-// The whole of a file named on the command line, or why not (UTF-8 message).
-bool ReadInputFile(const std::string& path, std::string& content, std::ostream& err) {
-  const RegularFile file = ReadRegularFile(path, content);
-  if (file.failedAt == FileStep::kNotRegular) {
-    err << "itemsmith: " << path << ": 不是普通文件\n";
-    return false;
-  }
-  if (file.error) {
-    err << "itemsmith: " << path << ": " << CodePageToUtf8(ErrorText(file.error.value())) << '\n';
-    return false;
-  }
-  return true;
-}
-
-// The form, or the exit status of its refusal: a bad code or an unreadable
-// configuration is a mistake on the command line; a configuration file that is no
-// configuration is refused.
-int LoadForm(const FormOptions& options, FormValues& values, std::ostream& err) {
-  Result<FormValues> form = FormFromOptions(options);
-  if (!form.ok()) {
-    PrintMessage(err, form.status.message());
-    // A file that holds no configuration is refused like a form that cannot be written.
-    return form.status.code() == ToolError::kNotFound ? kExitRefused : kExitBadUsage;
-  }
-  values = std::move(form.value);
-  return kExitDone;
-}
-
 // How `entry` prints: the code-page bytes as one press appends them, or both texts in
 // UTF-8 with a heading each, for reading in a terminal.
 enum class EntryFormat { kRaw, kText };
 
 int RunEntry(const FormOptions& options, EntryFormat format, std::ostream& out, std::ostream& err) {
   FormValues values;
-  if (int code = LoadForm(options, values, err); code != kExitDone) return code;
+  if (int code = LoadCommandForm(options, values, err); code != kExitDone) return code;
   // What one press of the insert button would append, and refuse.
   const CodePageText loaded = values.itemId;
   ItemIdSource source{ItemIdOrigin::kLoaded, {}, {}};
@@ -110,7 +57,7 @@ int RunEntry(const FormOptions& options, EntryFormat format, std::ostream& out, 
     values.itemId = NextItemId(loaded, values.idStep);
   }
   if (Status id = CheckItemId(values.itemId, source); !id.ok()) {
-    PrintMessage(err, id.message() + Utf8ToCodePage("没有输出"));
+    PrintCommandMessage(err, id.message() + Utf8ToCodePage("没有输出"));
     return kExitRefused;
   }
   if (format == EntryFormat::kText) {
@@ -128,122 +75,43 @@ int RunEntry(const FormOptions& options, EntryFormat format, std::ostream& out, 
   return out ? kExitDone : kExitRefused;
 }
 
-// Progress on a terminal only, so logs of scripted runs stay clean.
-BatchProgress TerminalProgress(std::ostream& err, bool toTerminal) {
-  if (!toTerminal) return {};
-  return [&err](BatchStage stage, std::uint64_t done, std::uint64_t total) {
-    static const char* const kStages[] = {"检查", "写入客户端文件", "写入服务端文件"};
-    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
-    err << '\r' << kStages[static_cast<int>(stage)] << ' ' << percent << "%   "
-        << (done == total && stage == BatchStage::kWritingServer ? "\n" : "") << std::flush;
-  };
-}
+// `insert` and `next-id`: one form, written as one press or looked up in the files.
+struct FormCommands {
+  explicit FormCommands(CLI::App& app) {
+    insert = app.add_subcommand("insert",
+                                "write one item as one press of \"插入信息至文件尾部\" would: "
+                                "checked, both files or neither");
+    AddFormOptions(*insert, insertOptions.form);
+    insert->add_flag("--save", insertOptions.save,
+                     "store the identifier the press leaves (key 4) back in the configuration");
+    nextId = app.add_subcommand(
+        "next-id",
+        "print the next identifier, from the form's (stepped with --auto-increment), that "
+        "neither file nor the server's official databases hold; writes nothing");
+    AddFormOptions(*nextId, nextIdOptions);
+  }
+  FormCommands(const FormCommands&) = delete;  // the options are bound to these members
+  FormCommands& operator=(const FormCommands&) = delete;
 
-// The journals waiting in the state folder and the one an older version may have left
-// next to the configuration.
-std::vector<CodePageText> WaitingJournals(std::string_view stateFolder,
-                                          std::string_view configurationFolder) {
-  std::vector<CodePageText> journals = AppendJournalsIn(stateFolder);
-  const CodePageText old =
-      std::string(configurationFolder) + "/" + std::string(kOldAppendJournalName);
-  struct stat info;
-  if (::lstat(CodePageToUtf8(old).c_str(), &info) == 0) journals.push_back(old);
-  return journals;
-}
+  // The chosen command's exit status; -1 when neither was chosen. Without --config the
+  // form starts from `windowConfiguration`, as for `entry` and `batch`.
+  int Run(std::ostream& out, std::ostream& err, std::string_view stateFolder,
+          const Utf8Text& windowConfiguration) {
+    insertOptions.form.defaultConfigPath = windowConfiguration;
+    nextIdOptions.defaultConfigPath = windowConfiguration;
+    if (*nextId) return RunNextIdCommand(nextIdOptions, out, err);
+    if (!*insert) return -1;
+    // Writes cut short are taken back first, as before a batch.
+    return RunInsertCommand(insertOptions, err, stateFolder, [&](std::string_view folder) {
+      RecoverBeforeBatch(folder, insertOptions.form, /*dryRun=*/false, err);
+    });
+  }
 
-// Writes cut short are taken back before this batch looks at the files, whichever pair
-// they were on; a dry run writes nothing, so it only says that journals wait.
-void RecoverBeforeBatch(std::string_view stateFolder, const FormOptions& options, bool dryRun,
-                        std::ostream& err) {
-  const CodePageText configurationFolder =
-      ConfigurationFolder(Utf8ToCodePage(ConfigurationOf(options)));
-  if (dryRun) {
-    for (const CodePageText& journal : WaitingJournals(stateFolder, configurationFolder)) {
-      PrintMessage(err,
-                   journal + Utf8ToCodePage(": 有一个未处理的批量日志（上次的写入可能被中断）。"
-                                            "--dry-run 不处理它，预览看到的是文件现在的样子；"
-                                            "下一次不带 --dry-run 的运行会先处理它"));
-    }
-    return;
-  }
-  if (const CodePageText notice = RecoverOldAppendJournal(configurationFolder); !notice.empty()) {
-    PrintMessage(err, notice);
-  }
-  if (const CodePageText notice = RecoverAppendJournals(stateFolder); !notice.empty()) {
-    PrintMessage(err, notice);
-  }
-}
-
-// Locks both target files, saying so on the terminal while another program's lock is
-// waited for; false, with the refusal printed, when that lock stayed held.
-bool LockForBatch(const FormValues& values, std::ostream& err, Result<TargetLocks>& locks) {
-  LockWait wait;
-  wait.waiting = [&err](const CodePageText& notice) { PrintMessage(err, notice); };
-  locks = TargetLocks::Take({values.clientFilePath, values.serverFilePath}, wait);
-  if (locks.ok()) return true;
-  PrintMessage(err, locks.status.message());
-  return false;
-}
-
-int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bool dryRun,
-                    std::ostream& out, std::ostream& err, bool toTerminal,
-                    std::string_view stateFolder) {
-  // Without a usable state folder the journal stays next to the configuration, as before.
-  const CodePageText journalFolder =
-      stateFolder.empty() ? ConfigurationFolder(Utf8ToCodePage(ConfigurationOf(options)))
-                          : CodePageText(stateFolder);
-  RecoverBeforeBatch(journalFolder, options, dryRun, err);
-  FormValues values;
-  if (int code = LoadForm(options, values, err); code != kExitDone) return code;
-  std::string bytes;
-  if (!ReadInputFile(linesPath, bytes, err)) return kExitBadUsage;
-  Result<DecodedInput> lines = DecodeInputText(bytes, values.settings.inputEncoding, linesPath);
-  if (!lines.ok()) {
-    PrintMessage(err, lines.status.message() + NotWrittenText(NotWritten::kBatchLine));
-    return kExitRefused;
-  }
-  err << "itemsmith: " << linesPath << " 的编码：" << lines.value.encodingUtf8 << '\n';
-
-  // Both files stay locked from the check pass to the last byte; a dry run writes
-  // nothing and takes no lock.
-  Result<TargetLocks> locks;
-  if (!dryRun && !LockForBatch(values, err, locks)) return kExitRefused;
-  // One command-line run is one running tool: its own index and notice memory.
-  TargetChecks shared;
-  const BatchChecks checks = dryRun ? PreviewBatchChecks(shared) : StandardBatchChecks(shared);
-  PlanOptions planOptions;
-  planOptions.progress = TerminalProgress(err, toTerminal);
-  planOptions.shownIdOrigin = ItemIdOrigin::kLoaded;
-  const BatchPlan plan =
-      PlanBatch(values, std::make_shared<const std::string>(std::move(lines.value.text)), checks,
-                planOptions);
-  if (toTerminal) err << '\n';
-  if (dryRun) {
-    out << PreviewTable(plan);
-    out.flush();
-  }
-  if (!plan.status.ok()) {
-    PrintMessage(err, plan.status.message() + NotWrittenText(NotWritten::kBatchLine));
-    return kExitRefused;
-  }
-  if (dryRun) {
-    err << "itemsmith: " << plan.rows.size() << " 行检查通过" << kDryRunNothingWrittenUtf8 << '\n';
-    if (const CodePageText notices = BatchNotices(plan); !notices.empty()) {
-      PrintMessage(err, notices);
-    }
-    return kExitDone;
-  }
-  LastWriteLog log;
-  Result<BatchSummary> written =
-      WriteBatch(plan, planOptions.progress, {}, &log, journalFolder, &locks.value);
-  if (!written.ok()) {
-    PrintMessage(err, written.status.message());
-    return kExitRefused;
-  }
-  KeepLastWrite(journalFolder, values, log, err);
-  PrintMessage(err, SummaryText(written.value));
-  return kExitDone;
-}
+  InsertCommandOptions insertOptions;
+  FormOptions nextIdOptions;
+  CLI::App* insert = nullptr;
+  CLI::App* nextId = nullptr;
+};
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool toTerminal,
         std::string_view stateFolder, const Utf8Text& windowConfiguration = {},
@@ -272,37 +140,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    "auto (text on a terminal, else raw), text (UTF-8, both texts labelled) or "
                    "raw (the code-page bytes a press appends)")
       ->check(CLI::IsMember({"auto", "text", "raw"}));
+  FormCommands forms(app);  // insert, next-id
 
-  FormOptions batchOptions;
-  std::string linesPath;
-  std::string serverPath;
-  std::string clientPath;
-  bool dryRun = false;
-  CLI::App* batch = app.add_subcommand(
-      "batch",
-      "write one item per non-blank line of the lines file, as that many rounds of "
-      "\"提取\" and \"插入信息至文件尾部\" would; all or nothing");
-  AddFormOptions(*batch, batchOptions);
-  batch
-      ->add_option("--lines", linesPath,
-                   "text file of lines in GBK or UTF-8 (detected; see --input-encoding)")
-      ->required();
-  CLI::Option* server = batch->add_option("--server", serverPath,
-                                          "server item database (default: key 6 of the config)");
-  CLI::Option* client =
-      batch->add_option("--client", clientPath, "client item table (default: key 5 of the config)");
-  batch->add_flag("--dry-run", dryRun,
-                  "print the preview table (UTF-8, tab-separated) and write nothing");
-
-  FormOptions undoOptions;
-  CLI::App* undo = app.add_subcommand(
-      "undo",
-      "take back the last batch or insert the command line wrote to the two files (once, while "
-      "both still end as it left them), as the window's \"撤销上次写入\"");
-  undo->add_option("--config", undoOptions.configPath,
-                   "configuration naming the two files (default: the window's)");
-  CLI::Option* undoServer = undo->add_option("--server", serverPath, "server item database");
-  CLI::Option* undoClient = undo->add_option("--client", clientPath, "client item table");
+  BatchCommand batch(app);
+  UndoCommand undo(app);
 
   try {
     app.parse(argc, argv);
@@ -316,20 +157,15 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     return kExitBadUsage;
   }
   entryOptions.defaultConfigPath = windowConfiguration;
-  undoOptions.defaultConfigPath = windowConfiguration;
-  batchOptions.defaultConfigPath = windowConfiguration;
-  if (*undo) {
-    if (*undoServer) undoOptions.serverPath = serverPath;
-    if (*undoClient) undoOptions.clientPath = clientPath;
-    return RunUndo(undoOptions, stateFolder, err);
-  }
   if (*entry) {
     const bool text = entryFormat == "text" || (entryFormat == "auto" && outToTerminal);
     return RunEntry(entryOptions, text ? EntryFormat::kText : EntryFormat::kRaw, out, err);
   }
-  if (*server) batchOptions.serverPath = serverPath;
-  if (*client) batchOptions.clientPath = clientPath;
-  return RunBatchCommand(batchOptions, linesPath, dryRun, out, err, toTerminal, stateFolder);
+  for (const int code : {forms.Run(out, err, stateFolder, windowConfiguration),
+                         undo.Run(err, stateFolder, windowConfiguration)}) {
+    if (code >= 0) return code;
+  }
+  return batch.Run(out, err, toTerminal, stateFolder, windowConfiguration);
 }
 
 // A failure no code path expected; the exception's own text stays for a bug report.

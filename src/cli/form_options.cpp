@@ -1,5 +1,6 @@
 #include "cli/form_options.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <tuple>
@@ -78,37 +79,8 @@ Status ApplySettingOptions(const FormOptions& options, ToolSettings& settings) {
   return Status::Ok();
 }
 
-}  // namespace
-
-Utf8Text ConfigurationOf(const FormOptions& options) {
-  return options.configPath ? *options.configPath : options.defaultConfigPath;
-}
-
-Result<FormValues> FormFromOptions(const FormOptions& options) {
-  // The form as start-up lays it out, then the configuration loaded into it.
-  FormValues values = DefaultFormValues();
-  // Without --config, the window's configuration when it has saved one; else the
-  // defaults, as the window shows them on its first start.
-  const Utf8Text configuration = ConfigurationOf(options);
-  std::error_code ignored;
-  if (options.configPath ||
-      (!configuration.empty() && std::filesystem::exists(configuration, ignored))) {
-    Result<CodePageText> configPath = OptionText("--config", configuration);
-    if (!configPath.ok()) return configPath.status;
-    Result<FieldUpdates> loaded = LoadConfiguration(configPath.value, /*mustExist=*/true,
-                                                    /*mustBeConfiguration=*/true);
-    if (!loaded.ok()) return loaded.status;
-    ApplyFieldUpdates(loaded.value, values);
-  }
-  for (const auto& [option, given, path] :
-       {std::tuple{"--server", &options.serverPath, &values.serverFilePath},
-        std::tuple{"--client", &options.clientPath, &values.clientFilePath}}) {
-    if (!*given) continue;
-    Result<CodePageText> text = OptionText(option, **given);
-    if (!text.ok()) return text.status;
-    *path = std::move(text.value);
-  }
-
+// The drop-down lists and the gender the options choose by code.
+Status ApplyListChoices(const FormOptions& options, FormValues& values) {
   if (options.mainType) {
     Result<int> type = FindCode(MainTypeCatalog(), *options.mainType, "--type");
     if (!type.ok()) return type.status;
@@ -140,11 +112,71 @@ Result<FormValues> FormFromOptions(const FormOptions& options) {
     }
     values.gender = found;
   }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Utf8Text ConfigurationOf(const FormOptions& options) {
+  return options.configPath ? *options.configPath : options.defaultConfigPath;
+}
+
+Result<FormValues> FormFromOptions(const FormOptions& options) {
+  // The form as start-up lays it out, then the configuration loaded into it.
+  FormValues values = DefaultFormValues();
+  // Without --config, the window's configuration when it has saved one; else the
+  // defaults, as the window shows them on its first start.
+  const Utf8Text configuration = ConfigurationOf(options);
+  std::error_code ignored;
+  if (options.configPath ||
+      (!configuration.empty() && std::filesystem::exists(configuration, ignored))) {
+    Result<CodePageText> configPath = OptionText("--config", configuration);
+    if (!configPath.ok()) return configPath.status;
+    Result<FieldUpdates> loaded = LoadConfiguration(configPath.value, /*mustExist=*/true,
+                                                    /*mustBeConfiguration=*/true);
+    if (!loaded.ok()) return loaded.status;
+    ApplyFieldUpdates(loaded.value, values);
+  }
+  for (const auto& [option, given, path] :
+       {std::tuple{"--server", &options.serverPath, &values.serverFilePath},
+        std::tuple{"--client", &options.clientPath, &values.clientFilePath}}) {
+    if (!*given) continue;
+    Result<CodePageText> text = OptionText(option, **given);
+    if (!text.ok()) return text.status;
+    *path = std::move(text.value);
+  }
+
+  if (Status set = ApplyListChoices(options, values); !set.ok()) return set;
   if (options.noRefine) values.refineable = false;
   if (options.autoIncrement) values.autoIncrement = true;
   if (Status set = ApplySettingOptions(options, values.settings); !set.ok()) return set;
   if (Status set = ApplyFieldOptions(options.fields, values); !set.ok()) return set;
   return values;
+}
+
+void AddFormOptions(CLI::App& command, FormOptions& form) {
+  command.add_option("--config", form.configPath,
+                     "configuration file as \"保存配置\" writes it (keys 1 to 24); default: "
+                     "the window's, when it has saved one");
+  command.add_option("--type", form.mainType, "main type by code, e.g. Armor, Weapon, Card");
+  command.add_option("--subtype", form.subType, "weapon kind by code, e.g. 1hSword, Bow");
+  command.add_option("--location", form.location,
+                     "equip location by code, e.g. Head_Top, Right_Hand");
+  command.add_option("--gender", form.gender, "any, male or female");
+  command.add_flag("--no-refine", form.noRefine, "the item cannot be refined");
+  command.add_flag("--auto-increment", form.autoIncrement,
+                   "step the identifier by the configured step before each item");
+  AddFieldOptions(command, form.fields);
+  command.add_option("--client-keys", form.clientKeys,
+                     "client name keys: follow-file (default), DiSPlayName or DisplayName");
+  command.add_option("--server-db", form.serverDatabase,
+                     "the server's db folder, whose official item databases are checked too");
+  command.add_option("--edition", form.edition,
+                     "the server's item databases: renewal (default) or pre-renewal");
+  command.add_option("--input-encoding", form.inputEncoding,
+                     "the lines file's encoding: detect (default), UTF-8, GBK or Windows-1252");
+  command.add_flag("--replace-official,!--keep-official", form.replaceOfficialItems,
+                   "allow writing an Id or AegisName the official databases define");
 }
 
 }  // namespace itemsmith

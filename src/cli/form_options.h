@@ -11,6 +11,10 @@
 #include "platform/status.h"
 #include "platform/text_types.h"
 
+namespace CLI {
+class App;
+}
+
 namespace itemsmith {
 
 struct FormOptions {
@@ -34,6 +38,10 @@ struct FormOptions {
   std::optional<std::string> inputEncoding;  // "detect", "UTF-8", "GBK", "Windows-1252"
   FieldOptions fields;                       // every field of the form, by name
 };
+
+// Adds the options of `FormOptions` to `command`: the configuration, the list choices,
+// every field (cli/field_options.h) and the settings.
+void AddFormOptions(CLI::App& command, FormOptions& options);
 
 // The configuration file `options` start from (UTF-8): --config, else the window's;
 // empty when there is none.

@@ -5,10 +5,16 @@
 // each write that makes this possible.
 
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "cli/form_options.h"
 #include "entries/last_write.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace itemsmith {
 
@@ -16,6 +22,23 @@ namespace itemsmith {
 // a failure is printed to `err` as a notice (the write itself stands).
 void KeepLastWrite(std::string_view stateFolder, const FormValues& values, LastWriteLog& log,
                    std::ostream& err);
+
+// The `undo` subcommand with its options, bound to these members.
+struct UndoCommand {
+  explicit UndoCommand(CLI::App& app);
+  UndoCommand(const UndoCommand&) = delete;
+  UndoCommand& operator=(const UndoCommand&) = delete;
+
+  // The exit status when `undo` was chosen; -1 otherwise.
+  int Run(std::ostream& err, std::string_view stateFolder, const Utf8Text& windowConfiguration);
+
+  FormOptions options;
+  std::string serverPath;
+  std::string clientPath;
+  CLI::App* command = nullptr;
+  CLI::Option* server = nullptr;
+  CLI::Option* client = nullptr;
+};
 
 // Takes back the last kept write to the pair the options name. Exit status: 0 undone,
 // 1 refused (nothing to undo, a file changed since, a lock held), 2 bad options.

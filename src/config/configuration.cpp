@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,37 @@ Status SaveConfiguration(const FormValues& values, std::string_view path) {
   if (!saved.ok()) {
     return Status(saved.code(), FailureText("配置未保存：", path, saved));
   }
+  return Status::Ok();
+}
+
+Status SaveConfiguredItemId(std::string_view itemId, std::string_view path) {
+  const auto key = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                [](const ConfigKey& k) { return k.text == &V::itemId; });
+  const std::vector<ProfileValue> values = {{key->key, EncodeText(itemId, key->kind)}};
+  // Only into a configuration: a file of the identifier alone would load every other
+  // key empty.
+  Result<ProfileFileText> file = ReadProfileFile(path);
+  if (file.ok() && !file.value.found) file.status = Status::FromErrno(ENOENT, {});
+  Status saved = file.ok() ? CheckProfileValues(kSection, values) : file.status;
+  Status unreadable;
+  if (saved.ok()) {
+    saved = ReplaceProfileFile(path, [&](std::string_view existing) {
+      Result<std::string> content = ConfigurationContent(std::string(existing), path);
+      if (content.ok() && !HasProfileSection(content.value, kSection)) {
+        content.status =
+            Status::Fail(ToolError::kNotFound, std::string(path) + Utf8ToCodePage(": 没有 [0] 节"));
+      }
+      if (!content.ok()) {
+        unreadable = content.status;
+        return std::string(existing);
+      }
+      return WithProfileValues(content.value, kSection, values);
+    });
+  }
+  if (saved.ok() && !unreadable.ok()) {
+    return Status(unreadable.code(), Utf8ToCodePage("配置未保存：") + unreadable.message());
+  }
+  if (!saved.ok()) return Status(saved.code(), FailureText("配置未保存：", path, saved));
   return Status::Ok();
 }
 

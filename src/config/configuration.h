@@ -39,6 +39,15 @@ FieldUpdates ParseConfiguration(std::string_view content);
 // old file as it was and answers "配置未保存：", the path and the reason.
 Status SaveConfiguration(const FormValues& values, std::string_view path);
 
+// Stores `itemId` as the identifier's key (4) of the configuration at `path` (code
+// page) in one update, every other line of the file kept as it is (a file an editor
+// saved in UTF-8 is saved back in GBK, as SaveConfiguration does). Saving a whole form
+// instead would also write the keys and settings the file leaves out and re-encode
+// texts it stores in other ways. A missing file, or one without section "0", is refused
+// and left as it is: the identifier alone would load every other key empty. Fails as
+// SaveConfiguration does.
+Status SaveConfiguredItemId(std::string_view itemId, std::string_view path);
+
 // What a load of the file at `path` (code page) changes. A file that cannot be read is
 // refused with "配置未载入：", the path and the reason. A missing file empties the text
 // fields as a file without keys does, or is refused as well when `mustExist`. With

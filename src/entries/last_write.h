@@ -36,7 +36,9 @@ class LastWriteLog {
       : journalFolder_(std::move(journalFolder)) {}
 
   void Record(LastWrite write);
-  // The write an undo would take back now, if any.
+
+  // A copy of the last write recorded, if any: how a caller that made one press learns
+  // what was written.
   std::optional<LastWrite> Last();
 
   // Cuts back the last write: the server file first, then the client file, each only

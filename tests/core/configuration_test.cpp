@@ -277,6 +277,28 @@ TEST_F(Configuration, FailedSaveKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(saved.message().rfind(G("配置未保存：") + missing, 0), 0u);
 }
 
+// The identifier alone, as a command-line insert stores it: a whole form saved would
+// also rewrite the spaced key and encode the blank of the script's key.
+TEST_F(Configuration, SavingTheIdentifierAloneKeepsEveryOtherByte) {
+  Put("; mine\r\n[0]\r\n1 = 0\r\n4=7\r\n9=a b\r\n[x]\r\n4=7\r\n");
+  ASSERT_TRUE(SaveConfiguredItemId("8", path_).ok());
+  EXPECT_EQ(Slurp(), "; mine\r\n[0]\r\n1 = 0\r\n4=8\r\n9=a b\r\n[x]\r\n4=7\r\n");
+  EXPECT_EQ(Loaded(DefaultFormValues(), path_).itemId, "8");
+
+  // Refused, nothing made or changed: a file without section "0", no file, a folder.
+  Put("[x]\r\n4=7\r\n");
+  Status saved = SaveConfiguredItemId("9", path_);
+  EXPECT_EQ(saved.message().rfind(G("配置未保存：") + path_, 0), 0u);
+  EXPECT_EQ(Slurp(), "[x]\r\n4=7\r\n");
+  std::filesystem::remove(path_);
+  saved = SaveConfiguredItemId("9", path_);
+  EXPECT_EQ(saved.message().rfind(G("配置未保存：") + path_, 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(path_));
+  std::filesystem::create_directory(path_);
+  saved = SaveConfiguredItemId("9", path_);
+  EXPECT_EQ(saved.message().rfind(G("配置未保存：") + path_, 0), 0u);
+}
+
 TEST_F(Configuration, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
   const std::string old = "; mine\r\n[0]\r\n4=7\r\n";
   Put(old);

@@ -1,0 +1,194 @@
+#include "cli/batch_command.h"
+
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "batch/batch_write.h"
+#include "batch/standard_checks.h"
+#include "cli/command_form.h"
+#include "cli/command_line.h"
+#include "cli/preview_table.h"
+#include "cli/undo_command.h"
+#include "config/configuration.h"
+#include "entries/append_journal.h"
+#include "entries/journal_recovery.h"
+#include "entries/last_write.h"
+#include "entries/not_written.h"
+#include "fileutil/file_helpers.h"
+#include "fileutil/target_locks.h"
+#include "platform/code_page.h"
+#include "platform/input_text.h"
+#include "platform/posix_file.h"
+#include "validate/target_checks.h"
+
+namespace itemsmith {
+namespace {
+
+// The whole of a file named on the command line, or why not (UTF-8 message).
+bool ReadInputFile(const std::string& path, std::string& content, std::ostream& err) {
+  const RegularFile file = ReadRegularFile(path, content);
+  if (file.failedAt == FileStep::kNotRegular) {
+    err << "itemsmith: " << path << ": 不是普通文件\n";
+    return false;
+  }
+  if (file.error) {
+    err << "itemsmith: " << path << ": " << CodePageToUtf8(ErrorText(file.error.value())) << '\n';
+    return false;
+  }
+  return true;
+}
+
+// Progress on a terminal only, so logs of scripted runs stay clean.
+BatchProgress TerminalProgress(std::ostream& err, bool toTerminal) {
+  if (!toTerminal) return {};
+  return [&err](BatchStage stage, std::uint64_t done, std::uint64_t total) {
+    static const char* const kStages[] = {"检查", "写入客户端文件", "写入服务端文件"};
+    const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+    err << '\r' << kStages[static_cast<int>(stage)] << ' ' << percent << "%   "
+        << (done == total && stage == BatchStage::kWritingServer ? "\n" : "") << std::flush;
+  };
+}
+
+// The journals waiting in the state folder and the one an older version may have left
+// next to the configuration.
+std::vector<CodePageText> WaitingJournals(std::string_view stateFolder,
+                                          std::string_view configurationFolder) {
+  std::vector<CodePageText> journals = AppendJournalsIn(stateFolder);
+  const CodePageText old =
+      std::string(configurationFolder) + "/" + std::string(kOldAppendJournalName);
+  struct stat info;
+  if (::lstat(CodePageToUtf8(old).c_str(), &info) == 0) journals.push_back(old);
+  return journals;
+}
+
+}  // namespace
+
+void RecoverBeforeBatch(std::string_view stateFolder, const FormOptions& options, bool dryRun,
+                        std::ostream& err) {
+  const CodePageText configurationFolder =
+      ConfigurationFolder(Utf8ToCodePage(ConfigurationOf(options)));
+  if (dryRun) {
+    for (const CodePageText& journal : WaitingJournals(stateFolder, configurationFolder)) {
+      PrintCommandMessage(
+          err, journal + Utf8ToCodePage(": 有一个未处理的批量日志（上次的写入可能被中断）。"
+                                        "--dry-run 不处理它，预览看到的是文件现在的样子；"
+                                        "下一次不带 --dry-run 的运行会先处理它"));
+    }
+    return;
+  }
+  if (const CodePageText notice = RecoverOldAppendJournal(configurationFolder); !notice.empty()) {
+    PrintCommandMessage(err, notice);
+  }
+  if (const CodePageText notice = RecoverAppendJournals(stateFolder); !notice.empty()) {
+    PrintCommandMessage(err, notice);
+  }
+}
+
+namespace {
+
+// Locks both target files, saying so on the terminal while another program's lock is
+// waited for; false, with the refusal printed, when that lock stayed held.
+bool LockForBatch(const FormValues& values, std::ostream& err, Result<TargetLocks>& locks) {
+  LockWait wait;
+  wait.waiting = [&err](const CodePageText& notice) { PrintCommandMessage(err, notice); };
+  locks = TargetLocks::Take({values.clientFilePath, values.serverFilePath}, wait);
+  if (locks.ok()) return true;
+  PrintCommandMessage(err, locks.status.message());
+  return false;
+}
+
+int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bool dryRun,
+                    std::ostream& out, std::ostream& err, bool toTerminal,
+                    std::string_view stateFolder) {
+  // Without a usable state folder the journal stays next to the configuration, as before.
+  const CodePageText journalFolder = JournalFolderFor(stateFolder, options);
+  RecoverBeforeBatch(journalFolder, options, dryRun, err);
+  FormValues values;
+  if (int code = LoadCommandForm(options, values, err); code != kExitDone) return code;
+  std::string bytes;
+  if (!ReadInputFile(linesPath, bytes, err)) return kExitBadUsage;
+  Result<DecodedInput> lines = DecodeInputText(bytes, values.settings.inputEncoding, linesPath);
+  if (!lines.ok()) {
+    PrintCommandMessage(err, lines.status.message() + NotWrittenText(NotWritten::kBatchLine));
+    return kExitRefused;
+  }
+  err << "itemsmith: " << linesPath << " 的编码：" << lines.value.encodingUtf8 << '\n';
+
+  // Both files stay locked from the check pass to the last byte; a dry run writes
+  // nothing and takes no lock.
+  Result<TargetLocks> locks;
+  if (!dryRun && !LockForBatch(values, err, locks)) return kExitRefused;
+  // One command-line run is one running tool: its own index and notice memory.
+  TargetChecks shared;
+  const BatchChecks checks = dryRun ? PreviewBatchChecks(shared) : StandardBatchChecks(shared);
+  PlanOptions planOptions;
+  planOptions.progress = TerminalProgress(err, toTerminal);
+  planOptions.shownIdOrigin = ItemIdOrigin::kLoaded;
+  const BatchPlan plan =
+      PlanBatch(values, std::make_shared<const std::string>(std::move(lines.value.text)), checks,
+                planOptions);
+  if (toTerminal) err << '\n';
+  if (dryRun) {
+    out << PreviewTable(plan);
+    out.flush();
+  }
+  if (!plan.status.ok()) {
+    PrintCommandMessage(err, plan.status.message() + NotWrittenText(NotWritten::kBatchLine));
+    return kExitRefused;
+  }
+  if (dryRun) {
+    err << "itemsmith: " << plan.rows.size() << " 行检查通过" << kDryRunNothingWrittenUtf8 << '\n';
+    if (const CodePageText notices = BatchNotices(plan); !notices.empty()) {
+      PrintCommandMessage(err, notices);
+    }
+    return kExitDone;
+  }
+  LastWriteLog log;
+  Result<BatchSummary> written =
+      WriteBatch(plan, planOptions.progress, {}, &log, journalFolder, &locks.value);
+  if (!written.ok()) {
+    PrintCommandMessage(err, written.status.message());
+    return kExitRefused;
+  }
+  KeepLastWrite(journalFolder, values, log, err);
+  PrintCommandMessage(err, SummaryText(written.value));
+  return kExitDone;
+}
+
+}  // namespace
+
+BatchCommand::BatchCommand(CLI::App& app) {
+  command = app.add_subcommand(
+      "batch",
+      "write one item per non-blank line of the lines file, as that many rounds of "
+      "\"提取\" and \"插入信息至文件尾部\" would; all or nothing");
+  AddFormOptions(*command, options);
+  command
+      ->add_option("--lines", linesPath,
+                   "text file of lines in GBK or UTF-8 (detected; see --input-encoding)")
+      ->required();
+  server = command->add_option("--server", serverPath,
+                               "server item database (default: key 6 of the config)");
+  client = command->add_option("--client", clientPath,
+                               "client item table (default: key 5 of the config)");
+  command->add_flag("--dry-run", dryRun,
+                    "print the preview table (UTF-8, tab-separated) and write nothing");
+}
+
+int BatchCommand::Run(std::ostream& out, std::ostream& err, bool toTerminal,
+                      std::string_view stateFolder, const Utf8Text& windowConfiguration) {
+  if (!*command) return -1;
+  options.defaultConfigPath = windowConfiguration;
+  if (*server) options.serverPath = serverPath;
+  if (*client) options.clientPath = clientPath;
+  return RunBatchCommand(options, linesPath, dryRun, out, err, toTerminal, stateFolder);
+}
+
+}  // namespace itemsmith

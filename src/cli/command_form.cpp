@@ -1,0 +1,39 @@
+#include "cli/command_form.h"
+
+#include <ostream>
+#include <utility>
+
+#include "cli/command_line.h"
+#include "config/configuration.h"
+#include "platform/code_page.h"
+#include "platform/status.h"
+
+namespace itemsmith {
+
+void PrintCommandMessage(std::ostream& err, std::string_view message) {
+  err << "itemsmith: " << CodePageToUtf8(message) << '\n';
+}
+
+int LoadCommandForm(const FormOptions& options, FormValues& values, std::ostream& err) {
+  Result<FormValues> form = FormFromOptions(options);
+  if (!form.ok()) {
+    PrintCommandMessage(err, form.status.message());
+    // A file that holds no configuration is refused like a form that cannot be written.
+    return form.status.code() == ToolError::kNotFound ? kExitRefused : kExitBadUsage;
+  }
+  values = std::move(form.value);
+  return kExitDone;
+}
+
+void StreamNotices::PostNotice(std::string_view text) {
+  std::lock_guard lock(mutex_);
+  PrintCommandMessage(err_, text);
+  err_.flush();
+}
+
+CodePageText JournalFolderFor(std::string_view stateFolder, const FormOptions& options) {
+  if (!stateFolder.empty()) return CodePageText(stateFolder);
+  return ConfigurationFolder(Utf8ToCodePage(ConfigurationOf(options)));
+}
+
+}  // namespace itemsmith

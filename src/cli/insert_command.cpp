@@ -1,0 +1,105 @@
+#include "cli/insert_command.h"
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "cli/command_form.h"
+#include "cli/command_line.h"
+#include "config/configuration.h"
+#include "entries/entry_writer.h"
+#include "entries/item_id_rule.h"
+#include "entries/last_write.h"
+#include "entries/last_write_file.h"
+#include "entries/not_written.h"
+#include "model/field_updates.h"
+#include "platform/code_page.h"
+#include "tool/checked_insert.h"
+#include "validate/target_checks.h"
+
+namespace itemsmith {
+namespace {
+
+// Whether the form is loaded from a configuration file, which --save then updates: an
+// identifier saved alone would make a file whose other keys load empty.
+bool StartsFromFile(const FormOptions& options) {
+  const Utf8Text configuration = ConfigurationOf(options);
+  std::error_code ignored;
+  return options.configPath ||
+         (!configuration.empty() && std::filesystem::exists(configuration, ignored));
+}
+
+// One press on `values`, waited for; `values` then shows what the form would show. The
+// write it made, if any. A fresh writer, log and check memory: one run is one tool.
+std::optional<LastWrite> PressOnce(FormValues& values, const CodePageText& journalFolder,
+                                   NoticeSink& notices) {
+  LastWriteLog log(journalFolder);
+  TargetChecks checks;
+  {
+    EntryWriter writer(notices, &log, journalFolder);
+    ApplyFieldUpdates(PressInsert(values, writer, checks, notices), values);
+    writer.Drain();
+  }
+  return log.Last();
+}
+
+// The line that tells what was written (code page).
+CodePageText WrittenLine(const CodePageText& itemId, const LastWrite& write) {
+  static const CodePageText kWritten = Utf8ToCodePage("已写入 道具ID ");
+  static const CodePageText kClient = Utf8ToCodePage("：客户端 ");
+  static const CodePageText kServer = Utf8ToCodePage("，服务端 ");
+  static const CodePageText kServerOnly = Utf8ToCodePage("：服务端 ");
+  static const CodePageText kClientNot = Utf8ToCodePage("（客户端文件未写入，原因见上）");
+  CodePageText line = kWritten + itemId;
+  if (write.client) line += kClient + write.client->path;
+  if (write.server) line += (write.client ? kServer : kServerOnly) + write.server->path;
+  if (!write.client) line += kClientNot;
+  return line;
+}
+
+// The configuration's identifier after a write, or the exit status of its failure.
+int SaveItemId(const InsertCommandOptions& options, const CodePageText& itemId, std::ostream& err) {
+  static const CodePageText kStillWritten =
+      Utf8ToCodePage("（道具已写入；配置中的道具ID未更新，下次插入前请改正）");
+  const Status saved = SaveConfiguredItemId(itemId, Utf8ToCodePage(ConfigurationOf(options.form)));
+  if (saved.ok()) return kExitDone;
+  PrintCommandMessage(err, saved.message() + kStillWritten);
+  return kExitRefused;
+}
+
+}  // namespace
+
+int RunInsertCommand(const InsertCommandOptions& options, std::ostream& err,
+                     std::string_view stateFolder, const JournalRecovery& recover) {
+  if (options.save && !StartsFromFile(options.form)) {
+    err << "itemsmith: --save 需要配置文件：没有 --config，窗口也没有保存过配置\n";
+    return kExitBadUsage;
+  }
+  const CodePageText journalFolder = JournalFolderFor(stateFolder, options.form);
+  if (recover) recover(journalFolder);
+  FormValues values;
+  if (int code = LoadCommandForm(options.form, values, err); code != kExitDone) return code;
+  // The press words an unstepped identifier's refusal as the box's; here it came from
+  // the configuration or the options.
+  if (!values.autoIncrement) {
+    if (Status id = CheckItemId(values.itemId, {ItemIdOrigin::kLoaded, {}, {}}); !id.ok()) {
+      PrintCommandMessage(err, id.message() + NotWrittenText(NotWritten::kBothFiles));
+      return kExitRefused;
+    }
+  }
+  StreamNotices notices(err);
+  const std::optional<LastWrite> written = PressOnce(values, journalFolder, notices);
+  if (!written) return kExitRefused;  // the press has said why
+  notices.PostNotice(WrittenLine(values.itemId, *written));
+  // Kept for `itemsmith undo`; the write stands whether or not it can be kept.
+  if (Status kept =
+          SaveLastWrite(journalFolder, values.clientFilePath, values.serverFilePath, *written);
+      !kept.ok()) {
+    notices.PostNotice(kept.message());
+  }
+  return options.save ? SaveItemId(options, values.itemId, err) : kExitDone;
+}
+
+}  // namespace itemsmith
