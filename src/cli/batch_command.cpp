@@ -23,6 +23,7 @@
 #include "entries/not_written.h"
 #include "fileutil/file_helpers.h"
 #include "fileutil/target_locks.h"
+#include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/input_text.h"
 #include "platform/posix_file.h"
@@ -112,6 +113,14 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
   RecoverBeforeBatch(journalFolder, options, dryRun, err);
   FormValues values;
   if (int code = LoadCommandForm(options, values, err); code != kExitDone) return code;
+  // Without a pattern every line would make an item with no model, view or name.
+  if (TrimBlanks(values.samplePattern).empty()) {
+    PrintCommandMessage(err, Utf8ToCodePage("批量写入需要拆分每一行的正则表达式：配置的键 24 "
+                                            "是空的。请用 --pattern 给出，例如 "
+                                            "--pattern '^(.*?)--(.*?)--(.*?)$'") +
+                                 NotWrittenText(NotWritten::kBatchLine));
+    return kExitRefused;
+  }
   std::string bytes;
   if (!ReadInputFile(linesPath, bytes, err)) return kExitBadUsage;
   Result<DecodedInput> lines = DecodeInputText(bytes, values.settings.inputEncoding, linesPath);
