@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "config/configuration_keys.h"
 #include "config/settings_section.h"
 #include "fileutil/file_helpers.h"
 #include "model/text_helpers.h"
@@ -16,67 +17,7 @@
 namespace itemsmith {
 namespace {
 
-constexpr std::string_view kSection = "0";
-constexpr std::string_view kLineBreakMarker = "qv-/n-qv";
-constexpr std::string_view kBlankMarker = "st-k-qv";
-
-enum class KeyKind {
-  kText,
-  kMultiLine,  // blanks stored as a marker too, so the indentation is kept
-  kCheckList,
-};
-
-struct ConfigKey {
-  const char* key;
-  TextField text;            // a text key's field
-  CheckListField checkList;  // a check list's field
-  KeyKind kind;
-};
-
-// In key order, which is also the order of reading and writing the controls.
-using V = FormValues;
-const ConfigKey kKeys[] = {
-    {"1", &V::weight, nullptr, KeyKind::kText},
-    {"2", &V::view, nullptr, KeyKind::kText},
-    {"3", &V::idStep, nullptr, KeyKind::kText},
-    {"4", &V::itemId, nullptr, KeyKind::kText},
-    {"5", &V::clientFilePath, nullptr, KeyKind::kText},
-    {"6", &V::serverFilePath, nullptr, KeyKind::kText},
-    {"7", &V::itemName, nullptr, KeyKind::kText},
-    {"8", &V::description, nullptr, KeyKind::kMultiLine},
-    {"9", &V::script, nullptr, KeyKind::kMultiLine},
-    {"10", &V::useDelay, nullptr, KeyKind::kText},
-    {"11", &V::attackRange, nullptr, KeyKind::kText},
-    {"12", &V::slots, nullptr, KeyKind::kText},
-    {"13", &V::buyPrice, nullptr, KeyKind::kText},
-    {"14", &V::sellPrice, nullptr, KeyKind::kText},
-    {"15", &V::armorLevel, nullptr, KeyKind::kText},
-    {"16", &V::weaponLevel, nullptr, KeyKind::kText},
-    {"17", &V::modelName, nullptr, KeyKind::kText},
-    {"18", &V::equipLevelMax, nullptr, KeyKind::kText},
-    {"19", &V::equipLevelMin, nullptr, KeyKind::kText},
-    {"20", nullptr, &V::flags, KeyKind::kCheckList},
-    {"21", nullptr, &V::jobs, KeyKind::kCheckList},
-    {"22", nullptr, &V::trade, KeyKind::kCheckList},
-    {"23", &V::sampleLine, nullptr, KeyKind::kText},
-    {"24", &V::samplePattern, nullptr, KeyKind::kText},
-};
-
-// Every line break becomes the marker: CR LF pairs first, then any lone CR or LF, which
-// would otherwise split the value over two lines of the file.
-std::string EncodeText(std::string_view text, KeyKind kind) {
-  std::string encoded = ReplaceAll(text, "\r\n", kLineBreakMarker);
-  encoded = ReplaceAll(encoded, "\r", kLineBreakMarker);
-  encoded = ReplaceAll(encoded, "\n", kLineBreakMarker);
-  if (kind == KeyKind::kMultiLine) encoded = ReplaceAll(encoded, " ", kBlankMarker);
-  return encoded;
-}
-
-std::string DecodeText(std::string_view stored, KeyKind kind) {
-  std::string text = ReplaceAll(stored, kLineBreakMarker, "\r\n");
-  if (kind == KeyKind::kMultiLine) text = ReplaceAll(text, kBlankMarker, " ");
-  return text;
-}
+constexpr std::string_view kSection = kConfigurationSection;
 
 std::string EncodeCheckList(const std::vector<bool>& checked) {
   std::string encoded;
@@ -89,13 +30,14 @@ std::string EncodeCheckList(const std::vector<bool>& checked) {
   return encoded;
 }
 
-std::vector<ProfileValue> ConfigurationKeys(const FormValues& values) {
+std::vector<ProfileValue> StoredValues(const FormValues& values) {
   std::vector<ProfileValue> keys;
-  keys.reserve(std::size(kKeys));
-  for (const ConfigKey& key : kKeys) {
-    keys.push_back({key.key, key.kind == KeyKind::kCheckList
-                                 ? EncodeCheckList(values.*key.checkList)
-                                 : EncodeText(values.*key.text, key.kind)});
+  keys.reserve(ConfigurationKeyTable().size());
+  for (const ConfigKey& key : ConfigurationKeyTable()) {
+    keys.push_back(
+        {std::string(key.key), key.kind == ConfigKeyKind::kCheckList
+                                   ? EncodeCheckList(values.*key.checkList)
+                                   : EncodeConfigurationText(values.*key.text, key.kind)});
   }
   return keys;
 }
@@ -166,23 +108,23 @@ std::string ConfigurationFolder(std::string_view path) {
 }
 
 std::string SerializeConfiguration(const FormValues& values, std::string_view existing) {
-  return WithSettings(WithProfileValues(existing, kSection, ConfigurationKeys(values)),
-                      values.settings);
+  return WithSettings(WithProfileValues(existing, kSection, StoredValues(values)), values.settings);
 }
 
 FieldUpdates ParseConfiguration(std::string_view content) {
+  const std::span<const ConfigKey> keys = ConfigurationKeyTable();
   std::vector<std::string> names;
-  names.reserve(std::size(kKeys));
-  for (const ConfigKey& key : kKeys) names.emplace_back(key.key);
+  names.reserve(keys.size());
+  for (const ConfigKey& key : keys) names.emplace_back(key.key);
   // A missing file has empty content: every key then reads as the empty text.
   const std::vector<std::string> stored = ProfileValuesIn(content, kSection, names);
 
   FieldUpdates updates;
   updates.settings = ParseSettings(content);
-  for (size_t i = 0; i < std::size(kKeys); ++i) {
-    const ConfigKey& key = kKeys[i];
-    const std::string value = DecodeText(stored[i], key.kind);
-    if (key.kind != KeyKind::kCheckList) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const ConfigKey& key = keys[i];
+    const std::string value = DecodeConfigurationText(stored[i], key.kind);
+    if (key.kind != ConfigKeyKind::kCheckList) {
       updates.texts.emplace_back(key.text, value);
       continue;
     }
@@ -198,7 +140,7 @@ FieldUpdates ParseConfiguration(std::string_view content) {
 Status SaveConfiguration(const FormValues& values, std::string_view path) {
   // The names are fixed and the values hold no line break once encoded; checked all the
   // same, as a damaged file would lose every key after the break.
-  Status saved = CheckProfileValues(kSection, ConfigurationKeys(values));
+  Status saved = CheckProfileValues(kSection, StoredValues(values));
   if (saved.ok()) saved = CheckProfileValues(kSettingsSection, SettingsKeys(values.settings));
   if (saved.ok()) {
     Status unreadable;
@@ -222,9 +164,11 @@ Status SaveConfiguration(const FormValues& values, std::string_view path) {
 }
 
 Status SaveConfiguredItemId(std::string_view itemId, std::string_view path) {
-  const auto key = std::find_if(std::begin(kKeys), std::end(kKeys),
-                                [](const ConfigKey& k) { return k.text == &V::itemId; });
-  const std::vector<ProfileValue> values = {{key->key, EncodeText(itemId, key->kind)}};
+  const std::span<const ConfigKey> keys = ConfigurationKeyTable();
+  const auto key = std::find_if(keys.begin(), keys.end(),
+                                [](const ConfigKey& k) { return k.text == &FormValues::itemId; });
+  const std::vector<ProfileValue> values = {
+      {std::string(key->key), EncodeConfigurationText(itemId, key->kind)}};
   // Only into a configuration: a file of the identifier alone would load every other
   // key empty.
   Result<ProfileFileText> file = ReadProfileFile(path);
@@ -252,8 +196,8 @@ Status SaveConfiguredItemId(std::string_view itemId, std::string_view path) {
   return Status::Ok();
 }
 
-Result<FieldUpdates> LoadConfiguration(std::string_view path, bool mustExist,
-                                       bool mustBeConfiguration) {
+Result<std::string> ReadConfigurationText(std::string_view path, bool mustExist,
+                                          bool mustBeConfiguration) {
   Result<ProfileFileText> file = ReadProfileFile(path);
   if (file.ok() && !file.value.found && mustExist) file.status = Status::FromErrno(ENOENT, {});
   if (!file.ok()) return Status(file.status.code(), FailureText("配置未载入：", path, file.status));
@@ -267,6 +211,13 @@ Result<FieldUpdates> LoadConfiguration(std::string_view path, bool mustExist,
                         Utf8ToCodePage("配置未载入：") + std::string(path) +
                             Utf8ToCodePage(": " + why + "。请指定“保存配置”写下的配置文件"));
   }
+  return content;
+}
+
+Result<FieldUpdates> LoadConfiguration(std::string_view path, bool mustExist,
+                                       bool mustBeConfiguration) {
+  Result<std::string> content = ReadConfigurationText(path, mustExist, mustBeConfiguration);
+  if (!content.ok()) return content.status;
   return ParseConfiguration(content.value);
 }
 

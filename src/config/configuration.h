@@ -48,6 +48,11 @@ Status SaveConfiguration(const FormValues& values, std::string_view path);
 // SaveConfiguration does.
 Status SaveConfiguredItemId(std::string_view itemId, std::string_view path);
 
+// The content of the configuration file at `path` (code page), in the code page, read and
+// refused as LoadConfiguration below reads and refuses it.
+Result<std::string> ReadConfigurationText(std::string_view path, bool mustExist,
+                                          bool mustBeConfiguration);
+
 // What a load of the file at `path` (code page) changes. A file that cannot be read is
 // refused with "配置未载入：", the path and the reason. A missing file empties the text
 // fields as a file without keys does, or is refused as well when `mustExist`. With
