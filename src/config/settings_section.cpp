@@ -12,6 +12,14 @@ constexpr std::string_view kEditionKey = "Edition";
 constexpr std::string_view kReplaceOfficialKey = "ReplaceOfficialItems";
 constexpr std::string_view kInputEncodingKey = "InputEncoding";
 
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kKeyCaptions = {{
+    {kClientKeysKey, "客户端名称键"},
+    {kServerDatabaseKey, "服务端 db 文件夹"},
+    {kEditionKey, "服务端版本"},
+    {kReplaceOfficialKey, "允许覆盖官方物品"},
+    {kInputEncodingKey, "批量行文件的编码"},
+}};
+
 constexpr std::array<std::pair<ClientKeySpelling, std::string_view>, 3> kSpellingWords = {{
     {ClientKeySpelling::kFollowFile, "follow-file"},
     {ClientKeySpelling::kFormSpelling, "DiSPlayName"},
@@ -74,6 +82,13 @@ bool ServerEditionFromWord(std::string_view word, ServerEdition& out) {
 
 bool InputEncodingFromWord(std::string_view word, InputEncoding& out) {
   return ValueOf(kEncodingWords, word, out);
+}
+
+std::string_view SettingsKeyCaptionUtf8(std::string_view key) {
+  for (const auto& [known, caption] : kKeyCaptions) {
+    if (known == key) return caption;
+  }
+  return {};
 }
 
 std::vector<ProfileValue> SettingsKeys(const ToolSettings& settings) {

@@ -20,6 +20,10 @@ inline constexpr std::string_view kSettingsSection = "itemsmith";
 // The section's keys and values for `settings`, in a fixed order.
 std::vector<ProfileValue> SettingsKeys(const ToolSettings& settings);
 
+// The caption the settings dialog gives the setting a key of SettingsKeys holds (UTF-8);
+// empty for any other key.
+std::string_view SettingsKeyCaptionUtf8(std::string_view key);
+
 // `content` with the settings saved, as above.
 std::string WithSettings(std::string_view content, const ToolSettings& settings);
 
