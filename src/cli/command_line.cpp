@@ -17,6 +17,7 @@
 #include "batch/standard_checks.h"
 #include "cli/batch_command.h"
 #include "cli/command_form.h"
+#include "cli/config_commands.h"
 #include "cli/field_options.h"
 #include "cli/form_options.h"
 #include "cli/insert_command.h"
@@ -24,6 +25,7 @@
 #include "cli/preview_table.h"
 #include "cli/undo_command.h"
 #include "cli/usage_error.h"
+#include "cli/window_configuration.h"
 #include "config/configuration.h"
 #include "entries/append_journal.h"
 #include "entries/client_entry.h"
@@ -144,6 +146,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
 
   BatchCommand batch(app);
   UndoCommand undo(app);
+  ConfigCommands config;
+  AddConfigCommands(app, config);
 
   try {
     app.parse(argc, argv);
@@ -165,6 +169,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                          undo.Run(err, stateFolder, windowConfiguration)}) {
     if (code >= 0) return code;
   }
+  if (ConfigCommandChosen(config)) return RunConfigCommand(config, windowConfiguration, out, err);
   return batch.Run(out, err, toTerminal, stateFolder, windowConfiguration);
 }
 
@@ -205,8 +210,7 @@ int RunCommandLine(int argc, const char* const* argv) {
 int RunCommandLine(int argc, const char* const* argv, const RunPaths& paths) {
   IgnoreFileSizeSignal();
   try {
-    const Utf8Text window =
-        paths.executable.empty() ? Utf8Text() : ConfigurationPath(ToolFolderPath(paths));
+    const Utf8Text window = paths.executable.empty() ? Utf8Text() : WindowConfigurationPath(paths);
     return Run(argc, argv, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1,
                CurrentUserStateFolder(), window, ::isatty(STDOUT_FILENO) == 1);
   } catch (const std::exception& e) {

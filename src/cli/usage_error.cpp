@@ -37,7 +37,7 @@ std::string UsageErrorText(const CLI::ParseError& error) {
   if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
     text = "不认识的参数：" + AfterColon(message);
   } else if (dynamic_cast<const CLI::RequiredError*>(&error)) {
-    text = options.empty() ? "缺少子命令（entry 或 batch）" : "缺少必需的选项" + named;
+    text = options.empty() ? "缺少子命令" : "缺少必需的选项" + named;
   } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
     text = message.find("At Most") != std::string_view::npos ? "选项只能给一次" + named
                                                              : "选项缺少值或值的个数不对" + named;
