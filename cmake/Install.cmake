@@ -9,6 +9,21 @@ install(FILES data/${ITEMSMITH_APP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES data/${ITEMSMITH_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The manual page, compressed as Debian ships manual pages (gzip -9n: the same bytes on
+# every build).
+set(manual_page ${CMAKE_CURRENT_SOURCE_DIR}/docs/itemsmith.1)
+find_program(ITEMSMITH_GZIP gzip)
+if(ITEMSMITH_GZIP)
+  set(manual_page_gz ${CMAKE_CURRENT_BINARY_DIR}/itemsmith.1.gz)
+  add_custom_command(OUTPUT ${manual_page_gz}
+    COMMAND sh -c "\"$0\" -9 -n -c \"$1\" > \"$2\"" ${ITEMSMITH_GZIP} ${manual_page} ${manual_page_gz}
+    DEPENDS ${manual_page}
+    COMMENT "Compressing the manual page")
+  add_custom_target(manual_page ALL DEPENDS ${manual_page_gz})
+  install(FILES ${manual_page_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 if(ITEMSMITH_CAPTION_FONT)
   install(FILES data/caption-font-copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
