@@ -16,9 +16,10 @@ find_program(ITEMSMITH_GZIP gzip)
 if(ITEMSMITH_GZIP)
   set(manual_page_gz ${CMAKE_CURRENT_BINARY_DIR}/itemsmith.1.gz)
   add_custom_command(OUTPUT ${manual_page_gz}
-    COMMAND sh -c "\"$0\" -9 -n -c \"$1\" > \"$2\"" ${ITEMSMITH_GZIP} ${manual_page} ${manual_page_gz}
+    COMMAND sh -c [["$0" -9 -n -c "$1" > "$2"]] ${ITEMSMITH_GZIP} ${manual_page} ${manual_page_gz}
     DEPENDS ${manual_page}
-    COMMENT "Compressing the manual page")
+    COMMENT "Compressing the manual page"
+    VERBATIM)
   add_custom_target(manual_page ALL DEPENDS ${manual_page_gz})
   install(FILES ${manual_page_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
