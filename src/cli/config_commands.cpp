@@ -26,6 +26,24 @@ void PrintMessage(std::ostream& err, const CodePageText& message) {
   err << "itemsmith: " << CodePageToUtf8(message) << '\n';
 }
 
+// The path in the code page, as the configuration functions name files, or the exit
+// status of its refusal: a "~" the shell left unexpanded names a folder called "~",
+// and a character GBK lacks would name another file.
+int CodePagePath(const Utf8Text& path, CodePageText& named, std::ostream& err) {
+  if (path.starts_with("~")) {
+    err << "itemsmith: --config 的路径以“~”开头：本工具不展开“~”。请写出完整路径，例如 $HOME/...\n";
+    return kExitBadUsage;
+  }
+  const StrictCodePage converted = Utf8ToCodePageStrict(path);
+  if (!converted.ok) {
+    err << "itemsmith: " << path
+        << ": 路径含有 GBK 无法表示的字符：本工具的路径按 GBK 保存，请把文件或文件夹改名\n";
+    return kExitBadUsage;
+  }
+  named = converted.text;
+  return kExitDone;
+}
+
 // "配置未写入：" with the path and the reason for `error`.
 CodePageText NotWrittenText(const Utf8Text& path, int error) {
   return Utf8ToCodePage("配置未写入：" + path + ": ") + ErrorText(error);
@@ -44,7 +62,8 @@ std::error_code CreateNewFile(const Utf8Text& path, std::string_view bytes) {
   return error;
 }
 
-int InitConfiguration(const Utf8Text& path, bool force, std::ostream& err) {
+int InitConfiguration(const Utf8Text& path, const CodePageText& named, bool force,
+                      std::ostream& err) {
   const std::string bytes = SerializeConfiguration(DefaultFormValues());
   if (!force) {
     const std::error_code error = CreateNewFile(path, bytes);
@@ -58,13 +77,6 @@ int InitConfiguration(const Utf8Text& path, bool force, std::ostream& err) {
       return kExitRefused;
     }
   } else {
-    // The configuration functions name files in the code page; a path it cannot hold
-    // would name another file.
-    const CodePageText named = Utf8ToCodePage(path);
-    if (CodePageToUtf8(named) != path) {
-      PrintMessage(err, Utf8ToCodePage("配置未写入：" + path + ": 路径含有 GBK 无法表示的字符"));
-      return kExitRefused;
-    }
     const Status replaced = ReplaceProfileFile(named, [&bytes](std::string_view) { return bytes; });
     if (!replaced.ok()) {
       PrintMessage(err, NotWrittenText(path, replaced.code().value()));
@@ -75,12 +87,7 @@ int InitConfiguration(const Utf8Text& path, bool force, std::ostream& err) {
   return kExitDone;
 }
 
-int ShowConfiguration(const Utf8Text& path, std::ostream& out, std::ostream& err) {
-  const CodePageText named = Utf8ToCodePage(path);
-  if (CodePageToUtf8(named) != path) {
-    PrintMessage(err, Utf8ToCodePage("配置未载入：" + path + ": 路径含有 GBK 无法表示的字符"));
-    return kExitRefused;
-  }
+int ShowConfiguration(const CodePageText& named, std::ostream& out, std::ostream& err) {
   Result<std::string> content =
       ReadConfigurationText(named, /*mustExist=*/true, /*mustBeConfiguration=*/true);
   if (!content.ok()) {
@@ -125,15 +132,17 @@ int RunConfigCommand(const ConfigCommands& commands, const Utf8Text& defaultPath
     err << "itemsmith: 不知道窗口的配置文件在哪里，请用 --config 指定配置文件\n";
     return kExitBadUsage;
   }
+  CodePageText named;
+  if (const int status = CodePagePath(path, named, err); status != kExitDone) return status;
   if (commands.init->parsed()) {
     if (!commands.configPath) {
       // The window's folder may not exist yet when it has never been started installed.
       std::error_code ignored;
       std::filesystem::create_directories(ConfigurationFolder(path), ignored);
     }
-    return InitConfiguration(path, commands.force, err);
+    return InitConfiguration(path, named, commands.force, err);
   }
-  return ShowConfiguration(path, out, err);
+  return ShowConfiguration(named, out, err);
 }
 
 }  // namespace itemsmith

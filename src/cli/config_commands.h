@@ -34,7 +34,8 @@ bool ConfigCommandChosen(const ConfigCommands& commands);
 // --config was given; init then creates that file's folder when missing. `out` receives
 // the listing (UTF-8), `err` messages (UTF-8). Answers the exit status: refusals (a file
 // that exists, cannot be written or read, or is no configuration) are kExitRefused;
-// neither --config nor a `defaultPath` is kExitBadUsage.
+// neither --config nor a `defaultPath`, a path starting with "~" or one GBK cannot hold
+// is kExitBadUsage.
 int RunConfigCommand(const ConfigCommands& commands, const Utf8Text& defaultPath, std::ostream& out,
                      std::ostream& err);
 

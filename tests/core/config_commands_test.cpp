@@ -224,10 +224,25 @@ TEST(ConfigCommands, WithoutConfigUseTheWindowsFileAndCreateItsFolder) {
   EXPECT_EQ(RunParsed({"config", "show", "--config", path.c_str()}, "", out), kExitDone);
 }
 
-TEST(ConfigCommands, ConfigAloneIsBadUsage) {
-  const CliRun run = Call({"config"});
-  EXPECT_EQ(run.status, kExitBadUsage);
-  EXPECT_NE(run.err.find("缺少子命令"), std::string::npos) << run.err;
+TEST(ConfigCommands, BadUsageWritesNothing) {
+  ConfigFolder f;
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{"config"}, "缺少子命令"},
+      {{"config", "init", "--config=~/qv_configure.ini"}, "“~”"},
+      // A name GBK cannot hold would be saved under another name.
+      {{"config", "init", "--config", f.temp.path + "/\u00e9\U0001F600.ini"}, "GBK"},
+      {{"config", "show", "--config", f.temp.path + "/\U0001F600.ini"}, "GBK"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = Call(c.args);
+    EXPECT_EQ(run.status, kExitBadUsage) << c.args.back();
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(fs::is_empty(f.temp.path));
 }
 
 TEST(WindowConfiguration, FollowsWhereTheWindowKeepsItsFiles) {
