@@ -10,7 +10,9 @@
 #include <string>
 #include <system_error>
 
+#include "cli/command_form.h"
 #include "cli/command_line.h"
+#include "cli/form_options.h"
 #include "config/configuration.h"
 #include "config/configuration_listing.h"
 #include "fileutil/file_helpers.h"
@@ -22,25 +24,15 @@
 namespace itemsmith {
 namespace {
 
-void PrintMessage(std::ostream& err, const CodePageText& message) {
-  err << "itemsmith: " << CodePageToUtf8(message) << '\n';
-}
-
 // The path in the code page, as the configuration functions name files, or the exit
-// status of its refusal: a "~" the shell left unexpanded names a folder called "~",
-// and a character GBK lacks would name another file.
+// status of its refusal (PathOptionText).
 int CodePagePath(const Utf8Text& path, CodePageText& named, std::ostream& err) {
-  if (path.starts_with("~")) {
-    err << "itemsmith: --config 的路径以“~”开头：本工具不展开“~”。请写出完整路径，例如 $HOME/...\n";
+  Result<CodePageText> text = PathOptionText("--config", path);
+  if (!text.ok()) {
+    PrintCommandMessage(err, text.status.message());
     return kExitBadUsage;
   }
-  const StrictCodePage converted = Utf8ToCodePageStrict(path);
-  if (!converted.ok) {
-    err << "itemsmith: " << path
-        << ": 路径含有 GBK 无法表示的字符：本工具的路径按 GBK 保存，请把文件或文件夹改名\n";
-    return kExitBadUsage;
-  }
-  named = converted.text;
+  named = std::move(text.value);
   return kExitDone;
 }
 
@@ -68,22 +60,22 @@ int InitConfiguration(const Utf8Text& path, const CodePageText& named, bool forc
   if (!force) {
     const std::error_code error = CreateNewFile(path, bytes);
     if (error == std::errc::file_exists) {
-      PrintMessage(
+      PrintCommandMessage(
           err, Utf8ToCodePage("配置未写入：" + path + " 已经存在。要用默认值替换它，请加 --force"));
       return kExitRefused;
     }
     if (error) {
-      PrintMessage(err, NotWrittenText(path, error.value()));
+      PrintCommandMessage(err, NotWrittenText(path, error.value()));
       return kExitRefused;
     }
   } else {
     const Status replaced = ReplaceProfileFile(named, [&bytes](std::string_view) { return bytes; });
     if (!replaced.ok()) {
-      PrintMessage(err, NotWrittenText(path, replaced.code().value()));
+      PrintCommandMessage(err, NotWrittenText(path, replaced.code().value()));
       return kExitRefused;
     }
   }
-  PrintMessage(err, Utf8ToCodePage("已写入默认配置：" + path));
+  PrintCommandMessage(err, Utf8ToCodePage("已写入默认配置：" + path));
   return kExitDone;
 }
 
@@ -95,7 +87,7 @@ int ShowConfiguration(const CodePageText& named, std::ostream& out, std::ostream
     if (content.status.code() == std::errc::no_such_file_or_directory) {
       message += Utf8ToCodePage("。运行 itemsmith config init 写一个默认配置");
     }
-    PrintMessage(err, message);
+    PrintCommandMessage(err, message);
     return kExitRefused;
   }
   out << CodePageToUtf8(ListedKeysText(ListConfiguration(content.value)));

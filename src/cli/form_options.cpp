@@ -35,27 +35,6 @@ Status UnknownWord(std::string_view option, const std::string& word, std::string
                                      "\"。可用的值：" + std::string(valid)));
 }
 
-// A path option's value in the code page, or why it cannot be: the tool keeps paths in
-// GBK, so a character GBK lacks would become "?" and name another file; and a "~" that
-// the shell left (quoted, or after "=") would name a folder called "~".
-Result<CodePageText> OptionText(std::string_view option, const Utf8Text& value) {
-  if (value.starts_with("~")) {
-    return Status::Fail(ToolError::kInvalidInput,
-                        Utf8ToCodePage(std::string(option) + " 的路径以“~”开头：本工具不展开“~”"
-                                                             "（shell 在引号里或“=”后也不展开）。"
-                                                             "请写出完整路径，例如 $HOME/..."));
-  }
-  const StrictCodePage converted = Utf8ToCodePageStrict(value);
-  if (converted.ok) return converted.text;
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(converted.failedChar));
-  const std::string why =
-      converted.invalidUtf8 ? "不是有效的 UTF-8" : std::string("的字符 ") + code + " 在 GBK 中没有";
-  return Status::Fail(ToolError::kInvalidInput,
-                      Utf8ToCodePage(std::string(option) + " 的值" + why +
-                                     "：本工具的路径和文本按 GBK 保存，请把文件或文件夹改名"));
-}
-
 // The settings the options give, over the configuration's.
 Status ApplySettingOptions(const FormOptions& options, ToolSettings& settings) {
   if (options.clientKeys && !ClientKeySpellingFromWord(*options.clientKeys, settings.clientKeys)) {
@@ -71,7 +50,7 @@ Status ApplySettingOptions(const FormOptions& options, ToolSettings& settings) {
                        "detect, UTF-8, GBK, Windows-1252");
   }
   if (options.serverDatabase) {
-    Result<CodePageText> folder = OptionText("--server-db", *options.serverDatabase);
+    Result<CodePageText> folder = PathOptionText("--server-db", *options.serverDatabase);
     if (!folder.ok()) return folder.status;
     settings.serverDatabaseFolder = std::move(folder.value);
   }
@@ -117,6 +96,24 @@ Status ApplyListChoices(const FormOptions& options, FormValues& values) {
 
 }  // namespace
 
+Result<CodePageText> PathOptionText(std::string_view option, const Utf8Text& value) {
+  if (value.starts_with("~")) {
+    return Status::Fail(ToolError::kInvalidInput,
+                        Utf8ToCodePage(std::string(option) + " 的路径以“~”开头：本工具不展开“~”"
+                                                             "（shell 在引号里或“=”后也不展开）。"
+                                                             "请写出完整路径，例如 $HOME/..."));
+  }
+  const StrictCodePage converted = Utf8ToCodePageStrict(value);
+  if (converted.ok) return converted.text;
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(converted.failedChar));
+  const std::string why =
+      converted.invalidUtf8 ? "不是有效的 UTF-8" : std::string("的字符 ") + code + " 在 GBK 中没有";
+  return Status::Fail(ToolError::kInvalidInput,
+                      Utf8ToCodePage(std::string(option) + " 的值" + why +
+                                     "：本工具的路径和文本按 GBK 保存，请把文件或文件夹改名"));
+}
+
 Utf8Text ConfigurationOf(const FormOptions& options) {
   return options.configPath ? *options.configPath : options.defaultConfigPath;
 }
@@ -130,7 +127,7 @@ Result<FormValues> FormFromOptions(const FormOptions& options) {
   std::error_code ignored;
   if (options.configPath ||
       (!configuration.empty() && std::filesystem::exists(configuration, ignored))) {
-    Result<CodePageText> configPath = OptionText("--config", configuration);
+    Result<CodePageText> configPath = PathOptionText("--config", configuration);
     if (!configPath.ok()) return configPath.status;
     Result<FieldUpdates> loaded = LoadConfiguration(configPath.value, /*mustExist=*/true,
                                                     /*mustBeConfiguration=*/true);
@@ -141,7 +138,7 @@ Result<FormValues> FormFromOptions(const FormOptions& options) {
        {std::tuple{"--server", &options.serverPath, &values.serverFilePath},
         std::tuple{"--client", &options.clientPath, &values.clientFilePath}}) {
     if (!*given) continue;
-    Result<CodePageText> text = OptionText(option, **given);
+    Result<CodePageText> text = PathOptionText(option, **given);
     if (!text.ok()) return text.status;
     *path = std::move(text.value);
   }

@@ -43,6 +43,12 @@ struct FormOptions {
 // every field (cli/field_options.h) and the settings.
 void AddFormOptions(CLI::App& command, FormOptions& options);
 
+// A path option's value in the code page, or why it cannot be (ToolError::kInvalidInput,
+// naming `option`): the tool keeps paths in GBK, so a character GBK lacks would become
+// "?" and name another file; and a "~" the shell left unexpanded (quoted, or after "=")
+// would name a folder called "~".
+Result<CodePageText> PathOptionText(std::string_view option, const Utf8Text& value);
+
 // The configuration file `options` start from (UTF-8): --config, else the window's;
 // empty when there is none.
 Utf8Text ConfigurationOf(const FormOptions& options);

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -181,9 +182,15 @@ TEST(UndoLastWrite, TakesBackASinglePressOnly) {
 struct HeldWriter {
   explicit HeldWriter(std::function<void()> then = {}) {
     EXPECT_TRUE(writer.SubmitJob([this, then = std::move(then)] {
+      started = true;
       while (!released) std::this_thread::yield();
       if (then) then();
     }));
+    // Held only once the worker runs the job: queued, it would leave the queue later
+    // and make room behind a test that filled it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!started && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    EXPECT_TRUE(started);
   }
   ~HeldWriter() { released = true; }  // before the writer drains
   void Release() {
@@ -193,7 +200,8 @@ struct HeldWriter {
 
   NoticeRecorder notices;
   TargetChecks checks;
-  std::atomic<bool> released = false;  // outlives the writer: its job reads it
+  std::atomic<bool> started = false;  // both outlive the writer: its job uses them
+  std::atomic<bool> released = false;
   EntryWriter writer{notices};
 };
 
@@ -203,7 +211,6 @@ TEST(EntryWriter, AFullQueueRefusesAPressBeforeTheStep) {
   Targets targets;
   HeldWriter held;
   while (held.writer.HasRoom()) {
-    // The blocking job may still be queued; fill up behind it.
     if (!held.writer.SubmitJob([] {})) break;
   }
   // No step shown.
