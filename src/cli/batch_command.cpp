@@ -105,15 +105,10 @@ bool LockForBatch(const FormValues& values, std::ostream& err, Result<TargetLock
   return false;
 }
 
-int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bool dryRun,
-                    std::ostream& out, std::ostream& err, bool toTerminal,
-                    std::string_view stateFolder) {
-  // Without a usable state folder the journal stays next to the configuration, as before.
-  const CodePageText journalFolder = JournalFolderFor(stateFolder, options);
-  RecoverBeforeBatch(journalFolder, options, dryRun, err);
-  FormValues values;
-  if (int code = LoadCommandForm(options, values, err); code != kExitDone) return code;
-  // Without a pattern every line would make an item with no model, view or name.
+// The lines file in the code page, or the exit status of its refusal. Without a
+// pattern every line would make an item with no model, view or name: refused first.
+int ReadLines(const FormValues& values, const std::string& linesPath, std::ostream& err,
+              Result<DecodedInput>& lines) {
   if (TrimBlanks(values.samplePattern).empty()) {
     PrintCommandMessage(err, Utf8ToCodePage("批量写入需要拆分每一行的正则表达式：配置的键 24 "
                                             "是空的。请用 --pattern 给出，例如 "
@@ -123,12 +118,25 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
   }
   std::string bytes;
   if (!ReadInputFile(linesPath, bytes, err)) return kExitBadUsage;
-  Result<DecodedInput> lines = DecodeInputText(bytes, values.settings.inputEncoding, linesPath);
+  lines = DecodeInputText(bytes, values.settings.inputEncoding, linesPath);
   if (!lines.ok()) {
     PrintCommandMessage(err, lines.status.message() + NotWrittenText(NotWritten::kBatchLine));
     return kExitRefused;
   }
   err << "itemsmith: " << linesPath << " 的编码：" << lines.value.encodingUtf8 << '\n';
+  return kExitDone;
+}
+
+int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bool dryRun,
+                    std::ostream& out, std::ostream& err, bool toTerminal,
+                    std::string_view stateFolder) {
+  // Without a usable state folder the journal stays next to the configuration, as before.
+  const CodePageText journalFolder = JournalFolderFor(stateFolder, options);
+  RecoverBeforeBatch(journalFolder, options, dryRun, err);
+  FormValues values;
+  if (int code = LoadCommandForm(options, values, err); code != kExitDone) return code;
+  Result<DecodedInput> lines;
+  if (int code = ReadLines(values, linesPath, err, lines); code != kExitDone) return code;
 
   // Both files stay locked from the check pass to the last byte; a dry run writes
   // nothing and takes no lock.
