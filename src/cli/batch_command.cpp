@@ -18,11 +18,13 @@
 #include "cli/undo_command.h"
 #include "config/configuration.h"
 #include "entries/append_journal.h"
+#include "entries/item_id_rule.h"
 #include "entries/journal_recovery.h"
 #include "entries/last_write.h"
 #include "entries/not_written.h"
 #include "fileutil/file_helpers.h"
 #include "fileutil/target_locks.h"
+#include "model/item_id_sequence.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/input_text.h"
@@ -127,14 +129,45 @@ int ReadLines(const FormValues& values, const std::string& linesPath, std::ostre
   return kExitDone;
 }
 
-int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bool dryRun,
-                    std::ostream& out, std::ostream& err, bool toTerminal,
-                    std::string_view stateFolder) {
+// --start-id: the form's identifier set so that the first row gets `startId` (with
+// the step on, one step before it). The exit status of a refusal, or kExitDone.
+int ApplyStartId(const std::optional<std::string>& startId, FormValues& values, std::ostream& err) {
+  if (!startId) return kExitDone;
+  unsigned long first = 0;
+  if (!ParseItemId(*startId, first)) {
+    PrintCommandMessage(
+        err, Utf8ToCodePage("--start-id \"" + *startId + "\" 不是 1 到 4294967295 之间的十进制数"));
+    return kExitBadUsage;
+  }
+  if (!values.autoIncrement) {
+    values.itemId = *startId;
+    return kExitDone;
+  }
+  const std::int64_t step = ItemIdsFrom("0", values.idStep, true, 1).step;
+  if (step <= 0 || static_cast<std::int64_t>(first) <= step) {
+    PrintCommandMessage(err, Utf8ToCodePage("--start-id 必须大于步长（" + std::to_string(step) +
+                                            "）：第一行的道具ID是它，之前的一步不能小于 1"));
+    return kExitBadUsage;
+  }
+  values.itemId = std::to_string(static_cast<std::int64_t>(first) - step);
+  return kExitDone;
+}
+
+int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err,
+                    bool toTerminal, std::string_view stateFolder) {
+  const FormOptions& options = command.options;
+  const std::string& linesPath = command.linesPath;
+  const bool dryRun = command.dryRun;
+  if (command.save && !StartsFromConfigurationFile(options)) {
+    err << "itemsmith: --save 需要配置文件：没有 --config，窗口也没有保存过配置\n";
+    return kExitBadUsage;
+  }
   // Without a usable state folder the journal stays next to the configuration, as before.
   const CodePageText journalFolder = JournalFolderFor(stateFolder, options);
   RecoverBeforeBatch(journalFolder, options, dryRun, err);
   FormValues values;
   if (int code = LoadCommandForm(options, values, err); code != kExitDone) return code;
+  if (int code = ApplyStartId(command.startId, values, err); code != kExitDone) return code;
   Result<DecodedInput> lines;
   if (int code = ReadLines(values, linesPath, err, lines); code != kExitDone) return code;
 
@@ -176,7 +209,8 @@ int RunBatchCommand(const FormOptions& options, const std::string& linesPath, bo
   }
   KeepLastWrite(journalFolder, values, log, err);
   PrintCommandMessage(err, SummaryText(written.value));
-  return kExitDone;
+  // The identifier the window would show after the same presses: the last row's.
+  return command.save ? SaveItemId(options, plan.ids.Text(plan.rows.size() - 1), err) : kExitDone;
 }
 
 }  // namespace
@@ -197,6 +231,11 @@ BatchCommand::BatchCommand(CLI::App& app) {
                                "client item table (default: key 5 of the config)");
   command->add_flag("--dry-run", dryRun,
                     "print the preview table (UTF-8, tab-separated) and write nothing");
+  command->add_flag("--save", save,
+                    "store the last row's identifier (key 4) in the configuration, so the next "
+                    "batch with --auto-increment goes on from it");
+  command->add_option("--start-id", startId,
+                      "the first row's identifier (the rows after it step on from it)");
 }
 
 int BatchCommand::Run(std::ostream& out, std::ostream& err, bool toTerminal,
@@ -205,7 +244,7 @@ int BatchCommand::Run(std::ostream& out, std::ostream& err, bool toTerminal,
   options.defaultConfigPath = windowConfiguration;
   if (*server) options.serverPath = serverPath;
   if (*client) options.clientPath = clientPath;
-  return RunBatchCommand(options, linesPath, dryRun, out, err, toTerminal, stateFolder);
+  return RunBatchCommand(*this, out, err, toTerminal, stateFolder);
 }
 
 }  // namespace itemsmith

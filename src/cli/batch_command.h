@@ -5,6 +5,7 @@
 // writing command runs first.
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,8 @@ struct BatchCommand {
   std::string serverPath;
   std::string clientPath;
   bool dryRun = false;
+  bool save = false;                   // store the last row's identifier as key 4
+  std::optional<std::string> startId;  // the first row's identifier
   CLI::App* command = nullptr;
   CLI::Option* server = nullptr;
   CLI::Option* client = nullptr;

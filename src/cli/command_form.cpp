@@ -1,6 +1,8 @@
 #include "cli/command_form.h"
 
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 #include <utility>
 
 #include "cli/command_line.h"
@@ -34,6 +36,22 @@ void StreamNotices::PostNotice(std::string_view text) {
 CodePageText JournalFolderFor(std::string_view stateFolder, const FormOptions& options) {
   if (!stateFolder.empty()) return CodePageText(stateFolder);
   return ConfigurationFolder(Utf8ToCodePage(ConfigurationOf(options)));
+}
+
+bool StartsFromConfigurationFile(const FormOptions& options) {
+  const Utf8Text configuration = ConfigurationOf(options);
+  std::error_code ignored;
+  return options.configPath ||
+         (!configuration.empty() && std::filesystem::exists(configuration, ignored));
+}
+
+int SaveItemId(const FormOptions& options, const CodePageText& itemId, std::ostream& err) {
+  static const CodePageText kStillWritten =
+      Utf8ToCodePage("（道具已写入；配置中的道具ID未更新，下次插入前请改正）");
+  const Status saved = SaveConfiguredItemId(itemId, Utf8ToCodePage(ConfigurationOf(options)));
+  if (saved.ok()) return kExitDone;
+  PrintCommandMessage(err, saved.message() + kStillWritten);
+  return kExitRefused;
 }
 
 }  // namespace itemsmith

@@ -18,6 +18,15 @@ namespace itemsmith {
 // next to the configuration (code page).
 CodePageText JournalFolderFor(std::string_view stateFolder, const FormOptions& options);
 
+// Whether the form of `options` comes from a configuration file, which --save then
+// updates: an identifier saved alone would make a file whose other keys load empty.
+bool StartsFromConfigurationFile(const FormOptions& options);
+
+// After a write: stores `itemId` as key 4 of the configuration of `options` (--save).
+// The exit status: kExitRefused, with a message saying the items were written, when the
+// configuration could not be saved.
+int SaveItemId(const FormOptions& options, const CodePageText& itemId, std::ostream& err);
+
 // Prints "itemsmith: " and `message` (code page) in UTF-8, with a line break.
 void PrintCommandMessage(std::ostream& err, std::string_view message);
 

@@ -22,15 +22,6 @@
 namespace itemsmith {
 namespace {
 
-// Whether the form is loaded from a configuration file, which --save then updates: an
-// identifier saved alone would make a file whose other keys load empty.
-bool StartsFromFile(const FormOptions& options) {
-  const Utf8Text configuration = ConfigurationOf(options);
-  std::error_code ignored;
-  return options.configPath ||
-         (!configuration.empty() && std::filesystem::exists(configuration, ignored));
-}
-
 // One press on `values`, waited for; `values` then shows what the form would show. The
 // write it made, if any. A fresh writer, log and check memory: one run is one tool.
 std::optional<LastWrite> PressOnce(FormValues& values, const CodePageText& journalFolder,
@@ -59,21 +50,11 @@ CodePageText WrittenLine(const CodePageText& itemId, const LastWrite& write) {
   return line;
 }
 
-// The configuration's identifier after a write, or the exit status of its failure.
-int SaveItemId(const InsertCommandOptions& options, const CodePageText& itemId, std::ostream& err) {
-  static const CodePageText kStillWritten =
-      Utf8ToCodePage("（道具已写入；配置中的道具ID未更新，下次插入前请改正）");
-  const Status saved = SaveConfiguredItemId(itemId, Utf8ToCodePage(ConfigurationOf(options.form)));
-  if (saved.ok()) return kExitDone;
-  PrintCommandMessage(err, saved.message() + kStillWritten);
-  return kExitRefused;
-}
-
 }  // namespace
 
 int RunInsertCommand(const InsertCommandOptions& options, std::ostream& err,
                      std::string_view stateFolder, const JournalRecovery& recover) {
-  if (options.save && !StartsFromFile(options.form)) {
+  if (options.save && !StartsFromConfigurationFile(options.form)) {
     err << "itemsmith: --save 需要配置文件：没有 --config，窗口也没有保存过配置\n";
     return kExitBadUsage;
   }
@@ -99,7 +80,7 @@ int RunInsertCommand(const InsertCommandOptions& options, std::ostream& err,
       !kept.ok()) {
     notices.PostNotice(kept.message());
   }
-  return options.save ? SaveItemId(options, values.itemId, err) : kExitDone;
+  return options.save ? SaveItemId(options.form, values.itemId, err) : kExitDone;
 }
 
 }  // namespace itemsmith

@@ -97,3 +97,36 @@ TEST(CommandLine, TheWindowsConfigurationIsTheDefaultBase) {
 
 }  // namespace
 }  // namespace itemsmith
+
+namespace itemsmith {
+namespace {
+
+// A second batch goes on where the first left off: --save stores the last row's
+// identifier, --start-id chooses the first one.
+TEST(CommandLineBatchIds, SaveContinuesAndStartIdChoosesTheFirstRow) {
+  CliFolder s;
+  CliFolder::Run run =
+      s.Call({"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--save"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_NE(s.Server().find("Id: 2000004"), std::string::npos);
+  EXPECT_NE(ReadFile(s.config).find("\r\n4=2000004\r\n"), std::string::npos);
+  run = s.Call({"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--save"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_NE(run.err.find("2000005 至 2000007"), std::string::npos) << run.err;
+
+  run = s.Call({"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--start-id",
+                "5000"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_NE(run.err.find("5000 至 5002"), std::string::npos) << run.err;
+  EXPECT_NE(ReadFile(s.config).find("\r\n4=2000007\r\n"), std::string::npos);  // no --save
+
+  for (const char* bad : {"1", "0", "x"}) {
+    run = s.Call(
+        {"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--start-id", bad});
+    EXPECT_EQ(run.status, kExitBadUsage) << bad << ": " << run.err;
+    EXPECT_NE(run.err.find("--start-id"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace itemsmith
