@@ -14,6 +14,7 @@
 #include "batch/standard_checks.h"
 #include "cli/command_form.h"
 #include "cli/command_line.h"
+#include "cli/json_output.h"
 #include "cli/preview_table.h"
 #include "cli/undo_command.h"
 #include "config/configuration.h"
@@ -186,7 +187,7 @@ int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream
                 planOptions);
   if (toTerminal) err << '\n';
   if (dryRun) {
-    out << PreviewTable(plan);
+    out << (command.json ? PreviewJson(plan, lines.value.encodingUtf8) : PreviewTable(plan));
     out.flush();
   }
   if (!plan.status.ok()) {
@@ -225,12 +226,10 @@ BatchCommand::BatchCommand(CLI::App& app) {
       ->add_option("--lines", linesPath,
                    "text file of lines in GBK or UTF-8 (detected; see --input-encoding)")
       ->required();
-  server = command->add_option("--server", serverPath,
-                               "server item database (default: key 6 of the config)");
-  client = command->add_option("--client", clientPath,
-                               "client item table (default: key 5 of the config)");
   command->add_flag("--dry-run", dryRun,
                     "print the preview table (UTF-8, tab-separated) and write nothing");
+  command->add_flag("--json", json, "with --dry-run: print the preview as JSON")
+      ->needs(command->get_option("--dry-run"));
   command->add_flag("--save", save,
                     "store the last row's identifier (key 4) in the configuration, so the next "
                     "batch with --auto-increment goes on from it");
@@ -242,8 +241,6 @@ int BatchCommand::Run(std::ostream& out, std::ostream& err, bool toTerminal,
                       std::string_view stateFolder, const Utf8Text& windowConfiguration) {
   if (!*command) return -1;
   options.defaultConfigPath = windowConfiguration;
-  if (*server) options.serverPath = serverPath;
-  if (*client) options.clientPath = clientPath;
   return RunBatchCommand(*this, out, err, toTerminal, stateFolder);
 }
 

@@ -13,7 +13,6 @@
 
 namespace CLI {
 class App;
-class Option;
 }  // namespace CLI
 
 namespace itemsmith {
@@ -36,14 +35,11 @@ struct BatchCommand {
 
   FormOptions options;
   std::string linesPath;
-  std::string serverPath;
-  std::string clientPath;
   bool dryRun = false;
   bool save = false;                   // store the last row's identifier as key 4
+  bool json = false;                   // with dryRun: the preview as JSON
   std::optional<std::string> startId;  // the first row's identifier
   CLI::App* command = nullptr;
-  CLI::Option* server = nullptr;
-  CLI::Option* client = nullptr;
 };
 
 }  // namespace itemsmith

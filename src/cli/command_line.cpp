@@ -86,11 +86,14 @@ struct FormCommands {
     AddFormOptions(*insert, insertOptions.form);
     insert->add_flag("--save", insertOptions.save,
                      "store the identifier the press leaves (key 4) back in the configuration");
+    insert->add_flag("--json", insertOptions.json,
+                     "also print the result as JSON on standard output");
     nextId = app.add_subcommand(
         "next-id",
         "print the next identifier, from the form's (stepped with --auto-increment), that "
         "neither file nor the server's official databases hold; writes nothing");
     AddFormOptions(*nextId, nextIdOptions);
+    nextId->add_flag("--json", nextIdJson, "print {\"next_id\": N} instead of the number");
   }
   FormCommands(const FormCommands&) = delete;  // the options are bound to these members
   FormCommands& operator=(const FormCommands&) = delete;
@@ -101,15 +104,16 @@ struct FormCommands {
           const Utf8Text& windowConfiguration) {
     insertOptions.form.defaultConfigPath = windowConfiguration;
     nextIdOptions.defaultConfigPath = windowConfiguration;
-    if (*nextId) return RunNextIdCommand(nextIdOptions, out, err);
+    if (*nextId) return RunNextIdCommand(nextIdOptions, nextIdJson, out, err);
     if (!*insert) return -1;
     // Writes cut short are taken back first, as before a batch.
-    return RunInsertCommand(insertOptions, err, stateFolder, [&](std::string_view folder) {
+    return RunInsertCommand(insertOptions, out, err, stateFolder, [&](std::string_view folder) {
       RecoverBeforeBatch(folder, insertOptions.form, /*dryRun=*/false, err);
     });
   }
 
   InsertCommandOptions insertOptions;
+  bool nextIdJson = false;
   FormOptions nextIdOptions;
   CLI::App* insert = nullptr;
   CLI::App* nextId = nullptr;

@@ -155,6 +155,10 @@ void AddFormOptions(CLI::App& command, FormOptions& form) {
   command.add_option("--config", form.configPath,
                      "configuration file as \"保存配置\" writes it (keys 1 to 24); default: "
                      "the window's, when it has saved one");
+  command.add_option("--server", form.serverPath,
+                     "server item database (default: key 6 of the configuration)");
+  command.add_option("--client", form.clientPath,
+                     "client item table (default: key 5 of the configuration)");
   command.add_option("--type", form.mainType, "main type by code, e.g. Armor, Weapon, Card");
   command.add_option("--subtype", form.subType, "weapon kind by code, e.g. 1hSword, Bow");
   command.add_option("--location", form.location,

@@ -8,6 +8,7 @@
 
 #include "cli/command_form.h"
 #include "cli/command_line.h"
+#include "cli/json_output.h"
 #include "config/configuration.h"
 #include "entries/entry_writer.h"
 #include "entries/item_id_rule.h"
@@ -52,8 +53,12 @@ CodePageText WrittenLine(const CodePageText& itemId, const LastWrite& write) {
 
 }  // namespace
 
-int RunInsertCommand(const InsertCommandOptions& options, std::ostream& err,
-                     std::string_view stateFolder, const JournalRecovery& recover) {
+namespace {
+
+// The insert without its JSON answer; `written` and `itemId` tell what was written.
+int Insert(const InsertCommandOptions& options, std::ostream& err, std::string_view stateFolder,
+           const JournalRecovery& recover, std::optional<LastWrite>& written,
+           CodePageText& itemId) {
   if (options.save && !StartsFromConfigurationFile(options.form)) {
     err << "itemsmith: --save 需要配置文件：没有 --config，窗口也没有保存过配置\n";
     return kExitBadUsage;
@@ -71,8 +76,9 @@ int RunInsertCommand(const InsertCommandOptions& options, std::ostream& err,
     }
   }
   StreamNotices notices(err);
-  const std::optional<LastWrite> written = PressOnce(values, journalFolder, notices);
+  written = PressOnce(values, journalFolder, notices);
   if (!written) return kExitRefused;  // the press has said why
+  itemId = values.itemId;
   notices.PostNotice(WrittenLine(values.itemId, *written));
   // Kept for `itemsmith undo`; the write stands whether or not it can be kept.
   if (Status kept =
@@ -81,6 +87,27 @@ int RunInsertCommand(const InsertCommandOptions& options, std::ostream& err,
     notices.PostNotice(kept.message());
   }
   return options.save ? SaveItemId(options.form, values.itemId, err) : kExitDone;
+}
+
+}  // namespace
+
+int RunInsertCommand(const InsertCommandOptions& options, std::ostream& out, std::ostream& err,
+                     std::string_view stateFolder, const JournalRecovery& recover) {
+  std::optional<LastWrite> written;
+  CodePageText itemId;
+  const int status = Insert(options, err, stateFolder, recover, written, itemId);
+  if (options.json) {
+    const auto path = [](const std::optional<AppendRecord>& record) {
+      return record ? JsonString(CodePageToUtf8(record->path)) : std::string("null");
+    };
+    out << "{\"written\":" << (written ? "true" : "false")
+        << ",\"item_id\":" << (written ? JsonString(CodePageToUtf8(itemId)) : std::string("null"))
+        << ",\"client\":" << path(written ? written->client : std::nullopt)
+        << ",\"server\":" << path(written ? written->server : std::nullopt)
+        << ",\"exit\":" << status << "}\n";
+    out.flush();
+  }
+  return status;
 }
 
 }  // namespace itemsmith

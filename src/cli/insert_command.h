@@ -16,6 +16,8 @@ struct InsertCommandOptions {
   // Store the identifier the form shows after the press (stepped with --auto-increment)
   // as key 4 of the configuration, so that the next insert goes on from it.
   bool save = false;
+  // Also print the result as one JSON object on standard output, for scripts.
+  bool json = false;
 };
 
 // Takes back the writes that journals in `journalFolder` (code page) show cut short.
@@ -28,8 +30,9 @@ using JournalRecovery = std::function<void(std::string_view journalFolder)>;
 // <path>". Answers kExitDone when written; kExitRefused when the press was refused
 // (nothing written) or when, with `save`, the configuration could not be updated after
 // the write (said so); kExitBadUsage for a bad form, and for `save` on a form that no
-// configuration file gave. Does not throw unless the stream does.
-int RunInsertCommand(const InsertCommandOptions& options, std::ostream& err,
+// configuration file gave. With `json`, `out` receives {"written", "item_id", "client",
+// "server", "exit"}. Does not throw unless the stream does.
+int RunInsertCommand(const InsertCommandOptions& options, std::ostream& out, std::ostream& err,
                      std::string_view stateFolder, const JournalRecovery& recover);
 
 }  // namespace itemsmith

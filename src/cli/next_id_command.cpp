@@ -40,7 +40,7 @@ int StartingId(const FormValues& values, std::uint32_t& from, std::ostream& err)
 
 }  // namespace
 
-int RunNextIdCommand(const FormOptions& options, std::ostream& out, std::ostream& err) {
+int RunNextIdCommand(const FormOptions& options, bool json, std::ostream& out, std::ostream& err) {
   FormValues values;
   if (int code = LoadCommandForm(options, values, err); code != kExitDone) return code;
   std::uint32_t from = 0;
@@ -69,7 +69,11 @@ int RunNextIdCommand(const FormOptions& options, std::ostream& out, std::ostream
   if (const CodePageText memory = ItemIdMemoryNotice(answer); !memory.empty()) {
     PrintCommandMessage(err, memory);
   }
-  out << answer << '\n';
+  if (json) {
+    out << "{\"next_id\":" << answer << "}\n";
+  } else {
+    out << answer << '\n';
+  }
   out.flush();
   return out ? kExitDone : kExitRefused;
 }

@@ -16,6 +16,6 @@ namespace itemsmith {
 // lies in a server's tree (validate/server_database.h). Notices and refusals go to `err`.
 // Answers kExitDone, kExitRefused (an identifier the server cannot load, a target that
 // cannot be read, none left) or kExitBadUsage for a bad form. Reads only; writes nothing.
-int RunNextIdCommand(const FormOptions& options, std::ostream& out, std::ostream& err);
+int RunNextIdCommand(const FormOptions& options, bool json, std::ostream& out, std::ostream& err);
 
 }  // namespace itemsmith

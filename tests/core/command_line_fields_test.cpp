@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/form_options.h"
+#include "cli/json_output.h"
 #include "entries/client_entry.h"
 #include "entries/server_entry.h"
 #include "model/catalogs.h"
@@ -126,6 +127,43 @@ TEST(CommandLineBatchIds, SaveContinuesAndStartIdChoosesTheFirstRow) {
     EXPECT_EQ(run.status, kExitBadUsage) << bad << ": " << run.err;
     EXPECT_NE(run.err.find("--start-id"), std::string::npos) << run.err;
   }
+}
+
+}  // namespace
+}  // namespace itemsmith
+
+namespace itemsmith {
+namespace {
+
+// Scripts read one JSON object on standard output; messages stay on standard error.
+TEST(CommandLineJson, NextIdInsertAndThePreviewAnswerInJson) {
+  CliFolder s;
+  CliFolder::Run run = s.Call({"next-id", "--config", s.config, "--json"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.out, "{\"next_id\":2000001}\n");
+
+  run = s.Call({"insert", "--config", s.config, "--json"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_EQ(run.out,
+            "{\"written\":true,\"item_id\":\"2000001\",\"client\":" + JsonString(s.client) +
+                ",\"server\":" + JsonString(s.server) + ",\"exit\":0}\n");
+  run = s.Call({"insert", "--config", s.config, "--json"});  // the same identifier again
+  EXPECT_EQ(run.status, kExitRefused);
+  EXPECT_EQ(run.out,
+            "{\"written\":false,\"item_id\":null,\"client\":null,\"server\":null,\"exit\":1}\n");
+
+  WriteFile(s.lines, "a--1--x\n\"q--2--\t\n");
+  run = s.Call({"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--dry-run",
+                "--json"});
+  EXPECT_EQ(run.out.rfind("{\"ok\":true,\"refusal\":null,", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\"encoding\":\"ASCII\",\"rows\":[{\"line\":1,\"item_id\":\"2000002\","
+                         "\"model\":\"a\",\"view\":\"1\",\"name\":\"x\""),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\"model\":\"\\\"q\""), std::string::npos) << run.out;
+
+  run = s.Call({"batch", "--config", s.config, "--lines", s.lines, "--json"});
+  EXPECT_EQ(run.status, kExitBadUsage);
 }
 
 }  // namespace
