@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "cli/command_line.h"
+#include "cli/command_wording.h"
 #include "config/configuration.h"
 #include "platform/code_page.h"
 #include "platform/status.h"
@@ -13,7 +14,7 @@
 namespace itemsmith {
 
 void PrintCommandMessage(std::ostream& err, std::string_view message) {
-  err << "itemsmith: " << CodePageToUtf8(message) << '\n';
+  err << "itemsmith: " << CodePageToUtf8(ForCommandLine(message)) << '\n';
 }
 
 int LoadCommandForm(const FormOptions& options, FormValues& values, std::ostream& err) {

@@ -27,7 +27,8 @@ bool StartsFromConfigurationFile(const FormOptions& options);
 // configuration could not be saved.
 int SaveItemId(const FormOptions& options, const CodePageText& itemId, std::ostream& err);
 
-// Prints "itemsmith: " and `message` (code page) in UTF-8, with a line break.
+// Prints "itemsmith: " and `message` (code page) in UTF-8, with a line break, its window
+// instructions said for the command line (cli/command_wording.h).
 void PrintCommandMessage(std::ostream& err, std::string_view message);
 
 // The form of `options` into `values`, or the exit status of its refusal, printed: a bad

@@ -131,8 +131,16 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
   app.set_version_flag("--version", std::string("itemsmith ") + ITEMSMITH_VERSION);
   app.require_subcommand(1);
   app.footer(
+      "Examples:\n"
+      "  itemsmith config init --config qv.ini\n"
+      "  itemsmith insert --config qv.ini --server db/import/item_db.yml --client "
+      "itemInfo.lua \\\n"
+      "      --id 30001 --name '[时装]小白兔' --model White_Rabbit --view 1656\n"
+      "  itemsmith batch --config qv.ini --lines hats.txt --auto-increment --save\n"
+      "  itemsmith undo --config qv.ini\n\n"
       "Exit status: 0 when everything was written (or printed), 1 when something was refused "
-      "(then nothing was written), 2 for bad usage. Messages go to standard error in UTF-8.");
+      "(then nothing was written), 2 for bad usage. Messages go to standard error in UTF-8. "
+      "More: man itemsmith.");
 
   FormOptions entryOptions;
   CLI::App* entry =

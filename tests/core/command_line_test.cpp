@@ -154,7 +154,9 @@ TEST(CommandLine, RefusalsAndBadUsage) {
     std::string err;  // part of the message
   };
   const std::vector<Case> cases = {
-      {{"batch", "--config", s.config, "--lines", s.lines}, kExitRefused, "“ID自增+”未勾选"},
+      {{"batch", "--config", s.config, "--lines", s.lines},
+       kExitRefused,
+       "没有 --auto-increment。请加上它并用 --step 给出步长（配置的键 3）"},
       {{"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--client", missing},
        kExitRefused,
        missing},
@@ -284,6 +286,27 @@ TEST(CommandLine, HelpListsEveryOptionAndVersionAnswers) {
   EXPECT_EQ(run.status, kExitDone);
   EXPECT_NE(run.out.find("entry"), std::string::npos);
   EXPECT_NE(run.out.find("batch"), std::string::npos);
+}
+
+// Refusals name the option and the configuration key to change, never a window page.
+TEST(CommandLine, RefusalsNameOptionsNotWindowControls) {
+  CliFolder s;
+  WriteFile(s.lines, "a--1--x\r\nb--2--y\r\n");
+  const std::vector<std::vector<std::string>> calls = {
+      {"batch", "--config", s.config, "--lines", s.lines},
+      {"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--step", "0"},
+      {"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--server", ""},
+      {"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--pattern", "^x$"},
+      {"insert", "--config", s.config, "--id", "4294967295", "--auto-increment"},
+      {"insert", "--config", s.config, "--weight", "-5"},
+  };
+  for (const std::vector<std::string>& call : calls) {
+    const CliFolder::Run run = s.Call(call);
+    EXPECT_EQ(run.status, kExitRefused) << call.back() << ": " << run.err;
+    for (const char* window : {"第一页", "勾选", "设置…", "表单", "框中"}) {
+      EXPECT_EQ(run.err.find(window), std::string::npos) << window << " in: " << run.err;
+    }
+  }
 }
 
 TEST(CommandLine, TheWindowOpensOnlyWhereADisplayIs) {
