@@ -32,6 +32,20 @@ TEST(CommandLineUndo, ABatchIsTakenBackOnceByALaterRun) {
   EXPECT_NE(run.err.find("没有可以撤销的写入"), std::string::npos) << run.err;
 }
 
+TEST(CommandLineUndo, AnInsertIsTakenBackAndOnlyTheLastWriteCounts) {
+  CliFolder s;
+  ASSERT_EQ(s.Call({"insert", "--config", s.config}).status, kExitDone);
+  const std::string client = s.Client();
+  const std::string server = s.Server();
+  CliFolder::Run run = s.Call({"insert", "--config", s.config, "--id", "2000005"});
+  ASSERT_EQ(run.status, kExitDone) << run.err;
+  run = s.Call({"undo", "--config", s.config});
+  EXPECT_EQ(run.status, kExitDone) << run.err;
+  EXPECT_NE(run.err.find("已撤销上次写入"), std::string::npos) << run.err;
+  EXPECT_EQ(s.Client(), client);  // the first insert stays
+  EXPECT_EQ(s.Server(), server);
+}
+
 TEST(CommandLineUndo, AFileChangedSinceIsLeftAloneAndTheRecordForgotten) {
   CliFolder s;
   ASSERT_EQ(s.Call({"batch", "--config", s.config, "--lines", s.lines, "--auto-increment"}).status,
