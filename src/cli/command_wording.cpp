@@ -27,6 +27,8 @@ const std::pair<std::string_view, std::string_view> kWordings[] = {
      "请修改这些行或 --pattern（配置的键 24）"},
     {"请修改道具ID或ID自增的步长", "请修改 --id 或 --step（配置的键 4 和 3）"},
     {"请在道具ID框中填写", "请用 --id 给出"},
+    {"文件路径为空，请填写目标文件路径",
+     "文件路径为空，请用 --client 和 --server 给出（配置的键 5 和 6）"},
 };
 
 }  // namespace

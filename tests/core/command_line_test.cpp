@@ -299,6 +299,7 @@ TEST(CommandLine, RefusalsNameOptionsNotWindowControls) {
       {"batch", "--config", s.config, "--lines", s.lines, "--auto-increment", "--pattern", "^x$"},
       {"insert", "--config", s.config, "--id", "4294967295", "--auto-increment"},
       {"insert", "--config", s.config, "--weight", "-5"},
+      {"insert", "--config", s.config, "--server", "", "--client", ""},
   };
   for (const std::vector<std::string>& call : calls) {
     const CliFolder::Run run = s.Call(call);
