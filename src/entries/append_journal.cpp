@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "entries/not_written.h"
+#include "entries/tracked_append.h"
 #include "fileutil/file_helpers.h"
 #include "fileutil/write_steps.h"
 #include "platform/code_page.h"
@@ -42,47 +43,6 @@ bool TakeField(std::string_view& line, std::uint64_t& value) {
   if (!TakeNumber(line, value) || line.substr(0, 1) != " ") return false;
   line.remove_prefix(1);
   return true;
-}
-
-// 64-bit FNV-1a: small, stable across builds and machines, and enough to keep the
-// journals of different pairs apart (the journal names its files; recovery checks them).
-std::uint64_t PathsHash(const std::vector<JournalFile>& files) {
-  std::uint64_t hash = 0xcbf29ce484222325ull;
-  for (const JournalFile& file : files) {
-    for (const char c : file.path + '\n') {
-      hash ^= static_cast<unsigned char>(c);
-      hash *= 0x100000001b3ull;
-    }
-  }
-  return hash;
-}
-
-// The canonical path of `path` in the code page; none when it cannot be resolved or its
-// name cannot be held in the code page.
-std::optional<CodePageText> CanonicalPath(const CodePageText& path) {
-  std::error_code error;
-  const fs::path canonical = fs::canonical(CodePageToUtf8(path), error);
-  if (error) return std::nullopt;
-  CodePageText converted = Utf8ToCodePage(canonical.string());
-  if (CodePageToUtf8(converted) != canonical.string()) return std::nullopt;
-  return converted;
-}
-
-// The state folder, made when missing: private to the user, as the XDG rules ask.
-std::error_code EnsureJournalFolder(const Utf8Text& folder) {
-  struct stat info;
-  if (::stat(folder.c_str(), &info) == 0) {
-    return S_ISDIR(info.st_mode) ? std::error_code()
-                                 : std::make_error_code(std::errc::not_a_directory);
-  }
-  std::error_code error;
-  const fs::path parent = fs::path(folder).parent_path();
-  if (!parent.empty()) fs::create_directories(parent, error);
-  if (error) return error;
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    return {errno, std::generic_category()};
-  }
-  return {};
 }
 
 // One file line: "<device> <inode> <size before> <count> <path>"; version 1 lacks the
@@ -135,11 +95,46 @@ Status AppendWithJournal(std::string_view folder, const std::vector<PlannedAppen
   return Status(removed.code(), removed.message() + Utf8ToCodePage(kJournalLeftBehindUtf8));
 }
 
-CodePageText AppendJournalPath(std::string_view folder, const std::vector<JournalFile>& files) {
+std::optional<CodePageText> CanonicalPath(const CodePageText& path) {
+  std::error_code error;
+  const fs::path canonical = fs::canonical(CodePageToUtf8(path), error);
+  if (error) return std::nullopt;
+  CodePageText converted = Utf8ToCodePage(canonical.string());
+  if (CodePageToUtf8(converted) != canonical.string()) return std::nullopt;
+  return converted;
+}
+
+std::error_code EnsureJournalFolder(const Utf8Text& folder) {
+  struct stat info;
+  if (::stat(folder.c_str(), &info) == 0) {
+    return S_ISDIR(info.st_mode) ? std::error_code()
+                                 : std::make_error_code(std::errc::not_a_directory);
+  }
+  std::error_code error;
+  const fs::path parent = fs::path(folder).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, error);
+  if (error) return error;
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    return {errno, std::generic_category()};
+  }
+  return {};
+}
+
+CodePageText PairFilePath(std::string_view folder, std::string_view prefix,
+                          const std::vector<CodePageText>& paths) {
+  // 64-bit FNV-1a: small, stable across builds and machines, and enough to keep the
+  // files of different pairs apart (each names its files; recovery checks them).
+  std::uint64_t hash = kContentHashStart;
+  for (const CodePageText& path : paths) hash = ContentHash(path + '\n', hash);
   char digits[kHashDigits + 1];
-  std::snprintf(digits, sizeof digits, "%016llx",
-                static_cast<unsigned long long>(PathsHash(files)));
-  return std::string(folder) + "/" + std::string(kAppendJournalPrefix) + digits;
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string(folder) + "/" + std::string(prefix) + digits;
+}
+
+CodePageText AppendJournalPath(std::string_view folder, const std::vector<JournalFile>& files) {
+  std::vector<CodePageText> paths;
+  for (const JournalFile& file : files) paths.push_back(file.path);
+  return PairFilePath(folder, kAppendJournalPrefix, paths);
 }
 
 bool IsAppendJournalName(std::string_view fileName) {

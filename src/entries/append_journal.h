@@ -18,8 +18,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "platform/status.h"
@@ -72,6 +74,20 @@ inline constexpr std::string_view kJournalLeftBehindUtf8 =
 // kAppendJournalPrefix and a 64-bit hash of their paths in 16 hexadecimal digits. Two
 // writes to the same pair find the same journal; writes to other pairs, another.
 CodePageText AppendJournalPath(std::string_view folder, const std::vector<JournalFile>& files);
+
+// The file in `folder` for the target files `paths` (code page, in order): `prefix` and
+// a 64-bit hash of the paths in 16 hexadecimal digits. Journals and the command line's
+// last-write records are named so, one per target pair.
+CodePageText PairFilePath(std::string_view folder, std::string_view prefix,
+                          const std::vector<CodePageText>& paths);
+
+// The state folder `folder` (UTF-8), made when missing: private to the user, as the XDG
+// rules ask. Fails when something else stands in its place.
+std::error_code EnsureJournalFolder(const Utf8Text& folder);
+
+// `path` resolved to its canonical absolute form, in the code page; none when it cannot
+// be resolved or its name cannot be held in the code page.
+std::optional<CodePageText> CanonicalPath(const CodePageText& path);
 
 // Whether `fileName` is a journal's name as AppendJournalPath gives it.
 bool IsAppendJournalName(std::string_view fileName);

@@ -4,11 +4,10 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 
+#include "entries/append_journal.h"
 #include "fileutil/file_helpers.h"
 #include "platform/code_page.h"
 #include "platform/posix_file.h"
@@ -42,14 +41,6 @@ std::optional<std::string> FromHex(std::string_view hex) {
     out[i] = static_cast<char>(value);
   }
   return out;
-}
-
-// A path as the file system resolves it now, so runs from other folders find one file.
-std::string Canonical(std::string_view path) {
-  std::error_code error;
-  const std::filesystem::path resolved =
-      std::filesystem::weakly_canonical(CodePageToUtf8(path), error);
-  return error ? CodePageToUtf8(path) : resolved.string();
 }
 
 void AddRecord(std::string& text, std::string_view side, const AppendRecord& r) {
@@ -115,11 +106,12 @@ bool ParseRecord(std::string_view& text, AppendRecord& r) {
 
 CodePageText LastWritePath(std::string_view folder, std::string_view clientPath,
                            std::string_view serverPath) {
-  const std::uint64_t hash =
-      ContentHash(Canonical(serverPath), ContentHash(Canonical(clientPath) + '\n'));
-  char name[32];
-  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
-  return std::string(folder) + "/" + std::string(kPrefix) + name;
+  // Resolved as the file system names them now, so runs from other folders find one file.
+  std::vector<CodePageText> paths;
+  for (const std::string_view path : {clientPath, serverPath}) {
+    paths.push_back(CanonicalPath(CodePageText(path)).value_or(CodePageText(path)));
+  }
+  return PairFilePath(folder, kPrefix, paths);
 }
 
 std::string LastWriteText(const LastWrite& write) {
@@ -158,8 +150,7 @@ Result<LastWrite> ParseLastWrite(std::string_view text) {
 Status SaveLastWrite(std::string_view folder, std::string_view clientPath,
                      std::string_view serverPath, const LastWrite& write) {
   const CodePageText path = LastWritePath(folder, clientPath, serverPath);
-  std::error_code error;
-  std::filesystem::create_directories(CodePageToUtf8(folder), error);
+  std::error_code error = EnsureJournalFolder(CodePageToUtf8(std::string(folder)));
   if (!error) error = ReplaceFileWhole(CodePageToUtf8(path), LastWriteText(write));
   if (error) {
     return Status(error, path + Utf8ToCodePage(": 无法记下这次写入，以后无法撤销它：") +
