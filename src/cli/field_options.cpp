@@ -1,7 +1,6 @@
 #include "cli/field_options.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <iostream>
 #include <iterator>
 #include <string_view>
@@ -118,12 +117,13 @@ Status ApplyFieldOptions(const FieldOptions& fields, FormValues& values) {
   for (const auto& [field, given] : fields.texts) {
     const StrictCodePage text = Utf8ToCodePageStrict(given);
     if (!text.ok) {
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(text.failedChar));
       const TextOption* option = nullptr;
       for (const TextOption& known : kTextOptions) option = known.field == field ? &known : option;
-      return Refuse(option ? option->name : "",
-                    std::string("的值含有 GBK 没有的字符 ") + code + "，物品文件无法保存它");
+      return Refuse(option ? option->name : "", text.invalidUtf8
+                                                    ? std::string("的值不是有效的 UTF-8")
+                                                    : "的值含有 GBK 没有的字符 " +
+                                                          CodePointLabel(text.failedChar) +
+                                                          "，物品文件无法保存它");
     }
     values.*field = text.text;
   }

@@ -1,7 +1,6 @@
 #include "cli/form_options.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <filesystem>
 #include <tuple>
 
@@ -105,10 +104,9 @@ Result<CodePageText> PathOptionText(std::string_view option, const Utf8Text& val
   }
   const StrictCodePage converted = Utf8ToCodePageStrict(value);
   if (converted.ok) return converted.text;
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(converted.failedChar));
-  const std::string why =
-      converted.invalidUtf8 ? "不是有效的 UTF-8" : std::string("的字符 ") + code + " 在 GBK 中没有";
+  const std::string why = converted.invalidUtf8
+                              ? "不是有效的 UTF-8"
+                              : "的字符 " + CodePointLabel(converted.failedChar) + " 在 GBK 中没有";
   return Status::Fail(ToolError::kInvalidInput,
                       Utf8ToCodePage(std::string(option) + " 的值" + why +
                                      "：本工具的路径和文本按 GBK 保存，请把文件或文件夹改名"));

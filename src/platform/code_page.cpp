@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 
 // The double-byte table, generated at build time (tools/make_code_page_table): glibc's
@@ -209,6 +210,12 @@ bool IsValidUtf8(std::string_view text) {
 bool IsInCodePage(char32_t cp) {
   return cp < 0x80 || cp == kEuro || (cp >= kRawByteBase + 0x80 && cp <= kRawByteBase + 0xFF) ||
          Encode(cp) != 0;
+}
+
+std::string CodePointLabel(char32_t cp) {
+  char label[16];
+  std::snprintf(label, sizeof label, "U+%04X", static_cast<unsigned>(cp));
+  return label;
 }
 
 Utf8Text CodePointToUtf8(char32_t cp) {

@@ -39,6 +39,9 @@ bool IsValidUtf8(std::string_view text);
 // stands for in CodePageToCodePoints), so that converting it loses nothing.
 bool IsInCodePage(char32_t cp);
 
+// A code point as messages name it: "U+" and at least four hexadecimal digits.
+std::string CodePointLabel(char32_t cp);
+
 // One code point as UTF-8.
 Utf8Text CodePointToUtf8(char32_t cp);
 

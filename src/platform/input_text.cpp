@@ -3,7 +3,6 @@
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -35,11 +34,7 @@ std::string WhereIn(std::string_view text, size_t at, bool utf8) {
 
 // A character the code page lacks, by its code point: the message itself is code-page
 // text and cannot show it.
-std::string CodePointName(char32_t cp) {
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
-  return std::string("（") + code + "）";
-}
+std::string CodePointName(char32_t cp) { return "（" + CodePointLabel(cp) + "）"; }
 
 // UTF-8 to the code page, or the first character it cannot hold.
 Result<DecodedInput> FromUtf8(std::string_view text, std::string encodingUtf8,

@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QThread>
 #include <algorithm>
-#include <cstdio>
 #include <type_traits>
 #include <variant>
 
@@ -116,12 +115,10 @@ Result<FormValues> ToWritableFormValues(FormSnapshot snapshot) {
     if (control && control->name == controls::kServerFilePath) name = "服务端文件路径";
     if (control && control->name == controls::kClientFilePath) name = "客户端文件路径";
     if (name.starts_with("编辑框")) name.erase(0, std::string_view("编辑框").size());
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*lost));
     return Status::Fail(
         ToolError::kInvalidInput,
         Utf8ToCodePage("“" + name + "”的第 " + std::to_string(lost - points.begin() + 1) +
-                       " 个字符（" + code +
+                       " 个字符（" + CodePointLabel(*lost) +
                        "）在 GBK 中没有，物品文件和配置都无法保存它。请换成 GBK 有的字"));
   }
   return ToFormValues(std::move(snapshot));

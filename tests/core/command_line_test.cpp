@@ -191,6 +191,7 @@ TEST(CommandLine, RefusalsAndBadUsage) {
       {{"entry", "--id", "12x"}, kExitRefused, "12x"},
       {{"entry", "--jobs", "Novice,Pilot"}, kExitBadUsage, "--jobs 不认识的代码 \"Pilot\""},
       {{"entry", "--name", "\xED\x95\x9C"}, kExitBadUsage, "--name 的值含有 GBK 没有的字符 U+D55C"},
+      {{"entry", "--name", "\xFF"}, kExitBadUsage, "--name 的值不是有效的 UTF-8"},
       {{"entry", "--script", s.temp.path + "/none.txt"}, kExitBadUsage, "--script"},
       {{"frobnicate"}, kExitBadUsage, "缺少子命令"},
       {{"entry", "--config"}, kExitBadUsage, "选项缺少值或值的个数不对：--config"},
