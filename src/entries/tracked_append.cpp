@@ -115,6 +115,20 @@ Status AppendAll(int fd, std::string_view path, const ChunkSource& source, std::
   }
 }
 
+// A descriptor of our own on the locked file `target`, once its path still names it, and
+// the file's state now. Written through it and closed at the end: only a close that
+// succeeded says the bytes reached the file; the lock stays with `target`.
+Status OpenLockedForWrite(const LockedTarget& target, UniqueFd& file, struct stat& info) {
+  if (!target.fd.valid()) return target.failure;
+  if (Status named = target.StillNamed(); !named.ok()) return named;
+  file = UniqueFd(::fcntl(target.fd.get(), F_DUPFD_CLOEXEC, 0));
+  if (!file.valid()) return SystemFailure(errno, target.path, "无法打开：");
+  if (::fstat(file.get(), &info) != 0) {
+    return SystemFailure(errno, target.path, "无法读取文件信息：");
+  }
+  return Status::Ok();
+}
+
 // The failure, saying whether our bytes could be cut back: only while the file still
 // ends with them.
 Status CutBack(int fd, const Status& failure, const WrittenRange& range) {
@@ -153,15 +167,10 @@ std::uint64_t ContentHash(std::string_view bytes, std::uint64_t hash) {
 
 Result<AppendRecord> AppendChunks(const LockedTarget& target, const ChunkSource& source,
                                   std::stop_token cancel) {
-  if (!target.fd.valid()) return target.failure;
-  if (Status named = target.StillNamed(); !named.ok()) return named;
   const std::string_view path = target.path;
-  // Written through a descriptor of our own on the locked file, closed at the end: only
-  // a close that succeeded says the bytes reached the file; the lock stays with `target`.
-  UniqueFd file(::fcntl(target.fd.get(), F_DUPFD_CLOEXEC, 0));
-  if (!file.valid()) return SystemFailure(errno, path, "无法打开：");
+  UniqueFd file;
   struct stat info;
-  if (::fstat(file.get(), &info) != 0) return SystemFailure(errno, path, "无法读取文件信息：");
+  if (Status opened = OpenLockedForWrite(target, file, info); !opened.ok()) return opened;
 
   AppendRecord record;
   record.path = CodePageText(path);
@@ -220,13 +229,10 @@ Status PutBack(int fd, const Status& failure, std::uint64_t offset, std::string_
 Result<AppendRecord> InsertChunks(const LockedTarget& target, std::uint64_t offset,
                                   std::string_view trailer, const ChunkSource& source,
                                   std::stop_token cancel) {
-  if (!target.fd.valid()) return target.failure;
-  if (Status named = target.StillNamed(); !named.ok()) return named;
   const std::string_view path = target.path;
-  UniqueFd file(::fcntl(target.fd.get(), F_DUPFD_CLOEXEC, 0));
-  if (!file.valid()) return SystemFailure(errno, path, "无法打开：");
+  UniqueFd file;
   struct stat info;
-  if (::fstat(file.get(), &info) != 0) return SystemFailure(errno, path, "无法读取文件信息：");
+  if (Status opened = OpenLockedForWrite(target, file, info); !opened.ok()) return opened;
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size < offset || size - offset != trailer.size() || !SameBytes(file.get(), offset, trailer)) {
     return Status::Fail(
