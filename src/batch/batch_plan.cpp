@@ -13,6 +13,7 @@
 #include "model/item_id_sequence.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 #include "validate/file_reading.h"
 
 namespace itemsmith {
@@ -104,10 +105,10 @@ Status RegularFile(std::string_view path, std::string_view captionUtf8) {
   const int code = opened.code().category() == std::generic_category() ? opened.code().value() : 0;
   if (code == EISDIR || code == EINVAL) {
     return Status::Fail(ToolError::kBadTargetFile,
-                        caption + CodePageText(path) + Utf8ToCodePage(": 不是普通文件"));
+                        caption + PathForMessage(path) + Utf8ToCodePage(": 不是普通文件"));
   }
   if (code == 0) return opened;
-  return Status::FromErrno(code, caption + CodePageText(path) + ": " + ErrorText(code) +
+  return Status::FromErrno(code, caption + PathForMessage(path) + ": " + ErrorText(code) +
                                      Utf8ToCodePage("。批量写入只追加到已有的文件"));
   return Status::Ok();
 }

@@ -10,6 +10,7 @@
 #include "entries/server_entry.h"
 #include "fileutil/write_steps.h"
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 
 namespace itemsmith {
 namespace {
@@ -177,8 +178,8 @@ Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& prog
 
 CodePageText SummaryText(const BatchSummary& summary) {
   CodePageText text = Utf8ToCodePage("已写入 ") + std::to_string(summary.written) +
-                      Utf8ToCodePage(" 条：客户端 ") + summary.clientFilePath +
-                      Utf8ToCodePage("，服务端 ") + summary.serverFilePath +
+                      Utf8ToCodePage(" 条：客户端 ") + PathForMessage(summary.clientFilePath) +
+                      Utf8ToCodePage("，服务端 ") + PathForMessage(summary.serverFilePath) +
                       Utf8ToCodePage("，道具ID ") + summary.firstItemId;
   if (summary.lastItemId != summary.firstItemId) {
     text += Utf8ToCodePage(" 至 ") + summary.lastItemId;

@@ -18,8 +18,8 @@ inline constexpr size_t kBatchChunkBytes = 256 * 1024;
 
 struct BatchSummary {
   size_t written = 0;  // rounds
-  CodePageText clientFilePath;
-  CodePageText serverFilePath;
+  NativePath clientFilePath;
+  NativePath serverFilePath;
   CodePageText firstItemId;
   CodePageText lastItemId;
   std::uint64_t clientBytes = 0;
@@ -32,7 +32,7 @@ struct BatchSummary {
 // and writes nothing). When the server append fails, the client append is cut back
 // too, so the batch leaves both files as they were. `cancel` stops between chunks with
 // the same cut-back. On success the write is recorded in `log` when given.
-// With a `journalFolder` (code page: the user's state folder) the batch first
+// With a `journalFolder` (the user's state folder) the batch first
 // records its intent there (entries/append_journal.h) and removes the record when done,
 // so a batch cut short by a crash is taken back at the next start; a journal that
 // cannot be written refuses the batch before any byte. A journal that cannot be

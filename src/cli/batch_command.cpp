@@ -29,6 +29,7 @@
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/input_text.h"
+#include "platform/path_text.h"
 #include "platform/posix_file.h"
 #include "validate/target_checks.h"
 
@@ -62,13 +63,13 @@ BatchProgress TerminalProgress(std::ostream& err, bool toTerminal) {
 
 // The journals waiting in the state folder and the one an older version may have left
 // next to the configuration.
-std::vector<CodePageText> WaitingJournals(std::string_view stateFolder,
-                                          std::string_view configurationFolder) {
-  std::vector<CodePageText> journals = AppendJournalsIn(stateFolder);
-  const CodePageText old =
+std::vector<NativePath> WaitingJournals(std::string_view stateFolder,
+                                        std::string_view configurationFolder) {
+  std::vector<NativePath> journals = AppendJournalsIn(stateFolder);
+  const NativePath old =
       std::string(configurationFolder) + "/" + std::string(kOldAppendJournalName);
   struct stat info;
-  if (::lstat(CodePageToUtf8(old).c_str(), &info) == 0) journals.push_back(old);
+  if (::lstat(old.c_str(), &info) == 0) journals.push_back(old);
   return journals;
 }
 
@@ -76,14 +77,14 @@ std::vector<CodePageText> WaitingJournals(std::string_view stateFolder,
 
 void RecoverBeforeBatch(std::string_view stateFolder, const FormOptions& options, bool dryRun,
                         std::ostream& err) {
-  const CodePageText configurationFolder =
-      ConfigurationFolder(Utf8ToCodePage(ConfigurationOf(options)));
+  const NativePath configurationFolder = ConfigurationFolder(ConfigurationOf(options));
   if (dryRun) {
-    for (const CodePageText& journal : WaitingJournals(stateFolder, configurationFolder)) {
-      PrintCommandMessage(
-          err, journal + Utf8ToCodePage(": 有一个未处理的批量日志（上次的写入可能被中断）。"
-                                        "--dry-run 不处理它，预览看到的是文件现在的样子；"
-                                        "下一次不带 --dry-run 的运行会先处理它"));
+    for (const NativePath& journal : WaitingJournals(stateFolder, configurationFolder)) {
+      PrintCommandMessage(err,
+                          PathForMessage(journal) +
+                              Utf8ToCodePage(": 有一个未处理的批量日志（上次的写入可能被中断）。"
+                                             "--dry-run 不处理它，预览看到的是文件现在的样子；"
+                                             "下一次不带 --dry-run 的运行会先处理它"));
     }
     return;
   }
@@ -164,7 +165,7 @@ int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream
     return kExitBadUsage;
   }
   // Without a usable state folder the journal stays next to the configuration, as before.
-  const CodePageText journalFolder = JournalFolderFor(stateFolder, options);
+  const NativePath journalFolder = JournalFolderFor(stateFolder, options);
   RecoverBeforeBatch(journalFolder, options, dryRun, err);
   FormValues values;
   if (int code = LoadCommandForm(options, values, err); code != kExitDone) return code;

@@ -34,13 +34,13 @@ void StreamNotices::PostNotice(std::string_view text) {
   err_.flush();
 }
 
-CodePageText JournalFolderFor(std::string_view stateFolder, const FormOptions& options) {
-  if (!stateFolder.empty()) return CodePageText(stateFolder);
-  return ConfigurationFolder(Utf8ToCodePage(ConfigurationOf(options)));
+NativePath JournalFolderFor(std::string_view stateFolder, const FormOptions& options) {
+  if (!stateFolder.empty()) return NativePath(stateFolder);
+  return ConfigurationFolder(ConfigurationOf(options));
 }
 
 bool StartsFromConfigurationFile(const FormOptions& options) {
-  const Utf8Text configuration = ConfigurationOf(options);
+  const NativePath configuration = ConfigurationOf(options);
   std::error_code ignored;
   return options.configPath ||
          (!configuration.empty() && std::filesystem::exists(configuration, ignored));
@@ -49,7 +49,7 @@ bool StartsFromConfigurationFile(const FormOptions& options) {
 int SaveItemId(const FormOptions& options, const CodePageText& itemId, std::ostream& err) {
   static const CodePageText kStillWritten =
       Utf8ToCodePage("（道具已写入；配置中的道具ID未更新，下次插入前请改正）");
-  const Status saved = SaveConfiguredItemId(itemId, Utf8ToCodePage(ConfigurationOf(options)));
+  const Status saved = SaveConfiguredItemId(itemId, ConfigurationOf(options));
   if (saved.ok()) return kExitDone;
   PrintCommandMessage(err, saved.message() + kStillWritten);
   return kExitRefused;

@@ -63,8 +63,8 @@ int RunEntry(const FormOptions& options, EntryFormat format, std::ostream& out, 
     return kExitRefused;
   }
   if (format == EntryFormat::kText) {
-    const auto target = [](const CodePageText& path) {
-      return path.empty() ? std::string("未指定文件") : CodePageToUtf8(path);
+    const auto target = [](const NativePath& path) {
+      return path.empty() ? std::string("未指定文件") : path;
     };
     out << "客户端记录（" << target(values.clientFilePath) << "）：\n"
         << CodePageToUtf8(ReplaceAll(BuildClientEntry(values), "\r\n", "\n")) << "\n服务端条目（"

@@ -22,7 +22,7 @@ inline constexpr int kExitBadUsage = 2;  // the command line itself is wrong
 // short. Never throws.
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-// The same with the journals in `stateFolder` (code page); empty: next to --config.
+// The same with the journals in `stateFolder`; empty: next to --config.
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    std::string_view stateFolder);
 

@@ -18,16 +18,17 @@
 #include "fileutil/file_helpers.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 #include "platform/posix_file.h"
 #include "platform/profile_file.h"
 
 namespace itemsmith {
 namespace {
 
-// The path in the code page, as the configuration functions name files, or the exit
-// status of its refusal (PathOptionText).
-int CodePagePath(const Utf8Text& path, CodePageText& named, std::ostream& err) {
-  Result<CodePageText> text = PathOptionText("--config", path);
+// The path as the configuration functions take it, or the exit status of its refusal
+// (PathOptionText).
+int CheckedPath(const NativePath& path, NativePath& named, std::ostream& err) {
+  Result<NativePath> text = PathOptionText("--config", path);
   if (!text.ok()) {
     PrintCommandMessage(err, text.status.message());
     return kExitBadUsage;
@@ -37,14 +38,14 @@ int CodePagePath(const Utf8Text& path, CodePageText& named, std::ostream& err) {
 }
 
 // "配置未写入：" with the path and the reason for `error`.
-CodePageText NotWrittenText(const Utf8Text& path, int error) {
-  return Utf8ToCodePage("配置未写入：" + path + ": ") + ErrorText(error);
+CodePageText NotWrittenText(const NativePath& path, int error) {
+  return Utf8ToCodePage("配置未写入：") + PathForMessage(path) + ": " + ErrorText(error);
 }
 
 // A new file holding `bytes`, or why not. The file is created only where none exists,
 // in one step with the check, so a file that appears meanwhile is never overwritten;
 // one left incomplete by a failed write is removed again.
-std::error_code CreateNewFile(const Utf8Text& path, std::string_view bytes) {
+std::error_code CreateNewFile(const NativePath& path, std::string_view bytes) {
   UniqueFd fd = OpenFile(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (!fd.valid()) return {errno, std::generic_category()};
   std::error_code error = WriteAll(fd.get(), bytes);
@@ -54,14 +55,14 @@ std::error_code CreateNewFile(const Utf8Text& path, std::string_view bytes) {
   return error;
 }
 
-int InitConfiguration(const Utf8Text& path, const CodePageText& named, bool force,
+int InitConfiguration(const NativePath& path, const NativePath& named, bool force,
                       std::ostream& err) {
   const std::string bytes = SerializeConfiguration(DefaultFormValues());
   if (!force) {
     const std::error_code error = CreateNewFile(path, bytes);
     if (error == std::errc::file_exists) {
-      PrintCommandMessage(
-          err, Utf8ToCodePage("配置未写入：" + path + " 已经存在。要用默认值替换它，请加 --force"));
+      PrintCommandMessage(err, Utf8ToCodePage("配置未写入：") + PathForMessage(path) +
+                                   Utf8ToCodePage(" 已经存在。要用默认值替换它，请加 --force"));
       return kExitRefused;
     }
     if (error) {
@@ -75,11 +76,11 @@ int InitConfiguration(const Utf8Text& path, const CodePageText& named, bool forc
       return kExitRefused;
     }
   }
-  PrintCommandMessage(err, Utf8ToCodePage("已写入默认配置：" + path));
+  PrintCommandMessage(err, Utf8ToCodePage("已写入默认配置：") + PathForMessage(path));
   return kExitDone;
 }
 
-int ShowConfiguration(const CodePageText& named, std::ostream& out, std::ostream& err) {
+int ShowConfiguration(const NativePath& named, std::ostream& out, std::ostream& err) {
   Result<std::string> content =
       ReadConfigurationText(named, /*mustExist=*/true, /*mustBeConfiguration=*/true);
   if (!content.ok()) {
@@ -117,15 +118,15 @@ bool ConfigCommandChosen(const ConfigCommands& commands) {
          (commands.show != nullptr && commands.show->parsed());
 }
 
-int RunConfigCommand(const ConfigCommands& commands, const Utf8Text& defaultPath, std::ostream& out,
-                     std::ostream& err) {
-  const Utf8Text path = commands.configPath.value_or(defaultPath);
+int RunConfigCommand(const ConfigCommands& commands, const NativePath& defaultPath,
+                     std::ostream& out, std::ostream& err) {
+  const NativePath path = commands.configPath.value_or(defaultPath);
   if (path.empty()) {
     err << "itemsmith: 不知道窗口的配置文件在哪里，请用 --config 指定配置文件\n";
     return kExitBadUsage;
   }
-  CodePageText named;
-  if (const int status = CodePagePath(path, named, err); status != kExitDone) return status;
+  NativePath named;
+  if (const int status = CheckedPath(path, named, err); status != kExitDone) return status;
   if (commands.init->parsed()) {
     if (!commands.configPath) {
       // The window's folder may not exist yet when it has never been started installed.

@@ -19,7 +19,7 @@ namespace itemsmith {
 struct ConfigCommands {
   CLI::App* init = nullptr;
   CLI::App* show = nullptr;
-  std::optional<Utf8Text> configPath;
+  std::optional<NativePath> configPath;
   bool force = false;  // init: replace a file that exists
 };
 
@@ -30,13 +30,12 @@ void AddConfigCommands(CLI::App& app, ConfigCommands& commands);
 // True when the parsed command line chose one of them.
 bool ConfigCommandChosen(const ConfigCommands& commands);
 
-// Runs the chosen one with `defaultPath` (UTF-8; the window's configuration) when no
+// Runs the chosen one with `defaultPath` (the window's configuration) when no
 // --config was given; init then creates that file's folder when missing. `out` receives
 // the listing (UTF-8), `err` messages (UTF-8). Answers the exit status: refusals (a file
 // that exists, cannot be written or read, or is no configuration) are kExitRefused;
-// neither --config nor a `defaultPath`, a path starting with "~" or one GBK cannot hold
-// is kExitBadUsage.
-int RunConfigCommand(const ConfigCommands& commands, const Utf8Text& defaultPath, std::ostream& out,
-                     std::ostream& err);
+// neither --config nor a `defaultPath`, or a path starting with "~" is kExitBadUsage.
+int RunConfigCommand(const ConfigCommands& commands, const NativePath& defaultPath,
+                     std::ostream& out, std::ostream& err);
 
 }  // namespace itemsmith

@@ -10,6 +10,7 @@
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/input_text.h"
+#include "platform/path_text.h"
 #include "platform/posix_file.h"
 
 namespace itemsmith {
@@ -80,13 +81,15 @@ Status CheckCodes(std::string_view option, const std::string& given,
 }
 
 // A multi-line box's text from a file or standard input, in the code page with CR LF.
-Status ReadBoxText(std::string_view option, const Utf8Text& path, InputEncoding encoding,
+Status ReadBoxText(std::string_view option, const NativePath& path, InputEncoding encoding,
                    std::string& text) {
   std::string bytes;
   if (path == "-") {
     bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else if (const RegularFile file = ReadRegularFile(path, bytes); file.error) {
-    return Refuse(option, path + "：" + CodePageToUtf8(ErrorText(file.error.value())));
+    return Status::Fail(ToolError::kInvalidInput, Utf8ToCodePage(std::string(option) + " ") +
+                                                      PathForMessage(path) + Utf8ToCodePage("：") +
+                                                      ErrorText(file.error.value()));
   }
   Result<DecodedInput> decoded = DecodeInputText(bytes, encoding, path);
   if (!decoded.ok()) return decoded.status;

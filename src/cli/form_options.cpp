@@ -49,7 +49,7 @@ Status ApplySettingOptions(const FormOptions& options, ToolSettings& settings) {
                        "detect, UTF-8, GBK, Windows-1252");
   }
   if (options.serverDatabase) {
-    Result<CodePageText> folder = PathOptionText("--server-db", *options.serverDatabase);
+    Result<NativePath> folder = PathOptionText("--server-db", *options.serverDatabase);
     if (!folder.ok()) return folder.status;
     settings.serverDatabaseFolder = std::move(folder.value);
   }
@@ -95,24 +95,17 @@ Status ApplyListChoices(const FormOptions& options, FormValues& values) {
 
 }  // namespace
 
-Result<CodePageText> PathOptionText(std::string_view option, const Utf8Text& value) {
+Result<NativePath> PathOptionText(std::string_view option, const std::string& value) {
   if (value.starts_with("~")) {
     return Status::Fail(ToolError::kInvalidInput,
                         Utf8ToCodePage(std::string(option) + " 的路径以“~”开头：本工具不展开“~”"
                                                              "（shell 在引号里或“=”后也不展开）。"
                                                              "请写出完整路径，例如 $HOME/..."));
   }
-  const StrictCodePage converted = Utf8ToCodePageStrict(value);
-  if (converted.ok) return converted.text;
-  const std::string why = converted.invalidUtf8
-                              ? "不是有效的 UTF-8"
-                              : "的字符 " + CodePointLabel(converted.failedChar) + " 在 GBK 中没有";
-  return Status::Fail(ToolError::kInvalidInput,
-                      Utf8ToCodePage(std::string(option) + " 的值" + why +
-                                     "：本工具的路径和文本按 GBK 保存，请把文件或文件夹改名"));
+  return NativePath(value);
 }
 
-Utf8Text ConfigurationOf(const FormOptions& options) {
+NativePath ConfigurationOf(const FormOptions& options) {
   return options.configPath ? *options.configPath : options.defaultConfigPath;
 }
 
@@ -121,11 +114,11 @@ Result<FormValues> FormFromOptions(const FormOptions& options) {
   FormValues values = DefaultFormValues();
   // Without --config, the window's configuration when it has saved one; else the
   // defaults, as the window shows them on its first start.
-  const Utf8Text configuration = ConfigurationOf(options);
+  const NativePath configuration = ConfigurationOf(options);
   std::error_code ignored;
   if (options.configPath ||
       (!configuration.empty() && std::filesystem::exists(configuration, ignored))) {
-    Result<CodePageText> configPath = PathOptionText("--config", configuration);
+    Result<NativePath> configPath = PathOptionText("--config", configuration);
     if (!configPath.ok()) return configPath.status;
     Result<FieldUpdates> loaded = LoadConfiguration(configPath.value, /*mustExist=*/true,
                                                     /*mustBeConfiguration=*/true);
@@ -136,7 +129,7 @@ Result<FormValues> FormFromOptions(const FormOptions& options) {
        {std::tuple{"--server", &options.serverPath, &values.serverFilePath},
         std::tuple{"--client", &options.clientPath, &values.clientFilePath}}) {
     if (!*given) continue;
-    Result<CodePageText> text = PathOptionText(option, **given);
+    Result<NativePath> text = PathOptionText(option, **given);
     if (!text.ok()) return text.status;
     *path = std::move(text.value);
   }

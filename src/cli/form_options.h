@@ -20,11 +20,11 @@ namespace itemsmith {
 struct FormOptions {
   // The configuration to start from: --config, which must exist; without it the one the
   // window keeps (`defaultConfigPath`), when there is one; else the form's defaults.
-  std::optional<Utf8Text> configPath;
-  Utf8Text defaultConfigPath;
-  std::optional<Utf8Text> serverPath;   // else key 6 of the configuration
-  std::optional<Utf8Text> clientPath;   // else key 5
-  std::optional<std::string> mainType;  // codes, e.g. "Weapon", "1hSword", "Right_Hand"
+  std::optional<NativePath> configPath;
+  NativePath defaultConfigPath;
+  std::optional<NativePath> serverPath;  // else key 6 of the configuration
+  std::optional<NativePath> clientPath;  // else key 5
+  std::optional<std::string> mainType;   // codes, e.g. "Weapon", "1hSword", "Right_Hand"
   std::optional<std::string> subType;
   std::optional<std::string> location;
   std::optional<std::string> gender;  // "any", "male", "female"
@@ -32,7 +32,7 @@ struct FormOptions {
   bool autoIncrement = false;
   // The tool's settings, else the configuration's (config/settings_section.h words).
   std::optional<std::string> clientKeys;  // "follow-file", "DiSPlayName", "DisplayName"
-  std::optional<Utf8Text> serverDatabase;
+  std::optional<NativePath> serverDatabase;
   std::optional<std::string> edition;  // "renewal", "pre-renewal"
   std::optional<bool> replaceOfficialItems;
   std::optional<std::string> inputEncoding;  // "detect", "UTF-8", "GBK", "Windows-1252"
@@ -43,15 +43,14 @@ struct FormOptions {
 // every field (cli/field_options.h) and the settings.
 void AddFormOptions(CLI::App& command, FormOptions& options);
 
-// A path option's value in the code page, or why it cannot be (ToolError::kInvalidInput,
-// naming `option`): the tool keeps paths in GBK, so a character GBK lacks would become
-// "?" and name another file; and a "~" the shell left unexpanded (quoted, or after "=")
-// would name a folder called "~".
-Result<CodePageText> PathOptionText(std::string_view option, const Utf8Text& value);
+// A path option's value: the argument's bytes as given (NativePath, never converted to
+// the code page), or why it cannot be (ToolError::kInvalidInput, naming `option`): a "~"
+// the shell left unexpanded (quoted, or after "=") would name a folder called "~".
+Result<NativePath> PathOptionText(std::string_view option, const std::string& value);
 
-// The configuration file `options` start from (UTF-8): --config, else the window's;
-// empty when there is none.
-Utf8Text ConfigurationOf(const FormOptions& options);
+// The configuration file `options` start from: --config, else the window's; empty when
+// there is none.
+NativePath ConfigurationOf(const FormOptions& options);
 
 // The form as the window would hold it after start-up, "载入上次配置" from the
 // configuration file (ConfigurationOf; none: the defaults) and the choices and fields in

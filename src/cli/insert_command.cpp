@@ -17,6 +17,7 @@
 #include "entries/not_written.h"
 #include "model/field_updates.h"
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 #include "tool/checked_insert.h"
 #include "validate/target_checks.h"
 
@@ -25,7 +26,7 @@ namespace {
 
 // One press on `values`, waited for; `values` then shows what the form would show. The
 // write it made, if any. A fresh writer, log and check memory: one run is one tool.
-std::optional<LastWrite> PressOnce(FormValues& values, const CodePageText& journalFolder,
+std::optional<LastWrite> PressOnce(FormValues& values, const NativePath& journalFolder,
                                    NoticeSink& notices) {
   LastWriteLog log(journalFolder);
   TargetChecks checks;
@@ -45,8 +46,9 @@ CodePageText WrittenLine(const CodePageText& itemId, const LastWrite& write) {
   static const CodePageText kServerOnly = Utf8ToCodePage("：服务端 ");
   static const CodePageText kClientNot = Utf8ToCodePage("（客户端文件未写入，原因见上）");
   CodePageText line = kWritten + itemId;
-  if (write.client) line += kClient + write.client->path;
-  if (write.server) line += (write.client ? kServer : kServerOnly) + write.server->path;
+  if (write.client) line += kClient + PathForMessage(write.client->path);
+  if (write.server)
+    line += (write.client ? kServer : kServerOnly) + PathForMessage(write.server->path);
   if (!write.client) line += kClientNot;
   return line;
 }
@@ -63,7 +65,7 @@ int Insert(const InsertCommandOptions& options, std::ostream& err, std::string_v
     err << "itemsmith: --save 需要配置文件：没有 --config，窗口也没有保存过配置\n";
     return kExitBadUsage;
   }
-  const CodePageText journalFolder = JournalFolderFor(stateFolder, options.form);
+  const NativePath journalFolder = JournalFolderFor(stateFolder, options.form);
   if (recover) recover(journalFolder);
   FormValues values;
   if (int code = LoadCommandForm(options.form, values, err); code != kExitDone) return code;
@@ -98,7 +100,7 @@ int RunInsertCommand(const InsertCommandOptions& options, std::ostream& out, std
   const int status = Insert(options, err, stateFolder, recover, written, itemId);
   if (options.json) {
     const auto path = [](const std::optional<AppendRecord>& record) {
-      return record ? JsonString(CodePageToUtf8(record->path)) : std::string("null");
+      return record ? JsonString(record->path) : std::string("null");
     };
     out << "{\"written\":" << (written ? "true" : "false")
         << ",\"item_id\":" << (written ? JsonString(CodePageToUtf8(itemId)) : std::string("null"))

@@ -20,7 +20,7 @@ struct InsertCommandOptions {
   bool json = false;
 };
 
-// Takes back the writes that journals in `journalFolder` (code page) show cut short.
+// Takes back the writes that journals in `journalFolder` show cut short.
 using JournalRecovery = std::function<void(std::string_view journalFolder)>;
 
 // Runs `recover` on the journal folder (the user's state folder `stateFolder`, or, when

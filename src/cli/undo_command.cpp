@@ -22,7 +22,7 @@ void KeepLastWrite(std::string_view stateFolder, const FormValues& values, LastW
 int RunUndo(const FormOptions& options, std::string_view stateFolder, std::ostream& err) {
   FormValues form;
   if (int code = LoadCommandForm(options, form, err); code != kExitDone) return code;
-  const CodePageText folder = JournalFolderFor(stateFolder, options);
+  const NativePath folder = JournalFolderFor(stateFolder, options);
   Result<LastWrite> last = LoadLastWrite(folder, form.clientFilePath, form.serverFilePath);
   if (!last.ok()) {
     PrintCommandMessage(err, last.status.message());

@@ -8,10 +8,12 @@
 
 #include "config/configuration_keys.h"
 #include "config/settings_section.h"
+#include "config/stored_path.h"
 #include "fileutil/file_helpers.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/input_text.h"
+#include "platform/path_text.h"
 #include "platform/profile_file.h"
 
 namespace itemsmith {
@@ -30,20 +32,39 @@ std::string EncodeCheckList(const std::vector<bool>& checked) {
   return encoded;
 }
 
+bool IsTargetPath(TextField field) {
+  return field == &FormValues::clientFilePath || field == &FormValues::serverFilePath;
+}
+
 std::vector<ProfileValue> StoredValues(const FormValues& values) {
   std::vector<ProfileValue> keys;
   keys.reserve(ConfigurationKeyTable().size());
   for (const ConfigKey& key : ConfigurationKeyTable()) {
-    keys.push_back(
-        {std::string(key.key), key.kind == ConfigKeyKind::kCheckList
-                                   ? EncodeCheckList(values.*key.checkList)
-                                   : EncodeConfigurationText(values.*key.text, key.kind)});
+    if (key.kind == ConfigKeyKind::kCheckList) {
+      keys.push_back({std::string(key.key), EncodeCheckList(values.*key.checkList)});
+      continue;
+    }
+    // Keys 5 and 6 hold paths, which the file keeps in the code page.
+    const std::string& text =
+        IsTargetPath(key.text) ? StorePath(values.*key.text).keyValue : values.*key.text;
+    keys.push_back({std::string(key.key), EncodeConfigurationText(text, key.kind)});
   }
   return keys;
 }
 
+// The path that key 5 or 6 gives, with its escaped key in the tool's section.
+NativePath LoadedTargetPath(std::string_view content, TextField field,
+                            const std::string& keyValue) {
+  const std::string_view escapedKey =
+      field == &FormValues::clientFilePath ? kClientFilePathKey : kServerFilePathKey;
+  const std::string escaped =
+      ProfileValuesIn(content, kSettingsSection, {std::string(escapedKey)}).front();
+  return LoadStoredPath(keyValue, escaped);
+}
+
 CodePageText FailureText(std::string_view prefixUtf8, std::string_view path, const Status& status) {
-  return Utf8ToCodePage(prefixUtf8) + std::string(path) + ": " + ErrorText(status.code().value());
+  return Utf8ToCodePage(prefixUtf8) + PathForMessage(path) + ": " +
+         ErrorText(status.code().value());
 }
 
 // A section line's bytes: printable ASCII, tabs and whole double-byte characters.
@@ -89,8 +110,7 @@ Result<std::string> ConfigurationContent(std::string content, std::string_view p
   const bool utf8 =
       content.starts_with("\xEF\xBB\xBF") || (!IsValidCodePage(content) && IsValidUtf8(content));
   if (!utf8) return content;
-  Result<DecodedInput> decoded =
-      DecodeInputText(content, InputEncoding::kUtf8, CodePageToUtf8(path));
+  Result<DecodedInput> decoded = DecodeInputText(content, InputEncoding::kUtf8, path);
   if (!decoded.ok()) return decoded.status;
   return std::move(decoded.value.text);
 }
@@ -108,7 +128,9 @@ std::string ConfigurationFolder(std::string_view path) {
 }
 
 std::string SerializeConfiguration(const FormValues& values, std::string_view existing) {
-  return WithSettings(WithProfileValues(existing, kSection, StoredValues(values)), values.settings);
+  return WithEscapedTargetPaths(
+      WithSettings(WithProfileValues(existing, kSection, StoredValues(values)), values.settings),
+      values);
 }
 
 FieldUpdates ParseConfiguration(std::string_view content) {
@@ -125,7 +147,8 @@ FieldUpdates ParseConfiguration(std::string_view content) {
     const ConfigKey& key = keys[i];
     const std::string value = DecodeConfigurationText(stored[i], key.kind);
     if (key.kind != ConfigKeyKind::kCheckList) {
-      updates.texts.emplace_back(key.text, value);
+      updates.texts.emplace_back(
+          key.text, IsTargetPath(key.text) ? LoadedTargetPath(content, key.text, value) : value);
       continue;
     }
     for (const std::string& piece : SplitNonEmpty(value, "|")) {
@@ -179,8 +202,8 @@ Status SaveConfiguredItemId(std::string_view itemId, std::string_view path) {
     saved = ReplaceProfileFile(path, [&](std::string_view existing) {
       Result<std::string> content = ConfigurationContent(std::string(existing), path);
       if (content.ok() && !HasProfileSection(content.value, kSection)) {
-        content.status =
-            Status::Fail(ToolError::kNotFound, std::string(path) + Utf8ToCodePage(": 没有 [0] 节"));
+        content.status = Status::Fail(ToolError::kNotFound,
+                                      PathForMessage(path) + Utf8ToCodePage(": 没有 [0] 节"));
       }
       if (!content.ok()) {
         unreadable = content.status;
@@ -208,7 +231,7 @@ Result<std::string> ReadConfigurationText(std::string_view path, bool mustExist,
   if (const std::string why = mustBeConfiguration ? NotAConfiguration(content.value) : "";
       !why.empty()) {
     return Status::Fail(ToolError::kNotFound,
-                        Utf8ToCodePage("配置未载入：") + std::string(path) +
+                        Utf8ToCodePage("配置未载入：") + PathForMessage(path) +
                             Utf8ToCodePage(": " + why + "。请指定“保存配置”写下的配置文件"));
   }
   return content;

@@ -5,7 +5,8 @@
 // are stored as "qv-/n-qv"; the description and the script also store each blank as
 // "st-k-qv", so their indentation survives; a check list is stored as "|n" for each
 // checked item, counted from 1. The tool's settings have a section of their own
-// (config/settings_section.h).
+// (config/settings_section.h). Keys 5 and 6 hold the target paths in the code page, and
+// a path the code page lacks also in the tool's section (config/stored_path.h).
 //
 // Values in, bytes out, and back: the window takes the form's values on its GUI thread
 // and shows what a load answers there; the command line uses values of its own.
@@ -35,7 +36,7 @@ std::string SerializeConfiguration(const FormValues& values, std::string_view ex
 // checked (nothing is unchecked), and the settings (defaults where none are stored).
 FieldUpdates ParseConfiguration(std::string_view content);
 
-// Saves `values` to the file at `path` (code page) in one update: a failure leaves the
+// Saves `values` to the file at `path` in one update: a failure leaves the
 // old file as it was and answers "配置未保存：", the path and the reason.
 Status SaveConfiguration(const FormValues& values, std::string_view path);
 
@@ -48,12 +49,12 @@ Status SaveConfiguration(const FormValues& values, std::string_view path);
 // SaveConfiguration does.
 Status SaveConfiguredItemId(std::string_view itemId, std::string_view path);
 
-// The content of the configuration file at `path` (code page), in the code page, read and
+// The content of the configuration file at `path`, in the code page, read and
 // refused as LoadConfiguration below reads and refuses it.
 Result<std::string> ReadConfigurationText(std::string_view path, bool mustExist,
                                           bool mustBeConfiguration);
 
-// What a load of the file at `path` (code page) changes. A file that cannot be read is
+// What a load of the file at `path` changes. A file that cannot be read is
 // refused with "配置未载入：", the path and the reason. A missing file empties the text
 // fields as a file without keys does, or is refused as well when `mustExist`. With
 // `mustBeConfiguration`, a file that is no configuration (UTF-16, NUL bytes, section

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "config/stored_path.h"
+
 namespace itemsmith {
 namespace {
 
@@ -94,7 +96,7 @@ std::string_view SettingsKeyCaptionUtf8(std::string_view key) {
 std::vector<ProfileValue> SettingsKeys(const ToolSettings& settings) {
   return {
       {std::string(kClientKeysKey), std::string(ClientKeySpellingWord(settings.clientKeys))},
-      {std::string(kServerDatabaseKey), settings.serverDatabaseFolder},
+      {std::string(kServerDatabaseKey), StorePath(settings.serverDatabaseFolder).keyValue},
       {std::string(kEditionKey), std::string(ServerEditionWord(settings.edition))},
       {std::string(kReplaceOfficialKey), settings.replaceOfficialItems ? "1" : "0"},
       {std::string(kInputEncodingKey), std::string(InputEncodingWord(settings.inputEncoding))},
@@ -105,17 +107,21 @@ std::string WithSettings(std::string_view content, const ToolSettings& settings)
   if (settings == ToolSettings{} && !HasProfileSection(content, kSettingsSection)) {
     return std::string(content);
   }
-  return WithProfileValues(content, kSettingsSection, SettingsKeys(settings));
+  std::vector<ProfileValue> keys = SettingsKeys(settings);
+  AddEscapedPathKey(content, kSettingsSection, kServerDatabasePathKey,
+                    StorePath(settings.serverDatabaseFolder), keys);
+  return WithProfileValues(content, kSettingsSection, keys);
 }
 
 ToolSettings ParseSettings(std::string_view content) {
-  const std::vector<std::string> stored = ProfileValuesIn(
-      content, kSettingsSection,
-      {std::string(kClientKeysKey), std::string(kServerDatabaseKey), std::string(kEditionKey),
-       std::string(kReplaceOfficialKey), std::string(kInputEncodingKey)});
+  const std::vector<std::string> stored =
+      ProfileValuesIn(content, kSettingsSection,
+                      {std::string(kClientKeysKey), std::string(kServerDatabaseKey),
+                       std::string(kEditionKey), std::string(kReplaceOfficialKey),
+                       std::string(kInputEncodingKey), std::string(kServerDatabasePathKey)});
   ToolSettings settings;
   ClientKeySpellingFromWord(stored[0], settings.clientKeys);
-  settings.serverDatabaseFolder = stored[1];
+  settings.serverDatabaseFolder = LoadStoredPath(stored[1], stored[5]);
   ServerEditionFromWord(stored[2], settings.edition);
   settings.replaceOfficialItems = stored[3] == "1";
   InputEncodingFromWord(stored[4], settings.inputEncoding);

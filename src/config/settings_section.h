@@ -4,7 +4,8 @@
 // their own beside the form's section "0", with readable keys and values so that an
 // admin can edit them by hand. A file saved with the default settings and without the
 // section stays as it was: the section is written only once a setting differs from its
-// default or the section is already there.
+// default or the section is already there. The database folder is a path: stored as
+// config/stored_path.h says.
 
 #include <string>
 #include <string_view>

@@ -14,6 +14,7 @@
 #include "fileutil/write_steps.h"
 #include "platform/code_page.h"
 #include "platform/decimal.h"
+#include "platform/path_text.h"
 #include "platform/replace_file.h"
 #include "platform/running_process.h"
 
@@ -52,7 +53,7 @@ bool ParseFileLine(std::string_view line, bool identified, JournalFile& file) {
   if (identified && (!TakeField(line, file.device) || !TakeField(line, file.inode))) return false;
   if (!TakeField(line, file.sizeBefore) || !TakeField(line, file.byteCount)) return false;
   if (line.empty()) return false;
-  file.path = std::string(line);
+  file.path = NativePathFromRecord(line);
   return true;
 }
 
@@ -62,10 +63,9 @@ std::vector<JournalFile> JournalFor(const std::vector<PlannedAppend>& appends) {
   std::vector<JournalFile> files;
   for (const PlannedAppend& append : appends) {
     if (append.path.empty()) continue;
-    const std::optional<CodePageText> canonical = CanonicalPath(append.path);
+    const std::optional<NativePath> canonical = CanonicalPath(append.path);
     struct stat info;
-    if (!canonical || ::stat(CodePageToUtf8(*canonical).c_str(), &info) != 0 ||
-        !S_ISREG(info.st_mode)) {
+    if (!canonical || ::stat(canonical->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
       continue;
     }
     files.push_back({*canonical, static_cast<std::uint64_t>(info.st_size), append.byteCount, true,
@@ -95,16 +95,14 @@ Status AppendWithJournal(std::string_view folder, const std::vector<PlannedAppen
   return Status(removed.code(), removed.message() + Utf8ToCodePage(kJournalLeftBehindUtf8));
 }
 
-std::optional<CodePageText> CanonicalPath(const CodePageText& path) {
+std::optional<NativePath> CanonicalPath(const NativePath& path) {
   std::error_code error;
-  const fs::path canonical = fs::canonical(CodePageToUtf8(path), error);
+  const fs::path canonical = fs::canonical(path, error);
   if (error) return std::nullopt;
-  CodePageText converted = Utf8ToCodePage(canonical.string());
-  if (CodePageToUtf8(converted) != canonical.string()) return std::nullopt;
-  return converted;
+  return canonical.string();
 }
 
-std::error_code EnsureJournalFolder(const Utf8Text& folder) {
+std::error_code EnsureJournalFolder(const NativePath& folder) {
   struct stat info;
   if (::stat(folder.c_str(), &info) == 0) {
     return S_ISDIR(info.st_mode) ? std::error_code()
@@ -120,19 +118,19 @@ std::error_code EnsureJournalFolder(const Utf8Text& folder) {
   return {};
 }
 
-CodePageText PairFilePath(std::string_view folder, std::string_view prefix,
-                          const std::vector<CodePageText>& paths) {
+NativePath PairFilePath(std::string_view folder, std::string_view prefix,
+                        const std::vector<NativePath>& paths) {
   // 64-bit FNV-1a: small, stable across builds and machines, and enough to keep the
   // files of different pairs apart (each names its files; recovery checks them).
   std::uint64_t hash = kContentHashStart;
-  for (const CodePageText& path : paths) hash = ContentHash(path + '\n', hash);
+  for (const NativePath& path : paths) hash = ContentHash(path + '\n', hash);
   char digits[kHashDigits + 1];
   std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
   return std::string(folder) + "/" + std::string(prefix) + digits;
 }
 
-CodePageText AppendJournalPath(std::string_view folder, const std::vector<JournalFile>& files) {
-  std::vector<CodePageText> paths;
+NativePath AppendJournalPath(std::string_view folder, const std::vector<JournalFile>& files) {
+  std::vector<NativePath> paths;
   for (const JournalFile& file : files) paths.push_back(file.path);
   return PairFilePath(folder, kAppendJournalPrefix, paths);
 }
@@ -171,12 +169,14 @@ Result<std::string> JournalText(const Journal& journal) {
   text += "pid " + std::to_string(journal.pid) + "\n";
   for (const JournalFile& file : journal.files) {
     if (file.path.empty() || file.path.find_first_of("\r\n") != std::string::npos) {
-      return Status::Fail(ToolError::kInvalidInput,
-                          file.path + Utf8ToCodePage(": 路径含有换行，无法记入批量日志"));
+      return Status::Fail(
+          ToolError::kInvalidInput,
+          PathForMessage(file.path) + Utf8ToCodePage(": 路径含有换行，无法记入批量日志"));
     }
     if (!file.identified) {
-      return Status::Fail(ToolError::kInvalidInput,
-                          file.path + Utf8ToCodePage(": 没有设备号和 i 节点号，无法记入批量日志"));
+      return Status::Fail(
+          ToolError::kInvalidInput,
+          PathForMessage(file.path) + Utf8ToCodePage(": 没有设备号和 i 节点号，无法记入批量日志"));
     }
     if (file.inside) {
       text += std::string(kInsideMark) + std::to_string(file.insertAt) + " " +
@@ -221,13 +221,14 @@ Result<Journal> ParseJournal(std::string_view text) {
 }
 
 Status WriteAppendJournal(std::string_view folder, const std::vector<JournalFile>& files) {
-  const CodePageText path = AppendJournalPath(folder, files);
+  const NativePath path = AppendJournalPath(folder, files);
   Result<std::string> text = JournalText({CurrentProcessId(), files});
   if (!text.ok()) return text.status;
-  std::error_code error = EnsureJournalFolder(CodePageToUtf8(std::string(folder)));
-  if (!error) error = ReplaceFileWhole(CodePageToUtf8(path), text.value);
+  std::error_code error = EnsureJournalFolder(NativePath(folder));
+  if (!error) error = ReplaceFileWhole(path, text.value);
   if (error) {
-    return Status(error, path + NotWrittenText(NotWritten::kJournal) + ErrorText(error.value()));
+    return Status(error, PathForMessage(path) + NotWrittenText(NotWritten::kJournal) +
+                             ErrorText(error.value()));
   }
   return Status::Ok();
 }
@@ -236,10 +237,11 @@ Status RemoveAppendJournal(std::string_view folder, const std::vector<JournalFil
   return RemoveJournalFile(AppendJournalPath(folder, files));
 }
 
-Status RemoveJournalFile(const CodePageText& path) {
-  if (::unlink(CodePageToUtf8(path).c_str()) != 0 && errno != ENOENT) {
+Status RemoveJournalFile(const NativePath& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
     const int code = errno;
-    return Status::FromErrno(code, path + Utf8ToCodePage(": 无法删除批量日志：") + ErrorText(code));
+    return Status::FromErrno(
+        code, PathForMessage(path) + Utf8ToCodePage(": 无法删除批量日志：") + ErrorText(code));
   }
   return Status::Ok();
 }

@@ -36,7 +36,9 @@ inline constexpr std::string_view kOldAppendJournalName = "qv_batch.journal";
 inline constexpr std::string_view kAppendJournalPrefix = "journal-";
 
 struct JournalFile {
-  CodePageText path;  // canonical and absolute (in journals of the old place: as typed)
+  // Canonical and absolute (in journals of the old place: as typed). Journals of earlier
+  // versions hold it in the code page; ParseJournal converts those.
+  NativePath path;
   std::uint64_t sizeBefore = 0;
   std::uint64_t byteCount = 0;
   // The file's identity when it was recorded; journals of the old place have none.
@@ -53,7 +55,7 @@ struct JournalFile {
 
 // An append about to be made: at most `byteCount` bytes to the file at `path`.
 struct PlannedAppend {
-  CodePageText path;
+  NativePath path;
   std::uint64_t byteCount = 0;
   bool inside = false;  // an insertion at `insertAt` before `trailer` (see JournalFile)
   std::uint64_t insertAt = 0;
@@ -70,24 +72,23 @@ std::vector<JournalFile> JournalFor(const std::vector<PlannedAppend>& appends);
 inline constexpr std::string_view kJournalLeftBehindUtf8 =
     "。写入已完整的文件在下次启动时保持原样，不会被撤回；仍请删除这个日志";
 
-// The journal of the files `files` in `folder` (code page, no trailing "/"):
+// The journal of the files `files` in `folder` (no trailing "/"):
 // kAppendJournalPrefix and a 64-bit hash of their paths in 16 hexadecimal digits. Two
 // writes to the same pair find the same journal; writes to other pairs, another.
-CodePageText AppendJournalPath(std::string_view folder, const std::vector<JournalFile>& files);
+NativePath AppendJournalPath(std::string_view folder, const std::vector<JournalFile>& files);
 
-// The file in `folder` for the target files `paths` (code page, in order): `prefix` and
+// The file in `folder` for the target files `paths` (in order): `prefix` and
 // a 64-bit hash of the paths in 16 hexadecimal digits. Journals and the command line's
 // last-write records are named so, one per target pair.
-CodePageText PairFilePath(std::string_view folder, std::string_view prefix,
-                          const std::vector<CodePageText>& paths);
+NativePath PairFilePath(std::string_view folder, std::string_view prefix,
+                        const std::vector<NativePath>& paths);
 
-// The state folder `folder` (UTF-8), made when missing: private to the user, as the XDG
+// The state folder `folder`, made when missing: private to the user, as the XDG
 // rules ask. Fails when something else stands in its place.
-std::error_code EnsureJournalFolder(const Utf8Text& folder);
+std::error_code EnsureJournalFolder(const NativePath& folder);
 
-// `path` resolved to its canonical absolute form, in the code page; none when it cannot
-// be resolved or its name cannot be held in the code page.
-std::optional<CodePageText> CanonicalPath(const CodePageText& path);
+// `path` resolved to its canonical absolute form; none when it cannot be resolved.
+std::optional<NativePath> CanonicalPath(const NativePath& path);
 
 // Whether `fileName` is a journal's name as AppendJournalPath gives it.
 bool IsAppendJournalName(std::string_view fileName);
@@ -116,7 +117,7 @@ Status WriteAppendJournal(std::string_view folder, const std::vector<JournalFile
 Status RemoveAppendJournal(std::string_view folder, const std::vector<JournalFile>& files);
 
 // Removes the journal file at `path`; ok when there is none.
-Status RemoveJournalFile(const CodePageText& path);
+Status RemoveJournalFile(const NativePath& path);
 
 // Runs `append`, which makes the `appends`, inside a journal in `folder` (the state
 // folder). A single write() is not safe from SIGKILL either: the kernel stops a write

@@ -28,8 +28,8 @@ class EntryWriter {
   static constexpr size_t kMaxQueued = 256;
 
   // Notices go to `notices`, which must outlive the writer. With a `log`, each press's
-  // write is recorded there, so that it can be undone. With a `journalFolder` (code
-  // page: the user's state folder) each press's append is journalled there, so a kill
+  // write is recorded there, so that it can be undone. With a `journalFolder` (the
+  // user's state folder) each press's append is journalled there, so a kill
   // part-way through is taken back at the next start.
   explicit EntryWriter(NoticeSink& notices, LastWriteLog* log = nullptr,
                        std::string journalFolder = {});

@@ -18,6 +18,7 @@
 #include "fileutil/file_helpers.h"
 #include "fileutil/target_locks.h"
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 #include "platform/posix_file.h"
 #include "platform/replace_file.h"
 #include "platform/running_process.h"
@@ -68,8 +69,8 @@ FileState InsideState(int fd, const JournalFile& file, std::uint64_t size) {
 FoundFile LookAt(const JournalFile& file) {
   FoundFile found;
   found.file = &file;
-  const CodePageText where = file.path + ": ";
-  found.fd = OpenFile(CodePageToUtf8(file.path), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const CodePageText where = PathForMessage(file.path) + ": ";
+  found.fd = OpenFile(file.path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!found.fd.valid()) {
     const int code = errno;
     found.line = where + Utf8ToCodePage("无法打开，未改动：") + ErrorText(code);
@@ -119,7 +120,7 @@ CodePageText Sizes(const FoundFile& found) {
 // Cuts one file back to its size before the append; answers the notice's line.
 CodePageText CutBack(const FoundFile& found) {
   const JournalFile& file = *found.file;
-  const CodePageText where = file.path + ": ";
+  const CodePageText where = PathForMessage(file.path) + ": ";
   if (file.inside) {
     if (const std::error_code error = RestoreTrailer(found.fd.get(), file.insertAt, file.trailer)) {
       return where + Utf8ToCodePage("恢复插入位置之后的内容失败：") + ErrorText(error.value());
@@ -158,7 +159,7 @@ std::vector<CodePageText> RecoverFiles(const std::vector<JournalFile>& files, bo
   }
   std::vector<CodePageText> lines;
   for (const FoundFile& file : found) {
-    const CodePageText where = file.file->path + ": ";
+    const CodePageText where = PathForMessage(file.file->path) + ": ";
     switch (file.state) {
       case FileState::kUnknown:
         lines.push_back(file.line);
@@ -190,7 +191,7 @@ std::vector<CodePageText> RecoverFiles(const std::vector<JournalFile>& files, bo
 }
 
 // Puts the files of `journal` back (or says why not) and removes the journal at `path`.
-CodePageText ActOnJournal(const CodePageText& path, const Result<Journal>& journal) {
+CodePageText ActOnJournal(const NativePath& path, const Result<Journal>& journal) {
   // Line by line, appended piece by piece: "\n" + text trips a false -Wrestrict in GCC 12.
   CodePageText notice;
   const auto addLine = [&notice](const CodePageText& line) {
@@ -199,7 +200,7 @@ CodePageText ActOnJournal(const CodePageText& path, const Result<Journal>& journ
   };
   bool complete = false;
   if (!journal.ok()) {
-    addLine(path + ": " + journal.status.message() +
+    addLine(PathForMessage(path) + ": " + journal.status.message() +
             Utf8ToCodePage("，目标文件未改动；请检查文件末尾"));
   } else {
     for (const CodePageText& line : RecoverFiles(journal.value.files, complete)) addLine(line);
@@ -213,26 +214,27 @@ CodePageText ActOnJournal(const CodePageText& path, const Result<Journal>& journ
 
 // Reads the journal at `path` into `text`; false, with `notice` saying why (empty when
 // there is no journal), when it cannot be read.
-bool ReadJournal(const CodePageText& path, std::string& text, CodePageText& notice) {
-  const RegularFile file = ReadRegularFile(CodePageToUtf8(path), text);
+bool ReadJournal(const NativePath& path, std::string& text, CodePageText& notice) {
+  const RegularFile file = ReadRegularFile(path, text);
   const int code = file.error.value();
   // No folder, or a file in its place: no journal can be there either.
   if (file.failedAt == FileStep::kOpen && (code == ENOENT || code == ENOTDIR)) return false;
   if (file.failedAt == FileStep::kStat || file.failedAt == FileStep::kNotRegular) {
-    notice = path + Utf8ToCodePage(": 批量日志不是普通文件，未处理；请移走它");
+    notice = PathForMessage(path) + Utf8ToCodePage(": 批量日志不是普通文件，未处理；请移走它");
     return false;
   }
-  if (file.error) notice = path + Utf8ToCodePage(": 无法读取批量日志：") + ErrorText(code);
+  if (file.error)
+    notice = PathForMessage(path) + Utf8ToCodePage(": 无法读取批量日志：") + ErrorText(code);
   return !file.error;
 }
 
 // Another copy of the program writing right now: its journal is not ours to act on.
-CodePageText RunningCopyNotice(const CodePageText& path, const Result<Journal>& journal) {
+CodePageText RunningCopyNotice(const NativePath& path, const Result<Journal>& journal) {
   if (!journal.ok() || journal.value.pid == CurrentProcessId() ||
       !IsRunningCopy(journal.value.pid)) {
     return {};
   }
-  return path + Utf8ToCodePage(": 另一个正在运行的程序（进程 ") +
+  return PathForMessage(path) + Utf8ToCodePage(": 另一个正在运行的程序（进程 ") +
          std::to_string(journal.value.pid) + Utf8ToCodePage("）正在写入，未处理");
 }
 
@@ -246,23 +248,25 @@ LockWait NoWait() {
 // Locks the journal's files as a write does, so that no write runs on them while they
 // are looked at and cut back. When another program holds one of the locks, nothing is
 // locked and the notice names the file it holds.
-Result<TargetLocks> LockJournalFiles(const CodePageText& path, const Journal& journal,
+Result<TargetLocks> LockJournalFiles(const NativePath& path, const Journal& journal,
                                      CodePageText& notice) {
-  std::vector<CodePageText> paths;
+  std::vector<NativePath> paths;
   for (const JournalFile& file : journal.files) paths.push_back(file.path);
   Result<TargetLocks> locks = TargetLocks::Take(paths, NoWait());
   if (locks.ok()) return locks;
   CodePageText held;
-  for (const CodePageText& one : paths) {
+  for (const NativePath& one : paths) {
     if (!TargetLocks::Take({one}, NoWait()).ok()) {
-      held = one;
+      held = PathForMessage(one);
       break;
     }
   }
   if (held.empty()) {  // its lock went between the two looks: name the pair
-    for (const CodePageText& one : paths) held += (held.empty() ? "" : Utf8ToCodePage("、")) + one;
+    for (const NativePath& one : paths) {
+      held += (held.empty() ? "" : Utf8ToCodePage("、")) + PathForMessage(one);
+    }
   }
-  notice = path + Utf8ToCodePage(": 另一个程序锁住了 ") + held +
+  notice = PathForMessage(path) + Utf8ToCodePage(": 另一个程序锁住了 ") + held +
            Utf8ToCodePage("，正在写入它，这个日志未处理，文件未改动；下次启动时会再检查");
   return locks;
 }
@@ -273,8 +277,8 @@ bool SamePaths(const std::vector<JournalFile>& a, const std::vector<JournalFile>
 }
 
 // Acts on the journal at `path` and removes it (see RecoverAppendJournals).
-CodePageText RecoverJournalAt(const CodePageText& path) {
-  RemoveStrayTemporaries(CodePageToUtf8(path));
+CodePageText RecoverJournalAt(const NativePath& path) {
+  RemoveStrayTemporaries(path);
   std::string text;
   CodePageText notice;
   if (!ReadJournal(path, text, notice)) return notice;
@@ -293,9 +297,9 @@ CodePageText RecoverJournalAt(const CodePageText& path) {
       journal = ParseJournal(locked);
       if (CodePageText running = RunningCopyNotice(path, journal); !running.empty()) return running;
       if (journal.ok() && !SamePaths(journal.value.files, lockedFiles)) {
-        return path + Utf8ToCodePage(
-                          ": 批量日志在处理时被另一个程序改写了，未处理；"
-                          "下次启动时会再检查");
+        return PathForMessage(path) + Utf8ToCodePage(
+                                          ": 批量日志在处理时被另一个程序改写了，未处理；"
+                                          "下次启动时会再检查");
       }
     }
   }
@@ -312,7 +316,7 @@ std::string JournalNameOf(std::string_view fileName) {
 }
 
 // The journals in `folder`, and those whose only trace is a temporary.
-std::set<std::string> JournalNamesIn(const Utf8Text& folder) {
+std::set<std::string> JournalNamesIn(const NativePath& folder) {
   std::set<std::string> names;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return names;
@@ -325,21 +329,21 @@ std::set<std::string> JournalNamesIn(const Utf8Text& folder) {
 
 }  // namespace
 
-std::vector<CodePageText> AppendJournalsIn(std::string_view folder) {
-  const CodePageText prefix = std::string(folder) + "/";
-  std::vector<CodePageText> journals;
-  for (const std::string& name : JournalNamesIn(CodePageToUtf8(prefix))) {
-    const CodePageText path = prefix + name;
+std::vector<NativePath> AppendJournalsIn(std::string_view folder) {
+  const NativePath prefix = std::string(folder) + "/";
+  std::vector<NativePath> journals;
+  for (const std::string& name : JournalNamesIn(prefix)) {
+    const NativePath path = prefix + name;
     struct stat info;
-    if (::lstat(CodePageToUtf8(path).c_str(), &info) == 0) journals.push_back(path);
+    if (::lstat(path.c_str(), &info) == 0) journals.push_back(path);
   }
   return journals;
 }
 
 CodePageText RecoverAppendJournals(std::string_view folder) {
-  const CodePageText prefix = std::string(folder) + "/";
+  const NativePath prefix = std::string(folder) + "/";
   CodePageText notices;
-  for (const std::string& name : JournalNamesIn(CodePageToUtf8(prefix))) {
+  for (const std::string& name : JournalNamesIn(prefix)) {
     const CodePageText notice = RecoverJournalAt(prefix + name);
     if (notice.empty()) continue;
     if (!notices.empty()) notices += '\n';

@@ -10,9 +10,8 @@
 
 namespace itemsmith {
 
-// The journals in `folder` (code page), by path in name order; their temporaries are
-// not journals.
-std::vector<CodePageText> AppendJournalsIn(std::string_view folder);
+// The journals in `folder`, by path in name order; their temporaries are not journals.
+std::vector<NativePath> AppendJournalsIn(std::string_view folder);
 
 // Acts on every journal in the state folder `folder` and removes it, along with the
 // temporaries of journal writes that were killed: a crashed run on any pair is taken

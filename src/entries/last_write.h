@@ -29,7 +29,7 @@ struct LastWrite {
 // Holds the last write. Any thread: the writer thread records, the window undoes.
 class LastWriteLog {
  public:
-  // With a `journalFolder` (code page: the user's state folder) each undo is journalled
+  // With a `journalFolder` (the user's state folder) each undo is journalled
   // there before its first cut, so that an undo killed between its two cuts is finished
   // at the next start, and one killed before them is not done at all.
   explicit LastWriteLog(std::string journalFolder = {})

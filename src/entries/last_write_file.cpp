@@ -1,5 +1,7 @@
 #include "entries/last_write_file.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include "entries/append_journal.h"
 #include "fileutil/file_helpers.h"
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 #include "platform/posix_file.h"
 #include "platform/replace_file.h"
 
@@ -94,22 +97,68 @@ bool Flag(std::string_view& text, std::string_view key, bool& out) {
 }
 
 bool ParseRecord(std::string_view& text, AppendRecord& r) {
-  return Bytes(text, "path", r.path) && Number(text, "device", r.device) &&
-         Number(text, "inode", r.inode) && Number(text, "start", r.start) &&
-         Number(text, "end", r.end) && Number(text, "hash", r.hash) &&
-         Number(text, "at", r.insertAt) && Flag(text, "kept", r.bytesKept) &&
-         Bytes(text, "bytes", r.bytes) && Flag(text, "inside", r.inside) &&
-         Bytes(text, "trailer", r.trailer) && r.end >= r.start;
+  std::string path;
+  if (!Bytes(text, "path", path)) return false;
+  r.path = NativePathFromRecord(path);
+  return Number(text, "device", r.device) && Number(text, "inode", r.inode) &&
+         Number(text, "start", r.start) && Number(text, "end", r.end) &&
+         Number(text, "hash", r.hash) && Number(text, "at", r.insertAt) &&
+         Flag(text, "kept", r.bytesKept) && Bytes(text, "bytes", r.bytes) &&
+         Flag(text, "inside", r.inside) && Bytes(text, "trailer", r.trailer) && r.end >= r.start;
+}
+
+// Whether the file at `path` is the one `record` was written to (same device and inode).
+bool SameFile(std::string_view path, const std::optional<AppendRecord>& record) {
+  if (!record) return true;
+  struct stat info;
+  return ::stat(NativePath(path).c_str(), &info) == 0 &&
+         static_cast<std::uint64_t>(info.st_dev) == record->device &&
+         static_cast<std::uint64_t>(info.st_ino) == record->inode;
+}
+
+// The pair's record as earlier versions named it: after the paths in the code page, so
+// its name differs from LastWritePath when a path is not ASCII. Found by what it holds:
+// a record in another file whose every file is the pair's file now. None when there is
+// no such record.
+std::optional<NativePath> EarlierLastWritePath(std::string_view folder, std::string_view clientPath,
+                                               std::string_view serverPath) {
+  const NativePath current = LastWritePath(folder, clientPath, serverPath);
+  const NativePath prefix = NativePath(folder) + "/";
+  DIR* dir = ::opendir(prefix.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<NativePath> found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const NativePath path = prefix + entry->d_name;
+    if (!std::string_view(entry->d_name).starts_with(kPrefix) || path == current) continue;
+    std::string text;
+    if (ReadRegularFile(path, text).error) continue;
+    const Result<LastWrite> write = ParseLastWrite(text);
+    if (write.ok() && SameFile(clientPath, write.value.client) &&
+        SameFile(serverPath, write.value.server)) {
+      found = path;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+Status RemoveRecordFile(const NativePath& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    const int code = errno;
+    return Status::FromErrno(code, PathForMessage(path) + ": " + ErrorText(code));
+  }
+  return Status::Ok();
 }
 
 }  // namespace
 
-CodePageText LastWritePath(std::string_view folder, std::string_view clientPath,
-                           std::string_view serverPath) {
+NativePath LastWritePath(std::string_view folder, std::string_view clientPath,
+                         std::string_view serverPath) {
   // Resolved as the file system names them now, so runs from other folders find one file.
-  std::vector<CodePageText> paths;
+  std::vector<NativePath> paths;
   for (const std::string_view path : {clientPath, serverPath}) {
-    paths.push_back(CanonicalPath(CodePageText(path)).value_or(CodePageText(path)));
+    paths.push_back(CanonicalPath(NativePath(path)).value_or(NativePath(path)));
   }
   return PairFilePath(folder, kPrefix, paths);
 }
@@ -149,37 +198,49 @@ Result<LastWrite> ParseLastWrite(std::string_view text) {
 
 Status SaveLastWrite(std::string_view folder, std::string_view clientPath,
                      std::string_view serverPath, const LastWrite& write) {
-  const CodePageText path = LastWritePath(folder, clientPath, serverPath);
-  std::error_code error = EnsureJournalFolder(CodePageToUtf8(std::string(folder)));
-  if (!error) error = ReplaceFileWhole(CodePageToUtf8(path), LastWriteText(write));
+  const NativePath path = LastWritePath(folder, clientPath, serverPath);
+  // Looked for before the new record exists; left behind, it would come back after the
+  // new one is undone and offer an older write.
+  const std::optional<NativePath> earlier = EarlierLastWritePath(folder, clientPath, serverPath);
+  std::error_code error = EnsureJournalFolder(NativePath(folder));
+  if (!error) error = ReplaceFileWhole(path, LastWriteText(write));
   if (error) {
-    return Status(error, path + Utf8ToCodePage(": 无法记下这次写入，以后无法撤销它：") +
+    return Status(error, PathForMessage(path) +
+                             Utf8ToCodePage(": 无法记下这次写入，以后无法撤销它：") +
                              ErrorText(error.value()));
   }
+  // The new record is saved either way; one left behind is found only once it is gone.
+  if (earlier) (void)RemoveRecordFile(*earlier);
   return Status::Ok();
 }
 
 Result<LastWrite> LoadLastWrite(std::string_view folder, std::string_view clientPath,
                                 std::string_view serverPath) {
-  const CodePageText path = LastWritePath(folder, clientPath, serverPath);
+  NativePath path = LastWritePath(folder, clientPath, serverPath);
   std::string text;
-  const RegularFile file = ReadRegularFile(CodePageToUtf8(path), text);
+  RegularFile file = ReadRegularFile(path, text);
+  if (file.error.value() == ENOENT) {
+    if (std::optional<NativePath> earlier = EarlierLastWritePath(folder, clientPath, serverPath)) {
+      path = std::move(*earlier);
+      file = ReadRegularFile(path, text);
+    }
+  }
   if (file.error.value() == ENOENT) {
     return Status::Fail(ToolError::kNotFound,
                         Utf8ToCodePage("这两个文件没有可以撤销的写入（或已撤销过）"));
   }
-  if (file.error) return Status(file.error, path + ": " + ErrorText(file.error.value()));
+  if (file.error) {
+    return Status(file.error, PathForMessage(path) + ": " + ErrorText(file.error.value()));
+  }
   return ParseLastWrite(text);
 }
 
 Status ForgetLastWrite(std::string_view folder, std::string_view clientPath,
                        std::string_view serverPath) {
-  const CodePageText path = LastWritePath(folder, clientPath, serverPath);
-  if (::unlink(CodePageToUtf8(path).c_str()) != 0 && errno != ENOENT) {
-    const int code = errno;
-    return Status::FromErrno(code, path + ": " + ErrorText(code));
+  if (std::optional<NativePath> earlier = EarlierLastWritePath(folder, clientPath, serverPath)) {
+    if (Status removed = RemoveRecordFile(*earlier); !removed.ok()) return removed;
   }
-  return Status::Ok();
+  return RemoveRecordFile(LastWritePath(folder, clientPath, serverPath));
 }
 
 }  // namespace itemsmith

@@ -13,9 +13,11 @@
 
 namespace itemsmith {
 
-// The file of the pair `clientPath`, `serverPath` (code page) in `folder`.
-CodePageText LastWritePath(std::string_view folder, std::string_view clientPath,
-                           std::string_view serverPath);
+// The file of the pair `clientPath`, `serverPath` in `folder`. A record an earlier
+// version kept under the pair's paths in the code page is still loaded and forgotten,
+// and removed once a new one is saved.
+NativePath LastWritePath(std::string_view folder, std::string_view clientPath,
+                         std::string_view serverPath);
 
 // The record's text and back; a text that is not a whole record fails to parse.
 std::string LastWriteText(const LastWrite& write);

@@ -12,6 +12,7 @@
 #include "fileutil/file_helpers.h"
 #include "fileutil/write_steps.h"
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 #include "platform/posix_file.h"
 
 namespace itemsmith {
@@ -20,8 +21,8 @@ namespace {
 constexpr size_t kReadChunk = 256 * 1024;
 
 Status SystemFailure(int code, std::string_view path, std::string_view whatUtf8) {
-  return Status::FromErrno(code,
-                           CodePageText(path) + ": " + Utf8ToCodePage(whatUtf8) + ErrorText(code));
+  return Status::FromErrno(
+      code, PathForMessage(path) + ": " + Utf8ToCodePage(whatUtf8) + ErrorText(code));
 }
 
 // Cuts [start, end) off when the file still ends at `end`; another program's later
@@ -173,7 +174,7 @@ Result<AppendRecord> AppendChunks(const LockedTarget& target, const ChunkSource&
   if (Status opened = OpenLockedForWrite(target, file, info); !opened.ok()) return opened;
 
   AppendRecord record;
-  record.path = CodePageText(path);
+  record.path = NativePath(path);
   record.device = static_cast<std::uint64_t>(info.st_dev);
   record.inode = static_cast<std::uint64_t>(info.st_ino);
   record.hash = kContentHashStart;
@@ -199,7 +200,7 @@ Result<AppendRecord> AppendChunks(const LockedTarget& target, const ChunkSource&
 
 Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& source,
                                   std::stop_token cancel) {
-  Result<TargetLocks> locks = TargetLocks::Take({CodePageText(path)});
+  Result<TargetLocks> locks = TargetLocks::Take({NativePath(path)});
   if (!locks.ok()) return locks.status;
   return AppendChunks(locks.value.at(0), source, cancel);
 }
@@ -237,10 +238,10 @@ Result<AppendRecord> InsertChunks(const LockedTarget& target, std::uint64_t offs
   if (size < offset || size - offset != trailer.size() || !SameBytes(file.get(), offset, trailer)) {
     return Status::Fail(
         ToolError::kChangedSince,
-        CodePageText(path) + Utf8ToCodePage(": 文件在检查之后被改动了，未写入：请重新插入"));
+        PathForMessage(path) + Utf8ToCodePage(": 文件在检查之后被改动了，未写入：请重新插入"));
   }
   AppendRecord record;
-  record.path = CodePageText(path);
+  record.path = NativePath(path);
   record.device = static_cast<std::uint64_t>(info.st_dev);
   record.inode = static_cast<std::uint64_t>(info.st_ino);
   record.hash = kContentHashStart;
@@ -287,9 +288,10 @@ namespace {
 // Opens the file of `record` and answers why it may not be cut back, or ok.
 Status OpenOurTail(const AppendRecord& record, UniqueFd& file) {
   const auto refuse = [&](std::string_view whyUtf8) {
-    return Status::Fail(ToolError::kChangedSince, record.path + ": " + Utf8ToCodePage(whyUtf8));
+    return Status::Fail(ToolError::kChangedSince,
+                        PathForMessage(record.path) + ": " + Utf8ToCodePage(whyUtf8));
   };
-  file = OpenFile(CodePageToUtf8(record.path), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  file = OpenFile(record.path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!file.valid()) return SystemFailure(errno, record.path, "无法打开，未撤销：");
   const int fd = file.get();
   struct stat info;

@@ -23,7 +23,7 @@ inline constexpr std::uint64_t kKeptAppendBytes = 1024 * 1024;
 
 // Where one append went and what it wrote.
 struct AppendRecord {
-  CodePageText path;
+  NativePath path;           // as given to the write
   std::uint64_t device = 0;  // the file's identity, so a replaced file is never cut
   std::uint64_t inode = 0;
   std::uint64_t start = 0;  // size before the append
@@ -57,7 +57,7 @@ using ChunkSource = std::function<bool(std::string& chunk, Status& failure)>;
 Result<AppendRecord> AppendChunks(const LockedTarget& target, const ChunkSource& source,
                                   std::stop_token cancel = {});
 
-// The same for the existing file `path` (code page; never created), locked for the call.
+// The same for the existing file `path` (never created), locked for the call.
 Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& source,
                                   std::stop_token cancel = {});
 

@@ -16,7 +16,7 @@ namespace {
 
 bool StatPath(std::string_view path, struct stat* info) {
   if (path.empty()) return false;
-  return ::stat(CodePageToUtf8(path).c_str(), info) == 0;
+  return ::stat(std::string(path).c_str(), info) == 0;
 }
 
 }  // namespace
@@ -33,8 +33,8 @@ bool IsFolder(std::string_view path) {
 
 std::string FolderOf(std::string_view path) {
   if (IsFolder(path)) return std::string(path);
-  // "/" (0x2F) is never the second byte of a double-byte character, so a plain
-  // search finds only real separators.
+  // "/" (0x2F) is never a byte inside a UTF-8 character, so a plain search finds only
+  // real separators.
   const size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return {};
   return std::string(path.substr(0, slash + 1));
@@ -42,13 +42,11 @@ std::string FolderOf(std::string_view path) {
 
 void CreateFolders(std::string_view folder) {
   if (folder.empty()) return;
-  // UTF-8 never uses the byte "/" inside a character either, so the levels can be
-  // walked in the converted form.
-  const std::string utf8 = CodePageToUtf8(folder);
-  for (size_t i = 1; i < utf8.size(); ++i) {
-    if (utf8[i] == '/' && utf8[i - 1] != '/') ::mkdir(utf8.substr(0, i).c_str(), 0777);
+  const NativePath path(folder);
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (path[i] == '/' && path[i - 1] != '/') ::mkdir(path.substr(0, i).c_str(), 0777);
   }
-  ::mkdir(utf8.c_str(), 0777);  // a trailing "/" is accepted by the system
+  ::mkdir(path.c_str(), 0777);  // a trailing "/" is accepted by the system
 }
 
 namespace {
@@ -62,10 +60,10 @@ int EnsureFile(std::string_view path, long long size) {
   if (size < 0) return EINVAL;
   CreateFolders(FolderOf(path));
 
-  const std::string utf8 = CodePageToUtf8(path);
+  const NativePath native(path);
   // Exclusive creation: an entry that exists (or appeared since the caller looked)
   // is never opened, so nothing is ever truncated.
-  UniqueFd fd = OpenFile(utf8, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  UniqueFd fd = OpenFile(native, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (!fd.valid()) {
     const int error = errno;
     if (error == EEXIST) return IsFolder(path) ? EISDIR : kFileReady;
@@ -81,7 +79,7 @@ int EnsureFile(std::string_view path, long long size) {
   if (const std::error_code error = fd.Close(); error && result == kFileReady) {
     result = NotReady(error.value());
   }
-  if (result != kFileReady) ::unlink(utf8.c_str());  // only this call created it
+  if (result != kFileReady) ::unlink(native.c_str());  // only this call created it
   return result;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
-// Existence checks and the creation of missing folders and empty files. Paths are byte
-// strings in the tool's code page with "/" separators; they are converted to the file
-// system's encoding (UTF-8) at each call.
+// Existence checks and the creation of missing folders and empty files. Paths are the
+// file system's bytes (NativePath) with "/" separators, used as given.
 
 #include <string>
 #include <string_view>

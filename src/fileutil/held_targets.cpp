@@ -93,7 +93,7 @@ UniqueFd DupHeldTarget(std::string_view path) {
   if (exact.valid() || path.empty() || !HoldsAny()) return exact;
   // Another spelling of a held file: compared by where the path leads now.
   char resolved[PATH_MAX];
-  if (::realpath(CodePageToUtf8(path).c_str(), resolved) == nullptr) return UniqueFd();
+  if (::realpath(std::string(path).c_str(), resolved) == nullptr) return UniqueFd();
   const std::string_view canonical(resolved);
   return DupFirst([&](const LockedTarget& target) {
     return !target.canonical.empty() && target.canonical == canonical;

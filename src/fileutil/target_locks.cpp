@@ -14,6 +14,7 @@
 
 #include "fileutil/file_helpers.h"
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 
 namespace itemsmith {
 namespace {
@@ -25,7 +26,7 @@ CodePageText Said(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 // Resolves `path` once and opens the file it names for appending. Only a regular file is
 // kept open: nothing else can be locked, checked and cut back alike. A FIFO without a
 // reader must not hang the open.
-LockedTarget OpenTarget(const CodePageText& path) {
+LockedTarget OpenTarget(const NativePath& path) {
   LockedTarget target;
   target.path = path;
   if (path.empty()) {
@@ -34,11 +35,12 @@ LockedTarget OpenTarget(const CodePageText& path) {
   }
   const auto fail = [&](int code) {
     target.fd.Reset();
-    target.failure = Status::FromErrno(code, path + Said(": 无法打开：") + ErrorText(code));
+    target.failure =
+        Status::FromErrno(code, PathForMessage(path) + Said(": 无法打开：") + ErrorText(code));
     return std::move(target);
   };
   char resolved[PATH_MAX];
-  if (::realpath(CodePageToUtf8(path).c_str(), resolved) == nullptr) return fail(errno);
+  if (::realpath(path.c_str(), resolved) == nullptr) return fail(errno);
   target.canonical = resolved;
   target.fd = OpenFile(target.canonical, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!target.fd.valid()) return fail(errno);
@@ -46,8 +48,8 @@ LockedTarget OpenTarget(const CodePageText& path) {
   if (::fstat(target.fd.get(), &info) != 0) return fail(errno);
   if (!S_ISREG(info.st_mode)) {
     target.fd.Reset();
-    target.failure =
-        Status::Fail(ToolError::kBadTargetFile, path + Said(": 不是普通文件，无法追加"));
+    target.failure = Status::Fail(ToolError::kBadTargetFile,
+                                  PathForMessage(path) + Said(": 不是普通文件，无法追加"));
     return target;
   }
   ::fcntl(target.fd.get(), F_SETFL, O_APPEND);
@@ -65,14 +67,15 @@ Status LockOne(const LockedTarget& target, const LockWait& wait,
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return Status::Ok();
     if (!told && wait.waiting) {
-      wait.waiting(Said("另一个程序正在写入 ") + target.path + Said("，等待它完成…"));
+      wait.waiting(Said("另一个程序正在写入 ") + PathForMessage(target.path) +
+                   Said("，等待它完成…"));
     }
     told = true;
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) {
-      return Status::Fail(ToolError::kTooLarge, Said("另一个程序正在写入 ") + target.path +
-                                                    Said("，") + Said(wait.notDoneUtf8) +
-                                                    Said("：请稍后再试"));
+      return Status::Fail(ToolError::kTooLarge, Said("另一个程序正在写入 ") +
+                                                    PathForMessage(target.path) + Said("，") +
+                                                    Said(wait.notDoneUtf8) + Said("：请稍后再试"));
     }
     std::this_thread::sleep_for(
         std::min<std::chrono::steady_clock::duration>(kLockPoll, deadline - now));
@@ -83,23 +86,23 @@ Status LockOne(const LockedTarget& target, const LockWait& wait,
 
 Status LockedTarget::StillNamed() const {
   if (!fd.valid()) return Status::Ok();
-  for (const Utf8Text& name : {CodePageToUtf8(path), canonical}) {
+  for (const NativePath& name : {path, canonical}) {
     struct stat info;
     if (::stat(name.c_str(), &info) != 0 || static_cast<std::uint64_t>(info.st_dev) != device ||
         static_cast<std::uint64_t>(info.st_ino) != inode) {
-      return Status::Fail(ToolError::kChangedSince,
-                          path + Said(" 在检查之后被另一个程序替换了，本次未写入：请重新插入"));
+      return Status::Fail(
+          ToolError::kChangedSince,
+          PathForMessage(path) + Said(" 在检查之后被另一个程序替换了，本次未写入：请重新插入"));
     }
   }
   return Status::Ok();
 }
 
-Result<TargetLocks> TargetLocks::Take(const std::vector<CodePageText>& paths,
-                                      const LockWait& wait) {
+Result<TargetLocks> TargetLocks::Take(const std::vector<NativePath>& paths, const LockWait& wait) {
   TargetLocks locks;
   std::vector<const LockedTarget*> order;
   locks.targets_.reserve(paths.size());
-  for (const CodePageText& path : paths) locks.targets_.push_back(OpenTarget(path));
+  for (const NativePath& path : paths) locks.targets_.push_back(OpenTarget(path));
   for (const LockedTarget& target : locks.targets_) {
     if (target.fd.valid()) order.push_back(&target);
   }

@@ -35,10 +35,10 @@ struct LockWait {
 
 // One target as opened for the write.
 struct LockedTarget {
-  CodePageText path;   // as given (code page)
-  Utf8Text canonical;  // realpath(path), native; empty when it did not resolve
-  UniqueFd fd;         // read-write, appending, locked; invalid when `failure` says why
-  Status failure;      // "<path>: 无法打开：<reason>", or not a regular file
+  NativePath path;       // as given
+  NativePath canonical;  // realpath(path); empty when it did not resolve
+  UniqueFd fd;           // read-write, appending, locked; invalid when `failure` says why
+  Status failure;        // "<path>: 无法打开：<reason>", or not a regular file
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
 
@@ -55,12 +55,11 @@ class TargetLocks {
   TargetLocks(TargetLocks&&) noexcept = default;
   TargetLocks& operator=(TargetLocks&& other) noexcept;
 
-  // Opens every path of `paths` (code page) that names a regular file and locks it,
+  // Opens every path of `paths` that names a regular file and locks it,
   // without blocking first; a lock held elsewhere is waited for, up to `wait.limit`.
   // A path that cannot be opened is kept with its failure, unlocked. Fails only when
   // a lock stayed held elsewhere: then nothing is locked, and the status names the file.
-  static Result<TargetLocks> Take(const std::vector<CodePageText>& paths,
-                                  const LockWait& wait = {});
+  static Result<TargetLocks> Take(const std::vector<NativePath>& paths, const LockWait& wait = {});
 
   // The target opened for the `index`th path given to Take.
   const LockedTarget& at(size_t index) const { return targets_[index]; }

@@ -7,15 +7,16 @@
 #include <string>
 
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 
 namespace itemsmith {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-Status Refuse(std::string_view sourceUtf8, const std::string& whyUtf8) {
+Status Refuse(std::string_view source, const std::string& whyUtf8) {
   return Status::Fail(ToolError::kInvalidInput,
-                      Utf8ToCodePage(std::string(sourceUtf8) + ": " + whyUtf8));
+                      PathForMessage(source) + Utf8ToCodePage(": " + whyUtf8));
 }
 
 // The 1-based line and character (counted in code points of UTF-8, bytes elsewhere) of
@@ -38,15 +39,15 @@ std::string CodePointName(char32_t cp) { return "（" + CodePointLabel(cp) + "�
 
 // UTF-8 to the code page, or the first character it cannot hold.
 Result<DecodedInput> FromUtf8(std::string_view text, std::string encodingUtf8,
-                              std::string_view sourceUtf8) {
+                              std::string_view source) {
   StrictCodePage converted = Utf8ToCodePageStrict(text);
   if (!converted.ok && converted.invalidUtf8) {
-    return Refuse(sourceUtf8, WhereIn(text, converted.failedAt, true) + "不是有效的 UTF-8");
+    return Refuse(source, WhereIn(text, converted.failedAt, true) + "不是有效的 UTF-8");
   }
   if (!converted.ok) {
-    return Refuse(sourceUtf8, WhereIn(text, converted.failedAt, true) +
-                                  CodePointName(converted.failedChar) +
-                                  "在 GBK 中没有，物品文件无法保存它。请换成 GBK 有的字");
+    return Refuse(source, WhereIn(text, converted.failedAt, true) +
+                              CodePointName(converted.failedChar) +
+                              "在 GBK 中没有，物品文件无法保存它。请换成 GBK 有的字");
   }
   return DecodedInput{std::move(converted.text), std::move(encodingUtf8)};
 }
@@ -83,21 +84,21 @@ bool HasGb2312Character(std::string_view text) {
   return false;
 }
 
-Status LooksWestern(std::string_view sourceUtf8, const std::string& charset) {
+Status LooksWestern(std::string_view source, const std::string& charset) {
   const std::string named = charset.empty() ? std::string() : "，看起来是 " + charset;
-  return Refuse(sourceUtf8, "既不是 GBK 也不是 UTF-8 文本" + named +
-                                "。请先转换成 UTF-8 或 GBK，或在设置里指定它的编码");
+  return Refuse(source, "既不是 GBK 也不是 UTF-8 文本" + named +
+                            "。请先转换成 UTF-8 或 GBK，或在设置里指定它的编码");
 }
 
-Result<DecodedInput> Detect(std::string_view text, std::string_view sourceUtf8) {
+Result<DecodedInput> Detect(std::string_view text, std::string_view source) {
   const bool utf8 = IsValidUtf8(text);
   const bool gbk = IsValidCodePage(text);
-  if (utf8 && !gbk) return FromUtf8(text, "UTF-8", sourceUtf8);
+  if (utf8 && !gbk) return FromUtf8(text, "UTF-8", source);
   const std::string charset = utf8 && !gbk ? std::string() : DetectCharset(text);
   if (gbk && !utf8) {
     if (!HasGb2312Character(text) && !charset.empty() && !IsChineseCharset(charset) &&
         charset != "ASCII") {
-      return LooksWestern(sourceUtf8, charset);
+      return LooksWestern(source, charset);
     }
     return DecodedInput{std::string(text), "GBK"};
   }
@@ -108,26 +109,26 @@ Result<DecodedInput> Detect(std::string_view text, std::string_view sourceUtf8) 
       return DecodedInput{std::string(text), "ASCII"};
     }
     if (IsChineseCharset(charset)) return DecodedInput{std::string(text), "GBK（自动识别）"};
-    return FromUtf8(text, "UTF-8（自动识别）", sourceUtf8);
+    return FromUtf8(text, "UTF-8（自动识别）", source);
   }
-  return LooksWestern(sourceUtf8, charset);
+  return LooksWestern(source, charset);
 }
 
 }  // namespace
 
 Result<DecodedInput> DecodeInputText(std::string_view bytes, InputEncoding encoding,
-                                     std::string_view sourceUtf8) {
+                                     std::string_view source) {
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF") ||
       bytes.find('\0') != std::string_view::npos) {
-    return Refuse(sourceUtf8, "是 UTF-16 或二进制文件，不是文本。请另存为 UTF-8 或 GBK");
+    return Refuse(source, "是 UTF-16 或二进制文件，不是文本。请另存为 UTF-8 或 GBK");
   }
   if (bytes.starts_with(kUtf8Mark) && encoding != InputEncoding::kGbk &&
       encoding != InputEncoding::kWindows1252) {
-    return FromUtf8(bytes.substr(kUtf8Mark.size()), "UTF-8（带 BOM）", sourceUtf8);
+    return FromUtf8(bytes.substr(kUtf8Mark.size()), "UTF-8（带 BOM）", source);
   }
   switch (encoding) {
     case InputEncoding::kUtf8:
-      return FromUtf8(bytes, "UTF-8（指定）", sourceUtf8);
+      return FromUtf8(bytes, "UTF-8（指定）", source);
     case InputEncoding::kGbk:
       if (!IsValidCodePage(bytes)) {
         size_t at = 0;
@@ -135,15 +136,15 @@ Result<DecodedInput> DecodeInputText(std::string_view bytes, InputEncoding encod
           length = CharLengthAt(bytes, at);
           if (!IsValidCodePage(bytes.substr(at, length))) break;
         }
-        return Refuse(sourceUtf8, WhereIn(bytes, at, false) + "不是有效的 GBK");
+        return Refuse(source, WhereIn(bytes, at, false) + "不是有效的 GBK");
       }
       return DecodedInput{std::string(bytes), "GBK（指定）"};
     case InputEncoding::kWindows1252:
-      return FromUtf8(Windows1252ToUtf8(bytes), "Windows-1252（指定）", sourceUtf8);
+      return FromUtf8(Windows1252ToUtf8(bytes), "Windows-1252（指定）", source);
     case InputEncoding::kDetect:
       break;
   }
-  return Detect(bytes, sourceUtf8);
+  return Detect(bytes, source);
 }
 
 }  // namespace itemsmith

@@ -27,11 +27,11 @@ struct DecodedInput {
 };
 
 // Decodes `bytes` as `encoding` says and converts them to the code page. Refused with
-// ToolError::kInvalidInput, naming `sourceUtf8`, the line and the character: UTF-16
-// (a byte order mark or NUL bytes), a text valid in neither UTF-8 nor GBK (and, unless
-// forced, one the detector takes for a Western code page such as Windows-1252), and a
+// ToolError::kInvalidInput, naming `source` (a path, or a name in UTF-8), the line and the
+// character: UTF-16 (a byte order mark or NUL bytes), a text valid in neither UTF-8 nor GBK (and,
+// unless forced, one the detector takes for a Western code page such as Windows-1252), and a
 // character the code page cannot hold.
 Result<DecodedInput> DecodeInputText(std::string_view bytes, InputEncoding encoding,
-                                     std::string_view sourceUtf8);
+                                     std::string_view source);
 
 }  // namespace itemsmith

@@ -9,6 +9,7 @@
 
 #include "platform/code_page.h"
 #include "platform/error_reason.h"
+#include "platform/path_text.h"
 #include "platform/program_folder.h"
 
 namespace itemsmith {
@@ -57,19 +58,15 @@ Utf8Text UserStateFolder(const char* xdgStateHome, const char* home) {
   return {};
 }
 
-CodePageText CurrentUserStateFolder() {
-  const Utf8Text folder = UserStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-  CodePageText converted = Utf8ToCodePage(folder);
-  // Converted back to another name, it would be another folder.
-  if (CodePageToUtf8(converted) != folder) return {};
-  return converted;
+NativePath CurrentUserStateFolder() {
+  return UserStateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
 }
 
 Utf8Text ToolFolderPath(const RunPaths& paths) {
   if (IsInstalledExecutable(paths.executable, paths.installedBinFolder)) {
     if (Utf8Text data = UserDataFolder(paths.xdgDataHome, paths.home); !data.empty()) return data;
   }
-  return CodePageToUtf8(ProgramFolder());
+  return ProgramFolder();
 }
 
 ToolFolder EnterToolFolder(const RunPaths& paths) {
@@ -87,16 +84,13 @@ ToolFolder EnterToolFolder(const RunPaths& paths) {
   fs::create_directories(data, error);
   if (!error && ::chdir(data.c_str()) != 0) error.assign(errno, std::generic_category());
   if (error) {
-    CodePageText message = Utf8ToCodePage("无法使用存放本工具文件的文件夹 " + data + "：");
+    CodePageText message = Utf8ToCodePage("无法使用存放本工具文件的文件夹 ") +
+                           PathForMessage(data) + Utf8ToCodePage("：");
     message += ErrorReasonText(error.value());
     message += Utf8ToCodePage("。请让它成为可写的文件夹，或把 XDG_DATA_HOME 设为另一个文件夹。");
     return EnterProgramFolder(true, Status(error, std::move(message)));
   }
-  // A name the code page cannot hold would point elsewhere once converted; "." stands for
-  // the folder, which is now current.
-  CodePageText folder = Utf8ToCodePage(data);
-  if (CodePageToUtf8(folder) != data) return {".", true, Status::Ok()};
-  return {std::move(folder), true, Status::Ok()};
+  return {data, true, Status::Ok()};
 }
 
 }  // namespace itemsmith

@@ -36,12 +36,11 @@ Utf8Text UserDataFolder(const char* xdgDataHome, const char* home);
 // Not the folder of the configuration, which several users or copies may share.
 Utf8Text UserStateFolder(const char* xdgStateHome, const char* home);
 
-// UserStateFolder of this process's environment, in the code page; "" when there is none
-// or its name cannot be held in the code page.
-CodePageText CurrentUserStateFolder();
+// UserStateFolder of this process's environment; "" when there is none.
+NativePath CurrentUserStateFolder();
 
 struct ToolFolder {
-  CodePageText folder;  // as ProgramFolder answers it: a path in the code page, or "."
+  NativePath folder;  // as ProgramFolder answers it, or the user's data folder
   bool installed = false;
   Status problem;  // why the user's data folder could not be used; `folder` is then the
                    // program's folder

@@ -291,7 +291,7 @@ Result<ProfileFileText> ReadProfileFile(std::string_view path) {
   struct stat status {};
   std::lock_guard<std::mutex> lock(ProfileMutex());
   if (const std::error_code error =
-          ReadWholeFile(CodePageToUtf8(path), &text.found, &text.content, &status)) {
+          ReadWholeFile(std::string(path), &text.found, &text.content, &status)) {
     return Failure(error.value());
   }
   return text;
@@ -307,7 +307,7 @@ Status CheckProfileValues(std::string_view section, const std::vector<ProfileVal
 
 Status ReplaceProfileFile(std::string_view path,
                           const std::function<std::string(std::string_view existing)>& newContent) {
-  std::string target = CodePageToUtf8(path);
+  std::string target(path);
   std::lock_guard<std::mutex> lock(ProfileMutex());
 
   // Through a symbolic link the file it points to is replaced, not the link.
@@ -339,7 +339,7 @@ namespace itemsmith {
 
 size_t RemoveStrayProfileTemporaries(std::string_view path) {
   std::lock_guard<std::mutex> lock(ProfileMutex());
-  return RemoveStrayTemporaries(CodePageToUtf8(path));
+  return RemoveStrayTemporaries(std::string(path));
 }
 
 }  // namespace itemsmith

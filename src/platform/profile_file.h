@@ -54,7 +54,7 @@ std::string QuotedProfileValue(std::string_view value);
 std::string WithProfileValues(std::string_view content, std::string_view section,
                               const std::vector<ProfileValue>& values);
 
-// The whole content of a profile file. `path` is in the tool's code page. A failure
+// The whole content of a profile file at `path` (NativePath). A failure
 // carries the system's error number as its code and no message: the caller names the
 // file and words the reason.
 struct ProfileFileText {
@@ -81,7 +81,7 @@ Status CheckProfileValues(std::string_view section, const std::vector<ProfileVal
 Status ReplaceProfileFile(std::string_view path,
                           const std::function<std::string(std::string_view existing)>& newContent);
 
-// Removes the temporaries of the profile file at `path` (code page) that a killed save
+// Removes the temporaries of the profile file at `path` (NativePath) that a killed save
 // left behind; answers how many. Safe while other threads of the process save.
 size_t RemoveStrayProfileTemporaries(std::string_view path);
 

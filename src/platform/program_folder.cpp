@@ -48,18 +48,11 @@ std::string ExecutableFolder() {
 
 }  // namespace
 
-std::string ProgramFolder() {
-  const std::string utf8 = ExecutableFolder();
-  std::string folder = Utf8ToCodePage(utf8);
-  // A name the code page cannot hold would turn into "?" and point elsewhere; the
-  // relative "." then stands for the folder, which EnterFolder makes current.
-  if (CodePageToUtf8(folder) != utf8) return ".";
-  return folder;
-}
+NativePath ProgramFolder() { return ExecutableFolder(); }
 
 bool EnterFolder(std::string_view folder) {
-  const std::string utf8 = folder == "." ? ExecutableFolder() : CodePageToUtf8(folder);
-  return ::chdir(utf8.empty() ? "/" : utf8.c_str()) == 0;
+  const NativePath path = folder == "." ? ExecutableFolder() : NativePath(folder);
+  return ::chdir(path.empty() ? "/" : path.c_str()) == 0;
 }
 
 }  // namespace itemsmith

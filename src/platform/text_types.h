@@ -1,9 +1,9 @@
 #pragma once
 
 // What a byte string holds, named at the boundaries. Inside core every text is in the
-// tool's code page (936, GBK); the window, the file system, control names and
-// messages printed to a terminal use UTF-8. Both are std::string, so the alias is
-// documentation that the signatures carry.
+// tool's code page (936, GBK); the window, control names and messages printed to a
+// terminal use UTF-8. Paths are neither: they are the file system's own bytes. All are
+// std::string, so the alias is documentation that the signatures carry.
 
 #include <string>
 
@@ -11,5 +11,11 @@ namespace itemsmith {
 
 using CodePageText = std::string;  // bytes in code page 936
 using Utf8Text = std::string;      // bytes in UTF-8
+// A path as the file system holds it, never converted to the code page: a name the code
+// page lacks (Hangul, emoji) would otherwise turn into "?" and name another file. On
+// Linux that is UTF-8 as the window (QFile::encodeName) and terminals use; a path from
+// the command line is taken as given. Shown inside a code-page message only through
+// PathForMessage (platform/path_text.h).
+using NativePath = std::string;
 
 }  // namespace itemsmith

@@ -5,6 +5,7 @@
 #include "config/configuration.h"
 #include "entries/journal_recovery.h"
 #include "fileutil/file_helpers.h"
+#include "platform/path_text.h"
 #include "platform/profile_file.h"
 
 namespace itemsmith {
@@ -19,7 +20,8 @@ void PrepareDefaultFile(const FormValues& values, TextField box, std::string_vie
   startup.updates.texts.emplace_back(box, path);
   if (FileExists(path)) return;
   const int result = EnsureFile(path, 0);
-  if (result != kFileReady) startup.notices.push_back(path + ": " + ErrorText(result));
+  if (result != kFileReady)
+    startup.notices.push_back(PathForMessage(path) + ": " + ErrorText(result));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "platform/input_text.h"
+#include "platform/path_text.h"
 #include "ui/async_tasks.h"
 #include "ui/batch_rows_model.h"
 #include "ui/code_page_text.h"
@@ -233,14 +234,15 @@ void BatchPage::LoadLinesFile() {
   if (path.isEmpty()) return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    SetSummary(ToCodePage(path) + Utf8ToCodePage(": 无法打开：") + ToCodePage(file.errorString()),
+    SetSummary(PathForMessage(QFile::encodeName(path).toStdString()) +
+                   Utf8ToCodePage(": 无法打开：") + ToCodePage(file.errorString()),
                true);
     return;
   }
   const QByteArray bytes = file.readAll();
   Result<DecodedInput> decoded =
       DecodeInputText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                      form_.Read().settings.inputEncoding, path.toStdString());
+                      form_.Read().settings.inputEncoding, QFile::encodeName(path).toStdString());
   if (!decoded.ok()) {
     SetSummary(decoded.status.message() + Utf8ToCodePage("。批量行未载入"), true);
     return;

@@ -51,7 +51,7 @@ class BatchPage : public QObject {
  public:
   // Builds the controls on `page`. GUI thread. Everything given must outlive the page;
   // the tasks and the writer must be drained before it is destroyed. A write keeps its
-  // journal in `journalFolder` (code page: the user's state folder; none when empty).
+  // journal in `journalFolder` (the user's state folder; none when empty).
   BatchPage(QWidget* page, FormBinder& form, AsyncTasks& tasks, EntryWriter& writer,
             LastWriteLog& log, TargetChecks& checks, std::string journalFolder = {});
   ~BatchPage() override;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -21,6 +22,17 @@
 
 namespace itemsmith {
 namespace {
+
+// The path boxes hold paths, which core keeps as the file system's bytes (NativePath).
+bool IsPath(TextField field) {
+  return field == &FormValues::clientFilePath || field == &FormValues::serverFilePath;
+}
+
+std::string ToNativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString FromNativePath(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 bool IsMultiLine(TextField field) {
   const FormControl* control = FindFormControl(field);
@@ -68,7 +80,7 @@ ToolSettings ReadSettings(MainWindow& window) {
     settings.clientKeys = static_cast<ClientKeySpelling>(keys->currentIndex());
   }
   if (auto* folder = window.ControlAs<QLineEdit>(s::kServerDatabase)) {
-    settings.serverDatabaseFolder = ToCodePage(folder->text());
+    settings.serverDatabaseFolder = ToNativePath(folder->text());
   }
   if (auto* edition = window.ControlAs<QComboBox>(s::kEdition);
       edition && edition->currentIndex() > 0) {
@@ -89,7 +101,7 @@ void ShowSettings(MainWindow& window, const ToolSettings& settings) {
     keys->setCurrentIndex(static_cast<int>(settings.clientKeys));
   }
   if (auto* folder = window.ControlAs<QLineEdit>(s::kServerDatabase)) {
-    folder->setText(FromCodePage(settings.serverDatabaseFolder));
+    folder->setText(FromNativePath(settings.serverDatabaseFolder));
   }
   if (auto* edition = window.ControlAs<QComboBox>(s::kEdition)) {
     edition->setCurrentIndex(static_cast<int>(settings.edition));
@@ -106,14 +118,13 @@ void ShowSettings(MainWindow& window, const ToolSettings& settings) {
 
 Result<FormValues> ToWritableFormValues(FormSnapshot snapshot) {
   for (const auto& [field, text] : snapshot.texts) {
+    if (IsPath(field)) continue;  // any name the file system holds
     const std::u32string points = text.toStdU32String();
     const auto lost =
         std::find_if(points.begin(), points.end(), [](char32_t cp) { return !IsInCodePage(cp); });
     if (lost == points.end()) continue;
     const FormControl* control = FindFormControl(field);
     std::string name = control ? std::string(control->name) : std::string();
-    if (control && control->name == controls::kServerFilePath) name = "服务端文件路径";
-    if (control && control->name == controls::kClientFilePath) name = "客户端文件路径";
     if (name.starts_with("编辑框")) name.erase(0, std::string_view("编辑框").size());
     return Status::Fail(
         ToolError::kInvalidInput,
@@ -126,7 +137,9 @@ Result<FormValues> ToWritableFormValues(FormSnapshot snapshot) {
 
 FormValues ToFormValues(FormSnapshot snapshot) {
   for (const auto& [field, text] : snapshot.texts) {
-    snapshot.values.*field = IsMultiLine(field) ? ToCodePageLines(text) : ToCodePage(text);
+    snapshot.values.*field = IsPath(field)        ? ToNativePath(text)
+                             : IsMultiLine(field) ? ToCodePageLines(text)
+                                                  : ToCodePage(text);
   }
   return std::move(snapshot.values);
 }
@@ -137,8 +150,9 @@ ShownUpdates ToShownUpdates(const FieldUpdates& updates) {
   shown.settings = updates.settings;
   for (const auto& [field, text] : updates.texts) {
     // A multi-line box shows any CR, LF or CR LF as one line break.
-    shown.texts.emplace_back(field,
-                             IsMultiLine(field) ? FromCodePageLines(text) : FromCodePage(text));
+    shown.texts.emplace_back(field, IsPath(field)        ? FromNativePath(text)
+                                    : IsMultiLine(field) ? FromCodePageLines(text)
+                                                         : FromCodePage(text));
   }
   return shown;
 }

@@ -24,8 +24,9 @@ struct TargetChecks;
 class Tool {
  public:
   // `programFolder`: where the default files and the configuration live; `stateFolder`:
-  // where the journals of writes under way live (the user's state folder). Both in the
-  // tool's code page, without a trailing "/". GUI thread, with a QApplication.
+  // where the journals of writes under way live (the user's state folder). Both as the
+  // file system names them (NativePath), without a trailing "/". GUI thread, with a
+  // QApplication.
   Tool(std::string programFolder, std::string stateFolder);
   ~Tool();  // as Shutdown
   Tool(const Tool&) = delete;

@@ -12,6 +12,7 @@
 #include "entries/own_writes.h"
 #include "platform/code_page.h"
 #include "platform/decimal.h"
+#include "platform/path_text.h"
 
 namespace itemsmith {
 namespace {
@@ -364,7 +365,7 @@ Status DuplicateIndex::CheckFormIdentifiers(const FormValues& values,
     message += Utf8ToCodePage(hit.field == DuplicateField::kId ? "物品ID " : "内部名 ");
     message += hit.field == DuplicateField::kId ? values.itemId : candidate.aegisName;
     message += Utf8ToCodePage(" 已存在于 ");
-    message += hit.path;
+    message += PathForMessage(hit.path);
     message += Utf8ToCodePage(" 第 " + Decimal(hit.line) + " 行；");
   }
   auto next = NextFreeId(values.serverFilePath, values.clientFilePath, id, alsoTaken);

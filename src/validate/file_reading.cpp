@@ -9,12 +9,13 @@
 #include "fileutil/held_targets.h"
 #include "platform/code_page.h"
 #include "platform/error_reason.h"
+#include "platform/path_text.h"
 
 namespace itemsmith {
 
 Status ReadFailure(std::string_view path, int errorNumber) {
   std::string message = Utf8ToCodePage("无法读取文件 ");
-  message += path;
+  message += PathForMessage(path);
   message += Utf8ToCodePage("：");
   message += ErrorReasonText(errorNumber);
   message += Utf8ToCodePage("。请检查路径后再试。");
@@ -30,7 +31,7 @@ Status ReadOnlyFile::Open(std::string_view path) {
     if (::fstat(held.get(), &facts) != 0) return ReadFailure(path, errno);
     fd_ = std::move(held);
   } else {
-    RegularFile file = OpenRegularFile(CodePageToUtf8(path));
+    RegularFile file = OpenRegularFile(NativePath(path));
     if (file.error) return ReadFailure(path, file.error.value());
     fd_ = std::move(file.fd);
     facts = file.status;
@@ -49,7 +50,7 @@ Status ReadOnlyFile::ReadAt(std::uint64_t offset, std::uint64_t length, std::str
   }
   if (out.size() < length) {
     std::string message = Utf8ToCodePage("读取时文件变短了：");
-    message += path_;
+    message += PathForMessage(path_);
     message += Utf8ToCodePage("。另一个程序可能正在修改它，请稍后再试。");
     return Status::Fail(ToolError::kInvalidInput, std::move(message));
   }

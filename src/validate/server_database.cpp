@@ -10,6 +10,7 @@
 #include "platform/code_page.h"
 #include "platform/decimal.h"
 #include "platform/error_reason.h"
+#include "platform/path_text.h"
 #include "platform/quoted_text.h"
 
 namespace itemsmith {
@@ -124,7 +125,7 @@ OfficialItems::Found OfficialItems::FindAegisName(std::string_view aegisName) co
   return it == byAegisName_.end() ? Found{} : it->second;
 }
 
-CodePageText ServerDatabaseFolder(std::string_view serverFilePath, const ToolSettings& settings) {
+NativePath ServerDatabaseFolder(std::string_view serverFilePath, const ToolSettings& settings) {
   if (!settings.serverDatabaseFolder.empty()) {
     return std::string(WithoutTrailingSlashes(settings.serverDatabaseFolder));
   }
@@ -137,9 +138,10 @@ CodePageText ServerDatabaseFolder(std::string_view serverFilePath, const ToolSet
 
 CodePageText ShownServerFilePath(std::string_view path) {
   for (const char c : path) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return QuoteFileText(path);
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      return QuoteFileText(PathForMessage(path));
   }
-  return std::string(path);
+  return PathForMessage(path);
 }
 
 struct ServerDatabase::Walk {

@@ -75,7 +75,7 @@ struct ServerDatabaseLook {
 
 // The server's `db` folder for a server target: `settings.serverDatabaseFolder` when
 // set, else the folder two above a file in `.../db/import/`; empty when neither.
-CodePageText ServerDatabaseFolder(std::string_view serverFilePath, const ToolSettings& settings);
+NativePath ServerDatabaseFolder(std::string_view serverFilePath, const ToolSettings& settings);
 
 // A path to one of these files as a message shows it: as it is, unless an import's text
 // brought control bytes into it, which are then shown escaped (QuoteFileText).

@@ -6,6 +6,7 @@
 
 #include "entries/not_written.h"
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 #include "platform/quoted_text.h"
 #include "validate/backward_lines.h"
 #include "validate/target_tail.h"
@@ -182,7 +183,7 @@ Placement ServerPlacement(const ServerFileShape& shape, std::string_view path) {
                    : shape.endsWithLineEnd || shape.size == 0
                        ? std::string(kServerBodyLine)
                        : std::string(lineEnd) + std::string(kServerBodyLine);
-    place.notice = Utf8ToCodePage("提示：服务器文件 ") + std::string(path) +
+    place.notice = Utf8ToCodePage("提示：服务器文件 ") + PathForMessage(path) +
                    Utf8ToCodePage(" 有 Header: 但没有 Body:，已加入一行“Body:”，条目写在它下面");
   }
   return place;

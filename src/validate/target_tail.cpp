@@ -2,6 +2,7 @@
 
 #include "entries/not_written.h"
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 #include "validate/client_table_shape.h"
 #include "validate/file_reading.h"
 #include "validate/server_file_shape.h"
@@ -15,7 +16,7 @@ bool HeaderNoticeMemory::FirstTime(std::string_view path) {
 
 CodePageText NoHeaderNotice(std::string_view path) {
   std::string notice = Utf8ToCodePage("提示：服务器文件 ");
-  notice += path;
+  notice += PathForMessage(path);
   notice += Utf8ToCodePage(
       " 没有 Header: 和 Body:，服务器不会载入其中的物品。"
       "请在条目上方加入这几行：\r\n"
@@ -42,7 +43,7 @@ Status CheckClientFileTail(std::string_view path) {
 
 Status BadTarget(std::string_view path, std::string_view detail) {
   std::string message = Utf8ToCodePage("目标文件 ");
-  message += path;
+  message += PathForMessage(path);
   message += Utf8ToCodePage(" 的结尾不能追加条目：");
   message += detail;
   message += Utf8ToCodePage("。");

@@ -36,7 +36,7 @@ std::string HandJournal(const std::string& folder) { return folder + "/journal-0
 
 TEST(AppendJournal, TextReadsBackAndBrokenTextIsRefused) {
   const std::vector<JournalFile> files = {
-      {Utf8ToCodePage("/srv/道具/itemInfo_Sak.lub"), 10, 20, true, 2049, 131},
+      {"/srv/道具/\U0001F3A9.lub", 10, 20, true, 2049, 131},
       {"/srv/a b/item_db.yml", 0, 18446744073709551615ull, true, 18446744073709551615ull, 0}};
   Result<std::string> text = JournalText({4242, files});
   ASSERT_TRUE(text.ok());

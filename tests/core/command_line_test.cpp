@@ -170,10 +170,8 @@ TEST(CommandLine, RefusalsAndBadUsage) {
        kExitBadUsage,
        "Right_Hand, Left_Hand, Both_Hand"},
       {{"entry", "--config", s.config, "--gender", "x"}, kExitBadUsage, "any, male, female"},
-      {{"batch", "--config", s.config, "--lines", s.lines, "--server", s.temp.path + "/한.yml"},
-       kExitBadUsage,
-       "--server 的值的字符 U+D55C 在 GBK 中没有"},
-      {{"entry", "--config", s.temp.path + "/😀.ini"}, kExitBadUsage, "U+1F600"},
+      // A name GBK lacks is a name like any other (native_paths_test.cpp): missing here.
+      {{"entry", "--config", s.temp.path + "/😀.ini"}, kExitBadUsage, s.temp.path + "/?.ini"},
       {{"entry", "--config=~/qv_configure.ini"}, kExitBadUsage, "--config 的路径以“~”开头"},
       {{"batch", "--config", s.config, "--lines", s.lines, "--pattern", ""},
        kExitRefused,

@@ -67,7 +67,7 @@ TEST(CommandLineUndo, TheKeptRecordReadsBackWholeOrNotAtAll) {
   LastWrite write;
   write.batch = true;
   AppendRecord inside;
-  inside.path = Utf8ToCodePage("/srv/客户端.lub");
+  inside.path = "/srv/客户端/\uD55C.lub";
   inside.device = 2049;
   inside.inode = 77;
   inside.start = 10;

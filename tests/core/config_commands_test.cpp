@@ -233,9 +233,6 @@ TEST(ConfigCommands, BadUsageWritesNothing) {
   const Case cases[] = {
       {{"config"}, "缺少子命令"},
       {{"config", "init", "--config=~/qv_configure.ini"}, "“~”"},
-      // A name GBK cannot hold would be saved under another name.
-      {{"config", "init", "--config", f.temp.path + "/\u00e9\U0001F600.ini"}, "GBK"},
-      {{"config", "show", "--config", f.temp.path + "/\U0001F600.ini"}, "GBK"},
   };
   for (const Case& c : cases) {
     const CliRun run = Call(c.args);
@@ -254,7 +251,7 @@ TEST(WindowConfiguration, FollowsWhereTheWindowKeepsItsFiles) {
   fs::create_directories(temp.path + "/unpacked");
   WriteFile(unpacked, "");
   // Not installed, or without a data folder, the window keeps its files next to itself.
-  const std::string program = CodePageToUtf8(ProgramFolder()) + "/qv_configure.ini";
+  const std::string program = ProgramFolder() + "/qv_configure.ini";
   struct Case {
     RunPaths paths;
     std::string expected;

@@ -77,9 +77,9 @@ TEST(FileHelpers, CreateFoldersMakesEveryMissingLevel) {
 
 TEST(FileHelpers, EnsureFileCreatesNestedFoldersInTheFileSystemsEncoding) {
   TempFolder temp;
-  const std::string path = temp.path + Utf8ToCodePage("/新建/子目录/item_db.yml");
+  const std::string path = temp.path + "/新建/한글/item_db.yml";
   EXPECT_EQ(EnsureFile(path, 0), 1);
-  const fs::path onDisk = fs::path(temp.path) / "新建" / "子目录" / "item_db.yml";
+  const fs::path onDisk = fs::path(temp.path) / "新建" / "한글" / "item_db.yml";
   ASSERT_TRUE(fs::is_regular_file(onDisk));
   EXPECT_EQ(fs::file_size(onDisk), 0u);
   EXPECT_TRUE(FileExists(path));
@@ -151,18 +151,19 @@ TEST(ProgramFolder, IsTheExecutablesFolderAndCanBeEntered) {
   EXPECT_FALSE(EnterFolder(temp.path + "/missing"));
   EXPECT_EQ(fs::current_path(), executable.parent_path());  // a refusal changes nothing
 
-  // "." is how a folder whose name the code page cannot hold is entered.
+  // "." stands for the executable's folder.
   ASSERT_TRUE(EnterFolder(temp.path));
   ASSERT_TRUE(EnterFolder("."));
   EXPECT_EQ(fs::current_path(), executable.parent_path());
 }
 
-TEST(ProgramFolder, EnterFolderTakesCodePagePaths) {
+TEST(ProgramFolder, EnterFolderTakesTheFileSystemsNames) {
   CurrentFolderGuard guard;
   TempFolder temp;
-  fs::create_directory(fs::path(temp.path) / "程序");
-  ASSERT_TRUE(EnterFolder(temp.path + Utf8ToCodePage("/程序")));
-  EXPECT_EQ(fs::current_path(), fs::path(temp.path) / "程序");
+  const std::string folder = temp.path + "/程序\U0001F3A9";
+  fs::create_directory(folder);
+  ASSERT_TRUE(EnterFolder(folder));
+  EXPECT_EQ(fs::current_path(), fs::path(folder));
 }
 
 }  // namespace

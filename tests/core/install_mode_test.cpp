@@ -114,14 +114,14 @@ TEST(InstallMode, InstalledToolUsesAndEntersTheUsersDataFolder) {
   EXPECT_EQ(ReadFile(local + "/qv_configure.ini"), "[0]\r\n");
 }
 
-TEST(InstallMode, NameOutsideTheCodePageIsEnteredAndAnsweredAsCurrentFolder) {
+TEST(InstallMode, NameOutsideTheCodePageIsEnteredAndAnsweredAsItIs) {
   CurrentFolderGuard guard;
   Installation install;
   const std::string xdg = install.temp.path + "/表情😀";  // no code-page form for the emoji
   const ToolFolder chosen =
       EnterToolFolder({install.executable, install.bin, xdg.c_str(), nullptr});
   ASSERT_TRUE(chosen.problem.ok());
-  EXPECT_EQ(chosen.folder, ".");
+  EXPECT_EQ(chosen.folder, xdg + "/itemsmith");
   EXPECT_EQ(fs::current_path(), xdg + "/itemsmith");
 }
 

@@ -227,11 +227,12 @@ TEST_F(ProfileFileOnDisk, WritesThroughATemporaryFileKeepingModeAndLeavingNoRest
   EXPECT_EQ(Entries(), std::vector<std::string>{"a.ini"});
 }
 
-TEST_F(ProfileFileOnDisk, GbkPathIsAFileSystemName) {
-  const std::string gbkPath = Path(Utf8ToCodePage("配置.ini"));
-  ASSERT_EQ(ErrorNumber(SetValues(gbkPath, "0", {{"1", "x"}})), 0);
-  EXPECT_EQ(Slurp(Path("配置.ini")), "[0]\r\n1=x\r\n");
-  EXPECT_TRUE(ReadProfileFile(gbkPath).value.found);
+TEST_F(ProfileFileOnDisk, PathIsTheFileSystemsName) {
+  const std::string path = Path("配置\uD55C.ini");
+  ASSERT_EQ(ErrorNumber(SetValues(path, "0", {{"1", "x"}})), 0);
+  EXPECT_EQ(Slurp(path), "[0]\r\n1=x\r\n");
+  EXPECT_TRUE(ReadProfileFile(path).value.found);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"配置\uD55C.ini"});
 }
 
 TEST_F(ProfileFileOnDisk, ReplacesTheFileBehindASymbolicLink) {

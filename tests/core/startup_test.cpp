@@ -25,10 +25,10 @@ FormValues Shown(FormValues form, const Startup& startup) {
 
 TEST(Startup, FirstStartCreatesBothFilesAndNamesThem) {
   TempFolder temp;
-  // The program's folder may be named in Chinese; the files land under its
-  // UTF-8 name.
-  const std::string folder = temp.path + Utf8ToCodePage("/道具工具");
-  fs::create_directory(fs::path(temp.path) / "道具工具");
+  // The program's folder may be named in Chinese or Hangul; the files land under
+  // that name.
+  const std::string folder = temp.path + "/道具工具한글";
+  fs::create_directory(folder);
   const FormValues before = DefaultFormValues();
   const Startup startup = PrepareStartup(before, folder, folder);
   const FormValues form = Shown(before, startup);
@@ -36,7 +36,7 @@ TEST(Startup, FirstStartCreatesBothFilesAndNamesThem) {
   EXPECT_EQ(form.clientFilePath, folder + "/itemInfo_Sak.lub");
   EXPECT_EQ(form.serverFilePath, folder + "/item_db.yml");
   for (const char* name : {"itemInfo_Sak.lub", "item_db.yml"}) {
-    const fs::path file = fs::path(temp.path) / "道具工具" / name;
+    const fs::path file = fs::path(folder) / name;
     ASSERT_TRUE(fs::is_regular_file(file)) << name;
     EXPECT_EQ(fs::file_size(file), 0u) << name;
   }

@@ -49,6 +49,22 @@ TEST_F(WindowTest, TextsCrossBetweenCodePageAndUnicode) {
   EXPECT_EQ(Read().sampleLine, longText);
 }
 
+TEST_F(WindowTest, PathBoxesCarryTheFileSystemsBytes) {
+  // Hangul and emoji, which the code page lacks: the UTF-8 bytes, not "?".
+  const std::string client = "/srv/\uD55C\uAE00/\U0001F3A9.lub";
+  const std::string server = "/srv/\uD55C\uAE00/\uD55C.yml";
+  Find<QLineEdit>(c::kClientFilePath)->setText(QString::fromUtf8(client));
+  Find<QLineEdit>(c::kServerFilePath)->setText(QString::fromUtf8(server));
+  EXPECT_EQ(Read().clientFilePath, client);
+  const Result<FormValues> writable = ToWritableFormValues(binder->Snapshot());
+  ASSERT_TRUE(writable.ok());  // a path is no text for the item files
+  EXPECT_EQ(writable.value.serverFilePath, server);
+  // And back into the box, as a load shows it.
+  Set(&V::clientFilePath, "/srv/\uC5EC\uAE30.lub");
+  EXPECT_EQ(Find<QLineEdit>(c::kClientFilePath)->text(),
+            QString::fromUtf8("/srv/\uC5EC\uAE30.lub"));
+}
+
 TEST_F(WindowTest, MultiLineBoxesUseCrLf) {
   auto* script = Find<QPlainTextEdit>(c::kScript);
   EXPECT_EQ(Read().script,

@@ -1,0 +1,14 @@
+#include "platform/path_text.h"
+
+#include "platform/code_page.h"
+
+namespace itemsmith {
+
+CodePageText PathForMessage(std::string_view path) { return Utf8ToCodePage(path); }
+
+NativePath NativePathFromRecord(std::string_view stored) {
+  if (IsValidUtf8(stored)) return NativePath(stored);
+  return CodePageToUtf8(stored);
+}
+
+}  // namespace itemsmith
