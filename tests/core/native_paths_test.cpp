@@ -54,26 +54,31 @@ struct NamedTargets {
   std::string client, server;
 };
 
+// Runs an insert or a batch on the targets `client` and `server` from `s`'s configuration.
+CliFolder::Run Write(const CliFolder& s, bool batch, const std::string& client,
+                     const std::string& server) {
+  std::vector<std::string> args = {batch ? "batch" : "insert", "--config", s.config};
+  args.insert(args.end(), {"--auto-increment", "--client", client, "--server", server});
+  if (batch) args.insert(args.end(), {"--lines", s.lines});
+  return s.Call(args);
+}
+
 TEST(NativePaths, InsertAndBatchWriteExactlyTheNamedFiles) {
   for (const PathCase& c : kPathCases) {
     for (const bool batch : {false, true}) {
       SCOPED_TRACE(std::string(c.label) + (batch ? ", batch" : ", insert"));
+      // What the same write puts into files with plain names.
+      CliFolder plain;
+      const NamedTargets reference(plain, {"plain", "a.lub", "a.yml"});
+      ASSERT_EQ(Write(plain, batch, reference.client, reference.server).status, kExitDone);
+
       CliFolder s;
       const NamedTargets named(s, c);
-      std::vector<std::string> args = {batch ? "batch" : "insert",
-                                       "--config",
-                                       s.config,
-                                       "--auto-increment",
-                                       "--client",
-                                       named.client,
-                                       "--server",
-                                       named.server};
-      if (batch) args.insert(args.end(), {"--lines", s.lines});
-      const CliFolder::Run run = s.Call(args);
+      const CliFolder::Run run = Write(s, batch, named.client, named.server);
       ASSERT_EQ(run.status, kExitDone) << run.err;
-      EXPECT_NE(ReadFile(named.client), kClientStart);
+      EXPECT_EQ(ReadFile(named.client), ReadFile(reference.client));
+      EXPECT_EQ(ReadFile(named.server), ReadFile(reference.server));
       EXPECT_NE(ReadFile(named.server), kServerStart);
-      EXPECT_NE(ReadFile(named.server).find("AegisName:"), std::string::npos);
       EXPECT_EQ(s.Client(), "");  // the configuration's own targets stay as they were
       EXPECT_EQ(s.Server(), "");
       EXPECT_FALSE(HasQuestionMarkName(s.temp.path));
