@@ -1,9 +1,11 @@
 #include "config/configuration_listing.h"
 
 #include <span>
+#include <utility>
 
 #include "config/configuration_keys.h"
 #include "config/settings_section.h"
+#include "config/stored_path.h"
 #include "model/form_controls.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
@@ -64,6 +66,18 @@ void ListSettingsKeys(std::string_view content, std::vector<ListedKey>& listed) 
   for (size_t i = 0; i < names.size(); ++i) {
     listed.push_back(
         {names[i], Utf8ToCodePage(SettingsKeyCaptionUtf8(names[i])), OneLine(stored[i])});
+  }
+  // The escaped bytes of a path GBK cannot hold (config/stored_path.h), only where the
+  // file holds them: they tell what the "?" of keys 5 and 6 stand for.
+  static const std::pair<std::string_view, CodePageText> kEscaped[] = {
+      {kClientFilePathKey, Utf8ToCodePage("客户端文件路径的字节")},
+      {kServerFilePathKey, Utf8ToCodePage("服务端文件路径的字节")},
+      {kServerDatabasePathKey, Utf8ToCodePage("服务端 db 文件夹的字节")},
+  };
+  for (const auto& [key, caption] : kEscaped) {
+    const std::string value =
+        ProfileValuesIn(content, kSettingsSection, {std::string(key)}).front();
+    if (!value.empty()) listed.push_back({std::string(key), caption, OneLine(value)});
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/configuration.h"
+#include "config/configuration_listing.h"
 #include "config/stored_path.h"
 #include "entries/append_journal.h"
 #include "entries/journal_recovery.h"
@@ -158,6 +159,10 @@ TEST(NativePaths, SavedPathsTheCodePageLacksComeBackExactly) {
     // Key 5 holds the lossy form, the tool's section the bytes.
     EXPECT_NE(saved.find("5=" + Utf8ToCodePage(c.client) + "\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("ClientFilePath=" + EscapePathBytes(c.client)), std::string::npos);
+    // `config show` lists what the "?" stand for.
+    EXPECT_NE(CodePageToUtf8(ListedKeysText(ListConfiguration(saved)))
+                  .find("ClientFilePath  客户端文件路径的字节  " + EscapePathBytes(c.client)),
+              std::string::npos);
     const FormValues loaded = [&] {
       FormValues values = DefaultFormValues();
       ApplyFieldUpdates(LoadConfiguration(path).value, values);
