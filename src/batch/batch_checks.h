@@ -38,16 +38,16 @@ struct OfficialRows {
 struct BatchChecks {
   // Whether appending to the file at `path` would damage it (its tail, its kind). The
   // value is a notice to show with the result, empty when there is none.
-  std::function<Result<CodePageText>(std::string_view path, TargetFile file)> targetFile;
+  std::function<Result<CodePageText>(NativePathView path, TargetFile file)> targetFile;
 
   // Where the entries go in the file at `path` (inside a closed item table, before a
   // server file's footer) and in what shape; unset, they are appended as built.
-  std::function<Result<Placement>(std::string_view path, TargetFile file)> place;
+  std::function<Result<Placement>(NativePathView path, TargetFile file)> place;
 
   // Every row whose identifier or name is already in either target file. One call for
   // the whole batch, so each file is looked at once however many rows there are.
-  std::function<Result<std::vector<TakenRow>>(std::string_view clientPath,
-                                              std::string_view serverPath, const BatchItemIds& ids)>
+  std::function<Result<std::vector<TakenRow>>(NativePathView clientPath, NativePathView serverPath,
+                                              const BatchItemIds& ids)>
       findTaken;
 
   // The rows against the server's own item files, when the form's server file lies in

@@ -90,7 +90,7 @@ void FindDuplicatesWithin(BatchPlan& plan, NoteTable& notes) {
   }
 }
 
-Status RegularFile(std::string_view path, std::string_view captionUtf8) {
+Status RegularFile(NativePathView path, std::string_view captionUtf8) {
   const CodePageText caption = Utf8ToCodePage(captionUtf8);
   if (TrimBlanks(path).empty()) {
     return Status::Fail(ToolError::kNotFound,

@@ -98,7 +98,7 @@ Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& prog
 
 Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& progress,
                                 std::stop_token cancel, LastWriteLog* log,
-                                std::string_view journalFolder, const TargetLocks* locks) {
+                                NativePathView journalFolder, const TargetLocks* locks) {
   if (!plan.status.ok()) return plan.status;
   if (plan.rows.empty()) {
     return Status::Fail(ToolError::kNotFound, Utf8ToCodePage("没有要生成的行"));

@@ -45,7 +45,7 @@ struct BatchSummary {
 // before any byte. Without them the batch locks both files for the write alone.
 Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& progress = {},
                                 std::stop_token cancel = {}, LastWriteLog* log = nullptr,
-                                std::string_view journalFolder = {},
+                                NativePathView journalFolder = {},
                                 const TargetLocks* locks = nullptr);
 
 // "已写入 3 条：客户端 …，服务端 …，道具ID 2000002 至 2000004", then the notices on

@@ -21,8 +21,8 @@ namespace {
 // slice of them (and of the index's own bookkeeping) at once.
 constexpr size_t kCandidateSlice = 8192;
 
-Result<std::vector<TakenRow>> FindTakenRows(DuplicateIndex& index, std::string_view clientPath,
-                                            std::string_view serverPath, const BatchItemIds& ids) {
+Result<std::vector<TakenRow>> FindTakenRows(DuplicateIndex& index, NativePathView clientPath,
+                                            NativePathView serverPath, const BatchItemIds& ids) {
   static const CodePageText kId = Utf8ToCodePage("道具ID ");
   static const CodePageText kAegisName = Utf8ToCodePage("内部名 ");
   static const CodePageText kIn = Utf8ToCodePage(" 已存在于 ");
@@ -97,7 +97,7 @@ OfficialRows FindOfficialRows(ServerDatabase& database, const FormValues& form,
 
 BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
   BatchChecks checks;
-  checks.targetFile = [&shared, countNoticesAsShown](std::string_view path,
+  checks.targetFile = [&shared, countNoticesAsShown](NativePathView path,
                                                      TargetFile file) -> Result<CodePageText> {
     // The shapes are remembered for the placing below and the next look.
     if (file == TargetFile::kClient) return Result<CodePageText>(shared.shapes.Client(path).status);
@@ -110,7 +110,7 @@ BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
     }
     return NoHeaderNotice(path);
   };
-  checks.place = [&shared](std::string_view path, TargetFile file) -> Result<Placement> {
+  checks.place = [&shared](NativePathView path, TargetFile file) -> Result<Placement> {
     if (file == TargetFile::kClient) {
       Result<ClientTableShape> shape = shared.shapes.Client(path);
       if (!shape.ok()) return shape.status;
@@ -120,7 +120,7 @@ BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
     if (!shape.ok()) return shape.status;
     return ServerPlacement(shape.value, path);
   };
-  checks.findTaken = [&shared](std::string_view clientPath, std::string_view serverPath,
+  checks.findTaken = [&shared](NativePathView clientPath, NativePathView serverPath,
                                const BatchItemIds& ids) {
     return FindTakenRows(shared.identifiers, clientPath, serverPath, ids);
   };

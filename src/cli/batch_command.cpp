@@ -63,8 +63,8 @@ BatchProgress TerminalProgress(std::ostream& err, bool toTerminal) {
 
 // The journals waiting in the state folder and the one an older version may have left
 // next to the configuration.
-std::vector<NativePath> WaitingJournals(std::string_view stateFolder,
-                                        std::string_view configurationFolder) {
+std::vector<NativePath> WaitingJournals(NativePathView stateFolder,
+                                        NativePathView configurationFolder) {
   std::vector<NativePath> journals = AppendJournalsIn(stateFolder);
   const NativePath old =
       std::string(configurationFolder) + "/" + std::string(kOldAppendJournalName);
@@ -75,7 +75,7 @@ std::vector<NativePath> WaitingJournals(std::string_view stateFolder,
 
 }  // namespace
 
-void RecoverBeforeBatch(std::string_view stateFolder, const FormOptions& options, bool dryRun,
+void RecoverBeforeBatch(NativePathView stateFolder, const FormOptions& options, bool dryRun,
                         std::ostream& err) {
   const NativePath configurationFolder = ConfigurationFolder(ConfigurationOf(options));
   if (dryRun) {
@@ -156,7 +156,7 @@ int ApplyStartId(const std::optional<std::string>& startId, FormValues& values, 
 }
 
 int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream& err,
-                    bool toTerminal, std::string_view stateFolder) {
+                    bool toTerminal, NativePathView stateFolder) {
   const FormOptions& options = command.options;
   const std::string& linesPath = command.linesPath;
   const bool dryRun = command.dryRun;
@@ -239,7 +239,7 @@ BatchCommand::BatchCommand(CLI::App& app) {
 }
 
 int BatchCommand::Run(std::ostream& out, std::ostream& err, bool toTerminal,
-                      std::string_view stateFolder, const Utf8Text& windowConfiguration) {
+                      NativePathView stateFolder, const Utf8Text& windowConfiguration) {
   if (!*command) return -1;
   options.defaultConfigPath = windowConfiguration;
   return RunBatchCommand(*this, out, err, toTerminal, stateFolder);

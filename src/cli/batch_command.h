@@ -19,7 +19,7 @@ namespace itemsmith {
 
 // Writes cut short are taken back before a command looks at the files, whichever pair
 // they were on; a dry run writes nothing, so it only says that journals wait.
-void RecoverBeforeBatch(std::string_view stateFolder, const FormOptions& options, bool dryRun,
+void RecoverBeforeBatch(NativePathView stateFolder, const FormOptions& options, bool dryRun,
                         std::ostream& err);
 
 // The `batch` subcommand with its options, bound to these members.
@@ -30,11 +30,11 @@ struct BatchCommand {
 
   // The exit status when `batch` was chosen; -1 otherwise. Progress goes to `err` when
   // it is a terminal; without --config the form starts from `windowConfiguration`.
-  int Run(std::ostream& out, std::ostream& err, bool toTerminal, std::string_view stateFolder,
+  int Run(std::ostream& out, std::ostream& err, bool toTerminal, NativePathView stateFolder,
           const Utf8Text& windowConfiguration);
 
   FormOptions options;
-  std::string linesPath;
+  NativePath linesPath;
   bool dryRun = false;
   bool save = false;                   // store the last row's identifier as key 4
   bool json = false;                   // with dryRun: the preview as JSON

@@ -34,7 +34,7 @@ void StreamNotices::PostNotice(std::string_view text) {
   err_.flush();
 }
 
-NativePath JournalFolderFor(std::string_view stateFolder, const FormOptions& options) {
+NativePath JournalFolderFor(NativePathView stateFolder, const FormOptions& options) {
   if (!stateFolder.empty()) return NativePath(stateFolder);
   return ConfigurationFolder(ConfigurationOf(options));
 }

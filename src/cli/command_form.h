@@ -16,7 +16,7 @@ namespace itemsmith {
 
 // Where a command's journals and last-write records go: the user's state folder, else
 // next to the configuration (code page).
-NativePath JournalFolderFor(std::string_view stateFolder, const FormOptions& options);
+NativePath JournalFolderFor(NativePathView stateFolder, const FormOptions& options);
 
 // Whether the form of `options` comes from a configuration file, which --save then
 // updates: an identifier saved alone would make a file whose other keys load empty.

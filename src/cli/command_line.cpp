@@ -100,14 +100,14 @@ struct FormCommands {
 
   // The chosen command's exit status; -1 when neither was chosen. Without --config the
   // form starts from `windowConfiguration`, as for `entry` and `batch`.
-  int Run(std::ostream& out, std::ostream& err, std::string_view stateFolder,
+  int Run(std::ostream& out, std::ostream& err, NativePathView stateFolder,
           const Utf8Text& windowConfiguration) {
     insertOptions.form.defaultConfigPath = windowConfiguration;
     nextIdOptions.defaultConfigPath = windowConfiguration;
     if (*nextId) return RunNextIdCommand(nextIdOptions, nextIdJson, out, err);
     if (!*insert) return -1;
     // Writes cut short are taken back first, as before a batch.
-    return RunInsertCommand(insertOptions, out, err, stateFolder, [&](std::string_view folder) {
+    return RunInsertCommand(insertOptions, out, err, stateFolder, [&](NativePathView folder) {
       RecoverBeforeBatch(folder, insertOptions.form, /*dryRun=*/false, err);
     });
   }
@@ -120,7 +120,7 @@ struct FormCommands {
 };
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool toTerminal,
-        std::string_view stateFolder, const Utf8Text& windowConfiguration = {},
+        NativePathView stateFolder, const Utf8Text& windowConfiguration = {},
         bool outToTerminal = false) {
   CLI::App app{
       "itemsmith: writes item entries for the server's item database (YAML) and the "
@@ -198,7 +198,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 }
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   std::string_view stateFolder) {
+                   NativePathView stateFolder) {
   IgnoreFileSizeSignal();  // entered without main too (tests, embedding programs)
   try {
     return Run(argc, argv, out, err, false, stateFolder);

@@ -24,7 +24,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
 // The same with the journals in `stateFolder`; empty: next to --config.
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   std::string_view stateFolder);
+                   NativePathView stateFolder);
 
 // The same on the process's standard output and error.
 int RunCommandLine(int argc, const char* const* argv);

@@ -58,7 +58,7 @@ CodePageText WrittenLine(const CodePageText& itemId, const LastWrite& write) {
 namespace {
 
 // The insert without its JSON answer; `written` and `itemId` tell what was written.
-int Insert(const InsertCommandOptions& options, std::ostream& err, std::string_view stateFolder,
+int Insert(const InsertCommandOptions& options, std::ostream& err, NativePathView stateFolder,
            const JournalRecovery& recover, std::optional<LastWrite>& written,
            CodePageText& itemId) {
   if (options.save && !StartsFromConfigurationFile(options.form)) {
@@ -94,7 +94,7 @@ int Insert(const InsertCommandOptions& options, std::ostream& err, std::string_v
 }  // namespace
 
 int RunInsertCommand(const InsertCommandOptions& options, std::ostream& out, std::ostream& err,
-                     std::string_view stateFolder, const JournalRecovery& recover) {
+                     NativePathView stateFolder, const JournalRecovery& recover) {
   std::optional<LastWrite> written;
   CodePageText itemId;
   const int status = Insert(options, err, stateFolder, recover, written, itemId);

@@ -21,7 +21,7 @@ struct InsertCommandOptions {
 };
 
 // Takes back the writes that journals in `journalFolder` show cut short.
-using JournalRecovery = std::function<void(std::string_view journalFolder)>;
+using JournalRecovery = std::function<void(NativePathView journalFolder)>;
 
 // Runs `recover` on the journal folder (the user's state folder `stateFolder`, or, when
 // that is empty, the configuration's folder), loads the form and makes one press
@@ -33,6 +33,6 @@ using JournalRecovery = std::function<void(std::string_view journalFolder)>;
 // configuration file gave. With `json`, `out` receives {"written", "item_id", "client",
 // "server", "exit"}. Does not throw unless the stream does.
 int RunInsertCommand(const InsertCommandOptions& options, std::ostream& out, std::ostream& err,
-                     std::string_view stateFolder, const JournalRecovery& recover);
+                     NativePathView stateFolder, const JournalRecovery& recover);
 
 }  // namespace itemsmith

@@ -10,7 +10,7 @@
 #include "platform/code_page.h"
 
 namespace itemsmith {
-void KeepLastWrite(std::string_view stateFolder, const FormValues& values, LastWriteLog& log,
+void KeepLastWrite(NativePathView stateFolder, const FormValues& values, LastWriteLog& log,
                    std::ostream& err) {
   const std::optional<LastWrite> last = log.Last();
   if (!last || stateFolder.empty()) return;
@@ -19,7 +19,7 @@ void KeepLastWrite(std::string_view stateFolder, const FormValues& values, LastW
   if (!kept.ok()) PrintCommandMessage(err, kept.message());
 }
 
-int RunUndo(const FormOptions& options, std::string_view stateFolder, std::ostream& err) {
+int RunUndo(const FormOptions& options, NativePathView stateFolder, std::ostream& err) {
   FormValues form;
   if (int code = LoadCommandForm(options, form, err); code != kExitDone) return code;
   const NativePath folder = JournalFolderFor(stateFolder, options);
@@ -61,7 +61,7 @@ UndoCommand::UndoCommand(CLI::App& app) {
   client = command->add_option("--client", clientPath, "client item table");
 }
 
-int UndoCommand::Run(std::ostream& err, std::string_view stateFolder,
+int UndoCommand::Run(std::ostream& err, NativePathView stateFolder,
                      const Utf8Text& windowConfiguration) {
   if (!*command) return -1;
   options.defaultConfigPath = windowConfiguration;

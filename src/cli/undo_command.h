@@ -20,7 +20,7 @@ namespace itemsmith {
 
 // Keeps `log`'s last write (of the pair in `values`) in `stateFolder` for a later undo;
 // a failure is printed to `err` as a notice (the write itself stands).
-void KeepLastWrite(std::string_view stateFolder, const FormValues& values, LastWriteLog& log,
+void KeepLastWrite(NativePathView stateFolder, const FormValues& values, LastWriteLog& log,
                    std::ostream& err);
 
 // The `undo` subcommand with its options, bound to these members.
@@ -30,11 +30,11 @@ struct UndoCommand {
   UndoCommand& operator=(const UndoCommand&) = delete;
 
   // The exit status when `undo` was chosen; -1 otherwise.
-  int Run(std::ostream& err, std::string_view stateFolder, const Utf8Text& windowConfiguration);
+  int Run(std::ostream& err, NativePathView stateFolder, const Utf8Text& windowConfiguration);
 
   FormOptions options;
-  std::string serverPath;
-  std::string clientPath;
+  NativePath serverPath;
+  NativePath clientPath;
   CLI::App* command = nullptr;
   CLI::Option* server = nullptr;
   CLI::Option* client = nullptr;
@@ -42,6 +42,6 @@ struct UndoCommand {
 
 // Takes back the last kept write to the pair the options name. Exit status: 0 undone,
 // 1 refused (nothing to undo, a file changed since, a lock held), 2 bad options.
-int RunUndo(const FormOptions& options, std::string_view stateFolder, std::ostream& err);
+int RunUndo(const FormOptions& options, NativePathView stateFolder, std::ostream& err);
 
 }  // namespace itemsmith

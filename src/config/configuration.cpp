@@ -62,7 +62,7 @@ NativePath LoadedTargetPath(std::string_view content, TextField field,
   return LoadStoredPath(keyValue, escaped);
 }
 
-CodePageText FailureText(std::string_view prefixUtf8, std::string_view path, const Status& status) {
+CodePageText FailureText(std::string_view prefixUtf8, NativePathView path, const Status& status) {
   return Utf8ToCodePage(prefixUtf8) + PathForMessage(path) + ": " +
          ErrorText(status.code().value());
 }
@@ -106,7 +106,7 @@ std::string NotAConfiguration(std::string_view content) {
 // is read as UTF-8 (and saved back as GBK) only when it starts with a UTF-8 byte order
 // mark or is valid UTF-8 but not GBK, as an editor may have saved it. A character the
 // code page lacks is refused, naming its line.
-Result<std::string> ConfigurationContent(std::string content, std::string_view path) {
+Result<std::string> ConfigurationContent(std::string content, NativePathView path) {
   const bool utf8 =
       content.starts_with("\xEF\xBB\xBF") || (!IsValidCodePage(content) && IsValidUtf8(content));
   if (!utf8) return content;
@@ -117,11 +117,11 @@ Result<std::string> ConfigurationContent(std::string content, std::string_view p
 
 }  // namespace
 
-std::string ConfigurationPath(std::string_view programFolder) {
+NativePath ConfigurationPath(NativePathView programFolder) {
   return std::string(programFolder) + "/qv_configure.ini";
 }
 
-std::string ConfigurationFolder(std::string_view path) {
+NativePath ConfigurationFolder(NativePathView path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return ".";
   return slash == 0 ? "/" : std::string(path.substr(0, slash));
@@ -160,7 +160,7 @@ FieldUpdates ParseConfiguration(std::string_view content) {
   return updates;
 }
 
-Status SaveConfiguration(const FormValues& values, std::string_view path) {
+Status SaveConfiguration(const FormValues& values, NativePathView path) {
   // The names are fixed and the values hold no line break once encoded; checked all the
   // same, as a damaged file would lose every key after the break.
   Status saved = CheckProfileValues(kSection, StoredValues(values));
@@ -186,7 +186,7 @@ Status SaveConfiguration(const FormValues& values, std::string_view path) {
   return Status::Ok();
 }
 
-Status SaveConfiguredItemId(std::string_view itemId, std::string_view path) {
+Status SaveConfiguredItemId(std::string_view itemId, NativePathView path) {
   const std::span<const ConfigKey> keys = ConfigurationKeyTable();
   const auto key = std::find_if(keys.begin(), keys.end(),
                                 [](const ConfigKey& k) { return k.text == &FormValues::itemId; });
@@ -219,7 +219,7 @@ Status SaveConfiguredItemId(std::string_view itemId, std::string_view path) {
   return Status::Ok();
 }
 
-Result<std::string> ReadConfigurationText(std::string_view path, bool mustExist,
+Result<std::string> ReadConfigurationText(NativePathView path, bool mustExist,
                                           bool mustBeConfiguration) {
   Result<ProfileFileText> file = ReadProfileFile(path);
   if (file.ok() && !file.value.found && mustExist) file.status = Status::FromErrno(ENOENT, {});
@@ -237,7 +237,7 @@ Result<std::string> ReadConfigurationText(std::string_view path, bool mustExist,
   return content;
 }
 
-Result<FieldUpdates> LoadConfiguration(std::string_view path, bool mustExist,
+Result<FieldUpdates> LoadConfiguration(NativePathView path, bool mustExist,
                                        bool mustBeConfiguration) {
   Result<std::string> content = ReadConfigurationText(path, mustExist, mustBeConfiguration);
   if (!content.ok()) return content.status;

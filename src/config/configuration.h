@@ -21,11 +21,11 @@
 namespace itemsmith {
 
 // `programFolder` + "/qv_configure.ini"; the folder has no trailing "/".
-std::string ConfigurationPath(std::string_view programFolder);
+NativePath ConfigurationPath(NativePathView programFolder);
 
 // The folder of a configuration file's `path`, without a trailing "/" ("." for a bare
 // file name): where the batch keeps its journal.
-std::string ConfigurationFolder(std::string_view path);
+NativePath ConfigurationFolder(NativePathView path);
 
 // The file's bytes once `values` are saved into a file that held `existing`: the 24
 // keys set in section "0", the settings in theirs, every other line kept.
@@ -38,7 +38,7 @@ FieldUpdates ParseConfiguration(std::string_view content);
 
 // Saves `values` to the file at `path` in one update: a failure leaves the
 // old file as it was and answers "配置未保存：", the path and the reason.
-Status SaveConfiguration(const FormValues& values, std::string_view path);
+Status SaveConfiguration(const FormValues& values, NativePathView path);
 
 // Stores `itemId` as the identifier's key (4) of the configuration at `path` (code
 // page) in one update, every other line of the file kept as it is (a file an editor
@@ -47,11 +47,11 @@ Status SaveConfiguration(const FormValues& values, std::string_view path);
 // texts it stores in other ways. A missing file, or one without section "0", is refused
 // and left as it is: the identifier alone would load every other key empty. Fails as
 // SaveConfiguration does.
-Status SaveConfiguredItemId(std::string_view itemId, std::string_view path);
+Status SaveConfiguredItemId(std::string_view itemId, NativePathView path);
 
 // The content of the configuration file at `path`, in the code page, read and
 // refused as LoadConfiguration below reads and refuses it.
-Result<std::string> ReadConfigurationText(std::string_view path, bool mustExist,
+Result<std::string> ReadConfigurationText(NativePathView path, bool mustExist,
                                           bool mustBeConfiguration);
 
 // What a load of the file at `path` changes. A file that cannot be read is
@@ -60,7 +60,7 @@ Result<std::string> ReadConfigurationText(std::string_view path, bool mustExist,
 // `mustBeConfiguration`, a file that is no configuration (UTF-16, NUL bytes, section
 // lines that are not code-page text, no section "0") is refused too, as
 // ToolError::kNotFound, instead of loading as an empty form.
-Result<FieldUpdates> LoadConfiguration(std::string_view path, bool mustExist = false,
+Result<FieldUpdates> LoadConfiguration(NativePathView path, bool mustExist = false,
                                        bool mustBeConfiguration = false);
 
 }  // namespace itemsmith

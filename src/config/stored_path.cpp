@@ -15,7 +15,7 @@ int HexValue(char c) {
 
 }  // namespace
 
-StoredPath StorePath(std::string_view path) {
+StoredPath StorePath(NativePathView path) {
   const StrictCodePage strict = Utf8ToCodePageStrict(path);
   if (strict.ok && CodePageToUtf8(strict.text) == path) return {strict.text, {}};
   return {Utf8ToCodePage(path), EscapePathBytes(path)};
@@ -29,7 +29,7 @@ NativePath LoadStoredPath(std::string_view keyValue, std::string_view escaped) {
   return CodePageToUtf8(keyValue);
 }
 
-std::string EscapePathBytes(std::string_view path) {
+std::string EscapePathBytes(NativePathView path) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;
   for (const char c : path) {

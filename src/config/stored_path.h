@@ -30,7 +30,7 @@ struct StoredPath {
 
 // How `path` is stored. The only place a path is converted to the code page: the
 // configuration's keys hold the code page.
-StoredPath StorePath(std::string_view path);
+StoredPath StorePath(NativePathView path);
 
 // The path a key's `keyValue` and its escaped key's `escaped` give: the escaped bytes
 // while `keyValue` is still their lossy form (a key edited by hand since wins), else
@@ -39,7 +39,7 @@ NativePath LoadStoredPath(std::string_view keyValue, std::string_view escaped);
 
 // `path`'s bytes with every byte outside printable ASCII, and "%", as "%XX"; and back
 // (empty text when `escaped` is not such a text).
-std::string EscapePathBytes(std::string_view path);
+std::string EscapePathBytes(NativePathView path);
 std::string UnescapePathBytes(std::string_view escaped);
 
 // The escaped key for a stored path: set when the path needs it, emptied when it does

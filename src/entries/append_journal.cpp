@@ -76,7 +76,7 @@ std::vector<JournalFile> JournalFor(const std::vector<PlannedAppend>& appends) {
   return files;
 }
 
-Status AppendWithJournal(std::string_view folder, const std::vector<PlannedAppend>& appends,
+Status AppendWithJournal(NativePathView folder, const std::vector<PlannedAppend>& appends,
                          const std::function<void()>& append) {
   const std::vector<JournalFile> files = JournalFor(appends);
   if (files.empty()) {
@@ -118,7 +118,7 @@ std::error_code EnsureJournalFolder(const NativePath& folder) {
   return {};
 }
 
-NativePath PairFilePath(std::string_view folder, std::string_view prefix,
+NativePath PairFilePath(NativePathView folder, std::string_view prefix,
                         const std::vector<NativePath>& paths) {
   // 64-bit FNV-1a: small, stable across builds and machines, and enough to keep the
   // files of different pairs apart (each names its files; recovery checks them).
@@ -129,7 +129,7 @@ NativePath PairFilePath(std::string_view folder, std::string_view prefix,
   return std::string(folder) + "/" + std::string(prefix) + digits;
 }
 
-NativePath AppendJournalPath(std::string_view folder, const std::vector<JournalFile>& files) {
+NativePath AppendJournalPath(NativePathView folder, const std::vector<JournalFile>& files) {
   std::vector<NativePath> paths;
   for (const JournalFile& file : files) paths.push_back(file.path);
   return PairFilePath(folder, kAppendJournalPrefix, paths);
@@ -220,7 +220,7 @@ Result<Journal> ParseJournal(std::string_view text) {
   return journal;
 }
 
-Status WriteAppendJournal(std::string_view folder, const std::vector<JournalFile>& files) {
+Status WriteAppendJournal(NativePathView folder, const std::vector<JournalFile>& files) {
   const NativePath path = AppendJournalPath(folder, files);
   Result<std::string> text = JournalText({CurrentProcessId(), files});
   if (!text.ok()) return text.status;
@@ -233,7 +233,7 @@ Status WriteAppendJournal(std::string_view folder, const std::vector<JournalFile
   return Status::Ok();
 }
 
-Status RemoveAppendJournal(std::string_view folder, const std::vector<JournalFile>& files) {
+Status RemoveAppendJournal(NativePathView folder, const std::vector<JournalFile>& files) {
   return RemoveJournalFile(AppendJournalPath(folder, files));
 }
 

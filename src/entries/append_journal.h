@@ -75,12 +75,12 @@ inline constexpr std::string_view kJournalLeftBehindUtf8 =
 // The journal of the files `files` in `folder` (no trailing "/"):
 // kAppendJournalPrefix and a 64-bit hash of their paths in 16 hexadecimal digits. Two
 // writes to the same pair find the same journal; writes to other pairs, another.
-NativePath AppendJournalPath(std::string_view folder, const std::vector<JournalFile>& files);
+NativePath AppendJournalPath(NativePathView folder, const std::vector<JournalFile>& files);
 
 // The file in `folder` for the target files `paths` (in order): `prefix` and
 // a 64-bit hash of the paths in 16 hexadecimal digits. Journals and the command line's
 // last-write records are named so, one per target pair.
-NativePath PairFilePath(std::string_view folder, std::string_view prefix,
+NativePath PairFilePath(NativePathView folder, std::string_view prefix,
                         const std::vector<NativePath>& paths);
 
 // The state folder `folder`, made when missing: private to the user, as the XDG
@@ -111,10 +111,10 @@ Result<Journal> ParseJournal(std::string_view text);
 // Writes the journal of `files` in `folder` as a whole (temporary file, flush, rename),
 // creating the folder (mode 0700) and its parents when missing. A failure names the
 // journal and the reason; the batch must then not be written.
-Status WriteAppendJournal(std::string_view folder, const std::vector<JournalFile>& files);
+Status WriteAppendJournal(NativePathView folder, const std::vector<JournalFile>& files);
 
 // Removes the journal of `files` in `folder`; ok when there is none.
-Status RemoveAppendJournal(std::string_view folder, const std::vector<JournalFile>& files);
+Status RemoveAppendJournal(NativePathView folder, const std::vector<JournalFile>& files);
 
 // Removes the journal file at `path`; ok when there is none.
 Status RemoveJournalFile(const NativePath& path);
@@ -124,7 +124,7 @@ Status RemoveJournalFile(const NativePath& path);
 // at a page boundary when the process is killed, leaving part of an entry. When the journal cannot
 // be written, `append` runs without it, as it always did. Fails only when the journal cannot be
 // removed afterwards: the message then says what to do.
-Status AppendWithJournal(std::string_view folder, const std::vector<PlannedAppend>& appends,
+Status AppendWithJournal(NativePathView folder, const std::vector<PlannedAppend>& appends,
                          const std::function<void()>& append);
 
 }  // namespace itemsmith

@@ -10,7 +10,7 @@
 #include "platform/posix_file.h"
 
 namespace itemsmith {
-EntryWriter::EntryWriter(NoticeSink& notices, LastWriteLog* log, std::string journalFolder)
+EntryWriter::EntryWriter(NoticeSink& notices, LastWriteLog* log, NativePath journalFolder)
     : notices_(notices), log_(log), journalFolder_(std::move(journalFolder)) {
   // Every press's append goes through here, with or without the program's main: a write
   // over the file size limit must fail and be cut back, not end the process.

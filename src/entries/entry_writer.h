@@ -32,7 +32,7 @@ class EntryWriter {
   // user's state folder) each press's append is journalled there, so a kill
   // part-way through is taken back at the next start.
   explicit EntryWriter(NoticeSink& notices, LastWriteLog* log = nullptr,
-                       std::string journalFolder = {});
+                       NativePath journalFolder = {});
   ~EntryWriter();  // finishes every queued append, then stops
   EntryWriter(const EntryWriter&) = delete;
   EntryWriter& operator=(const EntryWriter&) = delete;
@@ -60,7 +60,7 @@ class EntryWriter {
 
   NoticeSink& notices_;
   LastWriteLog* log_;
-  const std::string journalFolder_;
+  const NativePath journalFolder_;
   std::mutex mutex_;
   std::condition_variable_any wake_;  // the worker: work queued or stop requested
   std::condition_variable done_;      // Drain: a job finished

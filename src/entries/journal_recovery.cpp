@@ -329,7 +329,7 @@ std::set<std::string> JournalNamesIn(const NativePath& folder) {
 
 }  // namespace
 
-std::vector<NativePath> AppendJournalsIn(std::string_view folder) {
+std::vector<NativePath> AppendJournalsIn(NativePathView folder) {
   const NativePath prefix = std::string(folder) + "/";
   std::vector<NativePath> journals;
   for (const std::string& name : JournalNamesIn(prefix)) {
@@ -340,7 +340,7 @@ std::vector<NativePath> AppendJournalsIn(std::string_view folder) {
   return journals;
 }
 
-CodePageText RecoverAppendJournals(std::string_view folder) {
+CodePageText RecoverAppendJournals(NativePathView folder) {
   const NativePath prefix = std::string(folder) + "/";
   CodePageText notices;
   for (const std::string& name : JournalNamesIn(prefix)) {
@@ -352,7 +352,7 @@ CodePageText RecoverAppendJournals(std::string_view folder) {
   return notices;
 }
 
-CodePageText RecoverOldAppendJournal(std::string_view configurationFolder) {
+CodePageText RecoverOldAppendJournal(NativePathView configurationFolder) {
   return RecoverJournalAt(std::string(configurationFolder) + "/" +
                           std::string(kOldAppendJournalName));
 }

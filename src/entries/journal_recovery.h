@@ -11,7 +11,7 @@
 namespace itemsmith {
 
 // The journals in `folder`, by path in name order; their temporaries are not journals.
-std::vector<NativePath> AppendJournalsIn(std::string_view folder);
+std::vector<NativePath> AppendJournalsIn(NativePathView folder);
 
 // Acts on every journal in the state folder `folder` and removes it, along with the
 // temporaries of journal writes that were killed: a crashed run on any pair is taken
@@ -23,10 +23,10 @@ std::vector<NativePath> AppendJournalsIn(std::string_view folder);
 // program holds locked (fileutil/target_locks.h): recovery takes the locks of a write
 // on them, without waiting, before it looks at them, and acts on the journal as it
 // reads it under those locks. What is left alone stays for the next start.
-CodePageText RecoverAppendJournals(std::string_view folder);
+CodePageText RecoverAppendJournals(NativePathView folder);
 
 // The same for the one journal that older versions kept next to the configuration in
 // `configurationFolder` (kOldAppendJournalName); its files carry no identity.
-CodePageText RecoverOldAppendJournal(std::string_view configurationFolder);
+CodePageText RecoverOldAppendJournal(NativePathView configurationFolder);
 
 }  // namespace itemsmith

@@ -32,8 +32,7 @@ class LastWriteLog {
   // With a `journalFolder` (the user's state folder) each undo is journalled
   // there before its first cut, so that an undo killed between its two cuts is finished
   // at the next start, and one killed before them is not done at all.
-  explicit LastWriteLog(std::string journalFolder = {})
-      : journalFolder_(std::move(journalFolder)) {}
+  explicit LastWriteLog(NativePath journalFolder = {}) : journalFolder_(std::move(journalFolder)) {}
 
   void Record(LastWrite write);
 
@@ -50,7 +49,7 @@ class LastWriteLog {
   Status UndoLast(const LockWait& wait = {});
 
  private:
-  const std::string journalFolder_;
+  const NativePath journalFolder_;
   std::mutex mutex_;
   std::optional<LastWrite> last_;
 };

@@ -108,7 +108,7 @@ bool ParseRecord(std::string_view& text, AppendRecord& r) {
 }
 
 // Whether the file at `path` is the one `record` was written to (same device and inode).
-bool SameFile(std::string_view path, const std::optional<AppendRecord>& record) {
+bool SameFile(NativePathView path, const std::optional<AppendRecord>& record) {
   if (!record) return true;
   struct stat info;
   return ::stat(NativePath(path).c_str(), &info) == 0 &&
@@ -120,8 +120,8 @@ bool SameFile(std::string_view path, const std::optional<AppendRecord>& record) 
 // its name differs from LastWritePath when a path is not ASCII. Found by what it holds:
 // a record in another file whose every file is the pair's file now. None when there is
 // no such record.
-std::optional<NativePath> EarlierLastWritePath(std::string_view folder, std::string_view clientPath,
-                                               std::string_view serverPath) {
+std::optional<NativePath> EarlierLastWritePath(NativePathView folder, NativePathView clientPath,
+                                               NativePathView serverPath) {
   const NativePath current = LastWritePath(folder, clientPath, serverPath);
   const NativePath prefix = NativePath(folder) + "/";
   DIR* dir = ::opendir(prefix.c_str());
@@ -153,11 +153,11 @@ Status RemoveRecordFile(const NativePath& path) {
 
 }  // namespace
 
-NativePath LastWritePath(std::string_view folder, std::string_view clientPath,
-                         std::string_view serverPath) {
+NativePath LastWritePath(NativePathView folder, NativePathView clientPath,
+                         NativePathView serverPath) {
   // Resolved as the file system names them now, so runs from other folders find one file.
   std::vector<NativePath> paths;
-  for (const std::string_view path : {clientPath, serverPath}) {
+  for (const NativePathView path : {clientPath, serverPath}) {
     paths.push_back(CanonicalPath(NativePath(path)).value_or(NativePath(path)));
   }
   return PairFilePath(folder, kPrefix, paths);
@@ -196,8 +196,8 @@ Result<LastWrite> ParseLastWrite(std::string_view text) {
   return write;
 }
 
-Status SaveLastWrite(std::string_view folder, std::string_view clientPath,
-                     std::string_view serverPath, const LastWrite& write) {
+Status SaveLastWrite(NativePathView folder, NativePathView clientPath, NativePathView serverPath,
+                     const LastWrite& write) {
   const NativePath path = LastWritePath(folder, clientPath, serverPath);
   // Looked for before the new record exists; left behind, it would come back after the
   // new one is undone and offer an older write.
@@ -214,8 +214,8 @@ Status SaveLastWrite(std::string_view folder, std::string_view clientPath,
   return Status::Ok();
 }
 
-Result<LastWrite> LoadLastWrite(std::string_view folder, std::string_view clientPath,
-                                std::string_view serverPath) {
+Result<LastWrite> LoadLastWrite(NativePathView folder, NativePathView clientPath,
+                                NativePathView serverPath) {
   NativePath path = LastWritePath(folder, clientPath, serverPath);
   std::string text;
   RegularFile file = ReadRegularFile(path, text);
@@ -235,8 +235,8 @@ Result<LastWrite> LoadLastWrite(std::string_view folder, std::string_view client
   return ParseLastWrite(text);
 }
 
-Status ForgetLastWrite(std::string_view folder, std::string_view clientPath,
-                       std::string_view serverPath) {
+Status ForgetLastWrite(NativePathView folder, NativePathView clientPath,
+                       NativePathView serverPath) {
   if (std::optional<NativePath> earlier = EarlierLastWritePath(folder, clientPath, serverPath)) {
     if (Status removed = RemoveRecordFile(*earlier); !removed.ok()) return removed;
   }

@@ -16,23 +16,22 @@ namespace itemsmith {
 // The file of the pair `clientPath`, `serverPath` in `folder`. A record an earlier
 // version kept under the pair's paths in the code page is still loaded and forgotten,
 // and removed once a new one is saved.
-NativePath LastWritePath(std::string_view folder, std::string_view clientPath,
-                         std::string_view serverPath);
+NativePath LastWritePath(NativePathView folder, NativePathView clientPath,
+                         NativePathView serverPath);
 
 // The record's text and back; a text that is not a whole record fails to parse.
 std::string LastWriteText(const LastWrite& write);
 Result<LastWrite> ParseLastWrite(std::string_view text);
 
 // Keeps `write` as the pair's last write in `folder` (created when missing).
-Status SaveLastWrite(std::string_view folder, std::string_view clientPath,
-                     std::string_view serverPath, const LastWrite& write);
+Status SaveLastWrite(NativePathView folder, NativePathView clientPath, NativePathView serverPath,
+                     const LastWrite& write);
 
 // The pair's last write kept in `folder`; ToolError::kNotFound when there is none.
-Result<LastWrite> LoadLastWrite(std::string_view folder, std::string_view clientPath,
-                                std::string_view serverPath);
+Result<LastWrite> LoadLastWrite(NativePathView folder, NativePathView clientPath,
+                                NativePathView serverPath);
 
 // Forgets the pair's last write; ok when there is none.
-Status ForgetLastWrite(std::string_view folder, std::string_view clientPath,
-                       std::string_view serverPath);
+Status ForgetLastWrite(NativePathView folder, NativePathView clientPath, NativePathView serverPath);
 
 }  // namespace itemsmith

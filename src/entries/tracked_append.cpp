@@ -20,7 +20,7 @@ namespace {
 
 constexpr size_t kReadChunk = 256 * 1024;
 
-Status SystemFailure(int code, std::string_view path, std::string_view whatUtf8) {
+Status SystemFailure(int code, NativePathView path, std::string_view whatUtf8) {
   return Status::FromErrno(
       code, PathForMessage(path) + ": " + Utf8ToCodePage(whatUtf8) + ErrorText(code));
 }
@@ -95,7 +95,7 @@ void KeepBytes(std::string_view chunk, bool& keepBytes, std::string& kept) {
 }
 
 // Appends the source's chunks until it ends; answers what stopped it early, or ok.
-Status AppendAll(int fd, std::string_view path, const ChunkSource& source, std::stop_token cancel,
+Status AppendAll(int fd, NativePathView path, const ChunkSource& source, std::stop_token cancel,
                  WrittenRange& range, AppendRecord& record, bool& keepBytes) {
   Status failure;
   std::string chunk;
@@ -168,7 +168,7 @@ std::uint64_t ContentHash(std::string_view bytes, std::uint64_t hash) {
 
 Result<AppendRecord> AppendChunks(const LockedTarget& target, const ChunkSource& source,
                                   std::stop_token cancel) {
-  const std::string_view path = target.path;
+  const NativePathView path = target.path;
   UniqueFd file;
   struct stat info;
   if (Status opened = OpenLockedForWrite(target, file, info); !opened.ok()) return opened;
@@ -198,7 +198,7 @@ Result<AppendRecord> AppendChunks(const LockedTarget& target, const ChunkSource&
   return record;
 }
 
-Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& source,
+Result<AppendRecord> AppendChunks(NativePathView path, const ChunkSource& source,
                                   std::stop_token cancel) {
   Result<TargetLocks> locks = TargetLocks::Take({NativePath(path)});
   if (!locks.ok()) return locks.status;
@@ -230,7 +230,7 @@ Status PutBack(int fd, const Status& failure, std::uint64_t offset, std::string_
 Result<AppendRecord> InsertChunks(const LockedTarget& target, std::uint64_t offset,
                                   std::string_view trailer, const ChunkSource& source,
                                   std::stop_token cancel) {
-  const std::string_view path = target.path;
+  const NativePathView path = target.path;
   UniqueFd file;
   struct stat info;
   if (Status opened = OpenLockedForWrite(target, file, info); !opened.ok()) return opened;

@@ -58,7 +58,7 @@ Result<AppendRecord> AppendChunks(const LockedTarget& target, const ChunkSource&
                                   std::stop_token cancel = {});
 
 // The same for the existing file `path` (never created), locked for the call.
-Result<AppendRecord> AppendChunks(std::string_view path, const ChunkSource& source,
+Result<AppendRecord> AppendChunks(NativePathView path, const ChunkSource& source,
                                   std::stop_token cancel = {});
 
 // Inserts the chunks of `source` into the locked regular file `target` at `offset`, in

@@ -14,24 +14,24 @@
 namespace itemsmith {
 namespace {
 
-bool StatPath(std::string_view path, struct stat* info) {
+bool StatPath(NativePathView path, struct stat* info) {
   if (path.empty()) return false;
   return ::stat(std::string(path).c_str(), info) == 0;
 }
 
 }  // namespace
 
-bool FileExists(std::string_view path) {
+bool FileExists(NativePathView path) {
   struct stat info;
   return StatPath(path, &info) && !S_ISDIR(info.st_mode);
 }
 
-bool IsFolder(std::string_view path) {
+bool IsFolder(NativePathView path) {
   struct stat info;
   return StatPath(path, &info) && S_ISDIR(info.st_mode);
 }
 
-std::string FolderOf(std::string_view path) {
+std::string FolderOf(NativePathView path) {
   if (IsFolder(path)) return std::string(path);
   // "/" (0x2F) is never a byte inside a UTF-8 character, so a plain search finds only
   // real separators.
@@ -40,7 +40,7 @@ std::string FolderOf(std::string_view path) {
   return std::string(path.substr(0, slash + 1));
 }
 
-void CreateFolders(std::string_view folder) {
+void CreateFolders(NativePathView folder) {
   if (folder.empty()) return;
   const NativePath path(folder);
   for (size_t i = 1; i < path.size(); ++i) {
@@ -55,7 +55,7 @@ int NotReady(int error) { return error == kFileReady ? EACCES : error; }
 
 }  // namespace
 
-int EnsureFile(std::string_view path, long long size) {
+int EnsureFile(NativePathView path, long long size) {
   if (path.empty()) return ENOENT;
   if (size < 0) return EINVAL;
   CreateFolders(FolderOf(path));

@@ -12,17 +12,17 @@
 namespace itemsmith {
 
 // True when an entry with exactly this name exists and is not a folder.
-bool FileExists(std::string_view path);
+bool FileExists(NativePathView path);
 
 // True when the path names an existing folder.
-bool IsFolder(std::string_view path);
+bool IsFolder(NativePathView path);
 
 // `path` itself when it names a folder; else the text up to and including the last
 // "/"; empty when there is none.
-std::string FolderOf(std::string_view path);
+std::string FolderOf(NativePathView path);
 
 // Creates every missing level of `folder`; failures are ignored.
-void CreateFolders(std::string_view folder);
+void CreateFolders(NativePathView folder);
 
 // What EnsureFile answers when the file is there; callers compare against this
 // constant. The system's EPERM is also 1, so EnsureFile reports it as EACCES: a
@@ -33,7 +33,7 @@ inline constexpr int kFileReady = 1;
 // success, else the system's error number. A file that already exists is left alone
 // (the result is then kFileReady): nothing is ever truncated. A folder in its place gives EISDIR.
 // When the file was created but could not be given its size, it is removed again.
-int EnsureFile(std::string_view path, long long size);
+int EnsureFile(NativePathView path, long long size);
 
 // The reason for an error number as the tool shows it (`ErrorReasonText`): in Chinese
 // for the common reasons, the C library's text for the others; in the tool's code page.

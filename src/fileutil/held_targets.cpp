@@ -88,7 +88,7 @@ void HeldTargets::Release() noexcept {
   id_ = 0;
 }
 
-UniqueFd DupHeldTarget(std::string_view path) {
+UniqueFd DupHeldTarget(NativePathView path) {
   UniqueFd exact = DupFirst([&](const LockedTarget& target) { return target.path == path; });
   if (exact.valid() || path.empty() || !HoldsAny()) return exact;
   // Another spelling of a held file: compared by where the path leads now.

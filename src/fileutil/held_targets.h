@@ -35,6 +35,6 @@ class HeldTargets {
 // A duplicate of the locked descriptor of a target this thread holds that `path` (code
 // page) names: exactly as given to TargetLocks::Take, or by the canonical path it resolves
 // to now. Invalid when this thread holds no such target.
-UniqueFd DupHeldTarget(std::string_view path);
+UniqueFd DupHeldTarget(NativePathView path);
 
 }  // namespace itemsmith

@@ -129,7 +129,7 @@ TargetLocks& TargetLocks::operator=(TargetLocks&& other) noexcept {
   return *this;
 }
 
-const LockedTarget* TargetLocks::Find(std::string_view path) const {
+const LockedTarget* TargetLocks::Find(NativePathView path) const {
   for (const LockedTarget& target : targets_) {
     if (target.path == path) return &target;
   }

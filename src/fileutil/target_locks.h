@@ -64,7 +64,7 @@ class TargetLocks {
   // The target opened for the `index`th path given to Take.
   const LockedTarget& at(size_t index) const { return targets_[index]; }
   // The target opened for `path`, or nullptr.
-  const LockedTarget* Find(std::string_view path) const;
+  const LockedTarget* Find(NativePathView path) const;
   // Ok while every opened target is still named by its path.
   Status StillNamed() const;
 

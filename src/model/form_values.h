@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/tool_settings.h"
+#include "platform/text_types.h"
 
 namespace itemsmith {
 
@@ -17,8 +18,8 @@ struct Selection {
 };
 
 struct FormValues {
-  std::string serverFilePath;
-  std::string clientFilePath;
+  NativePath serverFilePath;  // paths as the file system holds them, never the code page
+  NativePath clientFilePath;
   std::string itemId;
   std::string modelName;
   std::string view;

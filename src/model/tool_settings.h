@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/input_text.h"
+#include "platform/text_types.h"
 
 namespace itemsmith {
 
@@ -22,7 +23,7 @@ struct ToolSettings {
   ClientKeySpelling clientKeys = ClientKeySpelling::kFollowFile;
   // The server's `db` folder; empty: the folder above the server file's, when that
   // file is `.../db/import/item_db.yml`.
-  std::string serverDatabaseFolder;
+  NativePath serverDatabaseFolder;
   ServerEdition edition = ServerEdition::kRenewal;
   // Writing an Id or AegisName the server's official databases already define
   // replaces that item; allowed only when set.

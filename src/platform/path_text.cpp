@@ -4,7 +4,7 @@
 
 namespace itemsmith {
 
-CodePageText PathForMessage(std::string_view path) { return Utf8ToCodePage(path); }
+CodePageText PathForMessage(NativePathView path) { return Utf8ToCodePage(path); }
 
 NativePath NativePathFromRecord(std::string_view stored) {
   if (IsValidUtf8(stored)) return NativePath(stored);

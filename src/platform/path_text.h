@@ -11,7 +11,7 @@ namespace itemsmith {
 
 // `path` as a code-page message shows it. Display only: a character the code page lacks
 // shows as "?", so the answer must never be opened, stored or compared as a path.
-CodePageText PathForMessage(std::string_view path);
+CodePageText PathForMessage(NativePathView path);
 
 // A path read from a journal or a last-write record. Earlier versions kept paths in the
 // code page; a record that is not valid UTF-8 is such a path and is converted, anything

@@ -286,7 +286,7 @@ std::string WithProfileValues(std::string_view content, std::string_view section
   return out;
 }
 
-Result<ProfileFileText> ReadProfileFile(std::string_view path) {
+Result<ProfileFileText> ReadProfileFile(NativePathView path) {
   ProfileFileText text;
   struct stat status {};
   std::lock_guard<std::mutex> lock(ProfileMutex());
@@ -305,7 +305,7 @@ Status CheckProfileValues(std::string_view section, const std::vector<ProfileVal
   return Status::Ok();
 }
 
-Status ReplaceProfileFile(std::string_view path,
+Status ReplaceProfileFile(NativePathView path,
                           const std::function<std::string(std::string_view existing)>& newContent) {
   std::string target(path);
   std::lock_guard<std::mutex> lock(ProfileMutex());
@@ -337,7 +337,7 @@ Status ReplaceProfileFile(std::string_view path,
 
 namespace itemsmith {
 
-size_t RemoveStrayProfileTemporaries(std::string_view path) {
+size_t RemoveStrayProfileTemporaries(NativePathView path) {
   std::lock_guard<std::mutex> lock(ProfileMutex());
   return RemoveStrayTemporaries(std::string(path));
 }

@@ -62,7 +62,7 @@ struct ProfileFileText {
   CodePageText content;
 };
 // A file that exists but cannot be read fails (a folder in its place: EISDIR).
-Result<ProfileFileText> ReadProfileFile(std::string_view path);
+Result<ProfileFileText> ReadProfileFile(NativePathView path);
 
 // Ok when `section` and every key are names (above) and no value holds CR or LF;
 // otherwise EINVAL: writing them would damage the file's structure.
@@ -78,11 +78,11 @@ Status CheckProfileValues(std::string_view section, const std::vector<ProfileVal
 // read is never replaced. On failure the old file is untouched. `newContent` runs under
 // the lock: it must not touch profile files itself. Names and values are the caller's
 // to check first (CheckProfileValues).
-Status ReplaceProfileFile(std::string_view path,
+Status ReplaceProfileFile(NativePathView path,
                           const std::function<std::string(std::string_view existing)>& newContent);
 
 // Removes the temporaries of the profile file at `path` (NativePath) that a killed save
 // left behind; answers how many. Safe while other threads of the process save.
-size_t RemoveStrayProfileTemporaries(std::string_view path);
+size_t RemoveStrayProfileTemporaries(NativePathView path);
 
 }  // namespace itemsmith

@@ -50,7 +50,7 @@ std::string ExecutableFolder() {
 
 NativePath ProgramFolder() { return ExecutableFolder(); }
 
-bool EnterFolder(std::string_view folder) {
+bool EnterFolder(NativePathView folder) {
   const NativePath path = folder == "." ? ExecutableFolder() : NativePath(folder);
   return ::chdir(path.empty() ? "/" : path.c_str()) == 0;
 }

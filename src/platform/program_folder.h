@@ -18,6 +18,6 @@ NativePath ProgramFolder();
 // Makes `folder` the process's current folder, so relative paths typed into the path
 // boxes resolve there. "" stands for the root folder and "." for the executable's
 // folder. False when the system refuses.
-bool EnterFolder(std::string_view folder);
+bool EnterFolder(NativePathView folder);
 
 }  // namespace itemsmith

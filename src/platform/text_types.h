@@ -6,6 +6,7 @@
 // std::string, so the alias is documentation that the signatures carry.
 
 #include <string>
+#include <string_view>
 
 namespace itemsmith {
 
@@ -17,5 +18,6 @@ using Utf8Text = std::string;      // bytes in UTF-8
 // the command line is taken as given. Shown inside a code-page message only through
 // PathForMessage (platform/path_text.h).
 using NativePath = std::string;
+using NativePathView = std::string_view;  // a NativePath passed without a copy
 
 }  // namespace itemsmith

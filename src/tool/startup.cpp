@@ -13,7 +13,7 @@ namespace {
 
 // An empty path box gets the default path, and that file is created when missing. A
 // path already in the box is left alone and never created.
-void PrepareDefaultFile(const FormValues& values, TextField box, std::string_view folder,
+void PrepareDefaultFile(const FormValues& values, TextField box, NativePathView folder,
                         std::string_view fileName, Startup& startup) {
   if (!(values.*box).empty()) return;
   std::string path = std::string(folder) + "/" + std::string(fileName);
@@ -26,8 +26,7 @@ void PrepareDefaultFile(const FormValues& values, TextField box, std::string_vie
 
 }  // namespace
 
-CodePageText RecoverInterruptedWrites(std::string_view programFolder,
-                                      std::string_view stateFolder) {
+CodePageText RecoverInterruptedWrites(NativePathView programFolder, NativePathView stateFolder) {
   RemoveStrayProfileTemporaries(ConfigurationPath(programFolder));
   CodePageText notice = RecoverOldAppendJournal(programFolder);
   if (stateFolder.empty()) return notice;
@@ -37,8 +36,8 @@ CodePageText RecoverInterruptedWrites(std::string_view programFolder,
   return notice;
 }
 
-Startup PrepareStartup(const FormValues& values, std::string_view programFolder,
-                       std::string_view stateFolder) {
+Startup PrepareStartup(const FormValues& values, NativePathView programFolder,
+                       NativePathView stateFolder) {
   Startup startup;
   if (CodePageText notice = RecoverInterruptedWrites(programFolder, stateFolder); !notice.empty()) {
     startup.notices.push_back(std::move(notice));

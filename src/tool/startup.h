@@ -17,7 +17,7 @@ namespace itemsmith {
 // folder `stateFolder` (any pair's), and the journal older versions kept next to the
 // configuration; their appends are taken back where that is safe. Answers a notice
 // saying what was done; empty when nothing was to be done.
-CodePageText RecoverInterruptedWrites(std::string_view programFolder, std::string_view stateFolder);
+CodePageText RecoverInterruptedWrites(NativePathView programFolder, NativePathView stateFolder);
 
 struct Startup {
   FieldUpdates updates;               // the default paths put into empty path boxes
@@ -27,7 +27,7 @@ struct Startup {
 // Recovers interrupted writes (above), puts default paths (program folder + "/" + file
 // name) into the path boxes that are empty in `values` and creates those files empty
 // when missing (a notice when that fails). Neither folder has a trailing "/".
-Startup PrepareStartup(const FormValues& values, std::string_view programFolder,
-                       std::string_view stateFolder);
+Startup PrepareStartup(const FormValues& values, NativePathView programFolder,
+                       NativePathView stateFolder);
 
 }  // namespace itemsmith

@@ -12,7 +12,7 @@ namespace itemsmith {
 namespace {
 
 // The last records before the insertion point: enough of them to show the keys they use.
-std::string RecordsBefore(std::string_view path, std::uint64_t insertOffset) {
+std::string RecordsBefore(NativePathView path, std::uint64_t insertOffset) {
   ReadOnlyFile file;
   if (!file.Open(path).ok()) return {};
   const std::uint64_t length = std::min<std::uint64_t>(insertOffset, kSpellingEvidenceBytes);

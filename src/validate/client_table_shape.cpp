@@ -210,7 +210,7 @@ Result<std::string> Head(const ReadOnlyFile& file, const Span& span) {
 }
 
 // A fragment ends with a record's "}," or an opening "{"; anything else is refused.
-Status CheckFragmentEnd(const ReadOnlyFile& file, std::string_view path, const Scan& scan) {
+Status CheckFragmentEnd(const ReadOnlyFile& file, NativePathView path, const Scan& scan) {
   if (!scan.last) return Status::Ok();
   const Result<std::string> last = Head(file, *scan.last);
   if (!last.ok()) return last.status;
@@ -233,7 +233,7 @@ Status CheckFragmentEnd(const ReadOnlyFile& file, std::string_view path, const S
 
 }  // namespace
 
-Result<ClientTableShape> FindClientTableShape(const ReadOnlyFile& file, std::string_view path) {
+Result<ClientTableShape> FindClientTableShape(const ReadOnlyFile& file, NativePathView path) {
   ClientTableShape shape;
   shape.size = file.identity().size;
   std::string start;

@@ -35,7 +35,7 @@ struct ClientTableShape {
 // that does not end with a record's "}," or a "{", a closed table whose trailer exceeds
 // kMaxTrailerBytes; the message names the file, quotes what it ends with and says what
 // to do. Reading failures answer ReadOnlyFile's status.
-Result<ClientTableShape> FindClientTableShape(const ReadOnlyFile& file, std::string_view path);
+Result<ClientTableShape> FindClientTableShape(const ReadOnlyFile& file, NativePathView path);
 
 // Where records go in a file of `shape`: a closed table's records go in with a comma
 // first when the last lacks one; the file's line ends are kept.

@@ -214,7 +214,7 @@ bool DuplicateIndex::ReadAfterInsertion(const ReadOnlyFile& file, const OwnWrite
   return ReadFrom(file, lineStart, kind, state).ok();
 }
 
-Result<const DuplicateIndex::FileState*> DuplicateIndex::Update(std::string_view path, Kind kind) {
+Result<const DuplicateIndex::FileState*> DuplicateIndex::Update(NativePathView path, Kind kind) {
   FileState& state = files_[{std::string(path), kind}];
   ReadOnlyFile file;
   if (Status s = file.Open(path); !s) {
@@ -279,7 +279,7 @@ std::optional<std::uint64_t> DuplicateIndex::FindAegisName(const FileState& stat
 }
 
 Result<std::vector<DuplicateHit>> DuplicateIndex::FindDuplicates(
-    std::string_view serverPath, std::string_view clientPath,
+    NativePathView serverPath, NativePathView clientPath,
     std::span<const IdentifierCandidate> candidates) {
   std::lock_guard lock(mutex_);
   const Result<const FileState*> server = Update(serverPath, Kind::kServer);
@@ -328,8 +328,8 @@ std::uint32_t DuplicateIndex::NextFreeLocked(const FileState& server, const File
   return 0;
 }
 
-Result<std::uint32_t> DuplicateIndex::NextFreeId(std::string_view serverPath,
-                                                 std::string_view clientPath, std::uint32_t from,
+Result<std::uint32_t> DuplicateIndex::NextFreeId(NativePathView serverPath,
+                                                 NativePathView clientPath, std::uint32_t from,
                                                  std::span<const std::uint32_t> alsoTaken) {
   std::lock_guard lock(mutex_);
   const Result<const FileState*> server = Update(serverPath, Kind::kServer);

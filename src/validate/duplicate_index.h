@@ -55,13 +55,13 @@ class DuplicateIndex {
   // Every candidate whose identifier is in either file or whose internal name is in
   // the server file, and every candidate that repeats an earlier one of the list, in
   // list order. A missing file holds nothing.
-  Result<std::vector<DuplicateHit>> FindDuplicates(std::string_view serverPath,
-                                                   std::string_view clientPath,
+  Result<std::vector<DuplicateHit>> FindDuplicates(NativePathView serverPath,
+                                                   NativePathView clientPath,
                                                    std::span<const IdentifierCandidate> candidates);
 
   // The smallest identifier at or above `from` that neither file holds (nor its
   // internal name `kAegisNamePrefix` + identifier) and that is not in `alsoTaken`.
-  Result<std::uint32_t> NextFreeId(std::string_view serverPath, std::string_view clientPath,
+  Result<std::uint32_t> NextFreeId(NativePathView serverPath, NativePathView clientPath,
                                    std::uint32_t from,
                                    std::span<const std::uint32_t> alsoTaken = {});
 
@@ -84,7 +84,7 @@ class DuplicateIndex {
     std::string tail;  // the last bytes that were read, to tell growth from rewriting
   };
 
-  Result<const FileState*> Update(std::string_view path, Kind kind);
+  Result<const FileState*> Update(NativePathView path, Kind kind);
   static Status ReadAll(const ReadOnlyFile& file, Kind kind, FileState& state);
   // Brings `state` up to date after our own insertion `write` (entries/own_writes.h):
   // forgets what stood from the insertion point's line on and reads from there to the

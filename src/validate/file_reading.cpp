@@ -13,7 +13,7 @@
 
 namespace itemsmith {
 
-Status ReadFailure(std::string_view path, int errorNumber) {
+Status ReadFailure(NativePathView path, int errorNumber) {
   std::string message = Utf8ToCodePage("无法读取文件 ");
   message += PathForMessage(path);
   message += Utf8ToCodePage("：");
@@ -22,7 +22,7 @@ Status ReadFailure(std::string_view path, int errorNumber) {
   return Status::FromErrno(errorNumber, std::move(message));
 }
 
-Status ReadOnlyFile::Open(std::string_view path) {
+Status ReadOnlyFile::Open(NativePathView path) {
   path_ = std::string(path);
   struct stat facts;
   // During a write the file its locks hold, whatever the path names by now. Only pread

@@ -35,7 +35,7 @@ class ReadOnlyFile {
   // anything else that is not a regular file (a FIFO too, at once) with EINVAL. The
   // message names the path and the reason. A target file this thread holds locked for a
   // write (HeldTargets) is read through its locked descriptor instead.
-  Status Open(std::string_view path);
+  Status Open(NativePathView path);
   const FileIdentity& identity() const { return identity_; }
   // Exactly `length` bytes from `offset` into `out` (replacing its content); a file
   // that became shorter meanwhile gives a failure.
@@ -55,6 +55,6 @@ Status FindLineEnds(const ReadOnlyFile& file, bool& cr, bool& lf);
 Result<std::uint64_t> LineNumberAt(const ReadOnlyFile& file, std::uint64_t offset);
 
 // "无法读取文件 <path>：<reason>" for an errno value.
-Status ReadFailure(std::string_view path, int errorNumber);
+Status ReadFailure(NativePathView path, int errorNumber);
 
 }  // namespace itemsmith

@@ -26,18 +26,18 @@ constexpr std::string_view kPreRenewalMode = "Prerenewal";
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string_view WithoutTrailingSlashes(std::string_view path) {
+std::string_view WithoutTrailingSlashes(NativePathView path) {
   while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
   return path;
 }
 
-std::string_view LastName(std::string_view path) {
+std::string_view LastName(NativePathView path) {
   const size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // The folder that holds `path`: "." for a bare name, "/" for one at the top.
-std::string Parent(std::string_view path) {
+std::string Parent(NativePathView path) {
   path = WithoutTrailingSlashes(path);
   const size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return ".";
@@ -45,7 +45,7 @@ std::string Parent(std::string_view path) {
   return std::string(path.substr(0, slash));
 }
 
-std::string Join(std::string_view folder, std::string_view relative) {
+std::string Join(NativePathView folder, std::string_view relative) {
   std::string path;
   if (relative.empty() || relative.front() != '/') {
     path.append(folder);
@@ -125,7 +125,7 @@ OfficialItems::Found OfficialItems::FindAegisName(std::string_view aegisName) co
   return it == byAegisName_.end() ? Found{} : it->second;
 }
 
-NativePath ServerDatabaseFolder(std::string_view serverFilePath, const ToolSettings& settings) {
+NativePath ServerDatabaseFolder(NativePathView serverFilePath, const ToolSettings& settings) {
   if (!settings.serverDatabaseFolder.empty()) {
     return std::string(WithoutTrailingSlashes(settings.serverDatabaseFolder));
   }
@@ -136,7 +136,7 @@ NativePath ServerDatabaseFolder(std::string_view serverFilePath, const ToolSetti
   return database;
 }
 
-CodePageText ShownServerFilePath(std::string_view path) {
+CodePageText ShownServerFilePath(NativePathView path) {
   for (const char c : path) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
       return QuoteFileText(PathForMessage(path));
@@ -205,7 +205,7 @@ void ServerDatabase::Visit(Walk& walk, const std::string& path, bool isRoot) {
   }
 }
 
-ServerDatabaseLook ServerDatabase::Look(std::string_view serverFilePath,
+ServerDatabaseLook ServerDatabase::Look(NativePathView serverFilePath,
                                         const ToolSettings& settings) {
   const CodePageText folder = ServerDatabaseFolder(serverFilePath, settings);
   if (folder.empty()) return {};

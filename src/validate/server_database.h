@@ -75,11 +75,11 @@ struct ServerDatabaseLook {
 
 // The server's `db` folder for a server target: `settings.serverDatabaseFolder` when
 // set, else the folder two above a file in `.../db/import/`; empty when neither.
-NativePath ServerDatabaseFolder(std::string_view serverFilePath, const ToolSettings& settings);
+NativePath ServerDatabaseFolder(NativePathView serverFilePath, const ToolSettings& settings);
 
 // A path to one of these files as a message shows it: as it is, unless an import's text
 // brought control bytes into it, which are then shown escaped (QuoteFileText).
-CodePageText ShownServerFilePath(std::string_view path);
+CodePageText ShownServerFilePath(NativePathView path);
 
 // Safe to share between threads.
 class ServerDatabase {
@@ -88,7 +88,7 @@ class ServerDatabase {
   // without the edition's `item_db.yml` is none of a server's: no items, no notice. A
   // file that cannot be read is left out and named in the notice. The target itself is
   // left out when an import names it: its own check covers it.
-  ServerDatabaseLook Look(std::string_view serverFilePath, const ToolSettings& settings);
+  ServerDatabaseLook Look(NativePathView serverFilePath, const ToolSettings& settings);
 
  private:
   struct Kept {

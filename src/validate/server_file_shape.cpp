@@ -76,7 +76,7 @@ CodePageText LineLabel(std::uint64_t line) {
 }
 
 // The refusal of a file whose top-level line `last` is no place for entries.
-Status Refusal(const ReadOnlyFile& file, std::string_view path, const FileLine& last,
+Status Refusal(const ReadOnlyFile& file, NativePathView path, const FileLine& last,
                const std::optional<FileLine>& commentedBody) {
   auto number = LineNumberAt(file, last.offset);
   if (!number.ok()) return number.status;
@@ -126,7 +126,7 @@ bool Classify(const Walk& walk, ServerFileShape& shape) {
 
 }  // namespace
 
-Result<ServerFileShape> FindServerFileShape(const ReadOnlyFile& file, std::string_view path) {
+Result<ServerFileShape> FindServerFileShape(const ReadOnlyFile& file, NativePathView path) {
   ServerFileShape shape;
   shape.size = file.identity().size;
   shape.insertOffset = shape.size;
@@ -167,7 +167,7 @@ Result<ServerFileShape> FindServerFileShape(const ReadOnlyFile& file, std::strin
   return shape;
 }
 
-Placement ServerPlacement(const ServerFileShape& shape, std::string_view path) {
+Placement ServerPlacement(const ServerFileShape& shape, NativePathView path) {
   Placement place;
   place.lineEnd = shape.lineEnd;
   place.offset = shape.insertOffset;

@@ -39,11 +39,11 @@ struct ServerFileShape {
 // top-level key other than "Body:", "Footer:" or "Header:"; a "Footer:" after anything
 // but "Body:" or "Header:"; a trailer over kMaxTrailerBytes), naming the line and what
 // to do, as the tail check always did.
-Result<ServerFileShape> FindServerFileShape(const ReadOnlyFile& file, std::string_view path);
+Result<ServerFileShape> FindServerFileShape(const ReadOnlyFile& file, NativePathView path);
 
 // How entries go into a file of `shape` (see ServerFileShape); a "Body:" line added is
 // said in the placement's notice, which names `path`.
-Placement ServerPlacement(const ServerFileShape& shape, std::string_view path);
+Placement ServerPlacement(const ServerFileShape& shape, NativePathView path);
 
 // The shape after `insertedBytes` went in by ServerPlacement(shape), the file then
 // `sizeAfter` bytes long.

@@ -17,7 +17,7 @@ namespace {
 // A target that the append cannot open either: no such file, a folder, a device or a
 // pipe, an impossible name. The append says so for that file and still writes the
 // other, so the checks leave it out rather than refuse both.
-bool IsAbsentTarget(std::string_view path, const Status& failure) {
+bool IsAbsentTarget(NativePathView path, const Status& failure) {
   if (path.empty()) return true;
   if (failure.code().category() != std::generic_category()) return false;
   switch (failure.code().value()) {

@@ -36,7 +36,7 @@ std::optional<Shape> Followed(const FileIdentity& was, const Shape& shape, const
 // The shape of the file at `path`: remembered, followed, or found anew.
 template <typename Shape, typename Find, typename Move>
 Result<Shape> Look(std::map<std::string, KnownShape<Shape>, std::less<>>& known,
-                   std::string_view path, Find find, Move move) {
+                   NativePathView path, Find find, Move move) {
   ReadOnlyFile file;
   if (Status s = file.Open(path); !s) {
     known.erase(std::string(path));
@@ -69,12 +69,12 @@ bool IsAbsent(const Status& status) {
 
 }  // namespace
 
-Result<ClientTableShape> TargetShapes::Client(std::string_view path) {
+Result<ClientTableShape> TargetShapes::Client(NativePathView path) {
   std::lock_guard lock(mutex_);
   return Look(clients_, path, FindClientTableShape, ClientShapeAfterInsert);
 }
 
-Result<ServerFileShape> TargetShapes::Server(std::string_view path) {
+Result<ServerFileShape> TargetShapes::Server(NativePathView path) {
   std::lock_guard lock(mutex_);
   return Look(servers_, path, FindServerFileShape, ServerShapeAfterInsert);
 }

@@ -30,8 +30,8 @@ class TargetShapes {
  public:
   // The shape of the file at `path` now (read through the held descriptor during a
   // write, as every check is). A refusal or a reading failure is answered as is.
-  Result<ClientTableShape> Client(std::string_view path);
-  Result<ServerFileShape> Server(std::string_view path);
+  Result<ClientTableShape> Client(NativePathView path);
+  Result<ServerFileShape> Server(NativePathView path);
 
  private:
   std::mutex mutex_;

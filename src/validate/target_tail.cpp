@@ -9,12 +9,12 @@
 
 namespace itemsmith {
 
-bool HeaderNoticeMemory::FirstTime(std::string_view path) {
+bool HeaderNoticeMemory::FirstTime(NativePathView path) {
   std::lock_guard lock(mutex_);
   return shown_.emplace(path).second;
 }
 
-CodePageText NoHeaderNotice(std::string_view path) {
+CodePageText NoHeaderNotice(NativePathView path) {
   std::string notice = Utf8ToCodePage("提示：服务器文件 ");
   notice += PathForMessage(path);
   notice += Utf8ToCodePage(
@@ -24,7 +24,7 @@ CodePageText NoHeaderNotice(std::string_view path) {
   return notice;
 }
 
-Result<CodePageText> CheckServerFileTail(std::string_view path, HeaderNoticeMemory& notices) {
+Result<CodePageText> CheckServerFileTail(NativePathView path, HeaderNoticeMemory& notices) {
   ReadOnlyFile file;
   if (Status s = file.Open(path); !s) return s;
   const Result<ServerFileShape> shape = FindServerFileShape(file, path);
@@ -35,13 +35,13 @@ Result<CodePageText> CheckServerFileTail(std::string_view path, HeaderNoticeMemo
   return NoHeaderNotice(path);
 }
 
-Status CheckClientFileTail(std::string_view path) {
+Status CheckClientFileTail(NativePathView path) {
   ReadOnlyFile file;
   if (Status s = file.Open(path); !s) return s;
   return FindClientTableShape(file, path).status;
 }
 
-Status BadTarget(std::string_view path, std::string_view detail) {
+Status BadTarget(NativePathView path, std::string_view detail) {
   std::string message = Utf8ToCodePage("目标文件 ");
   message += PathForMessage(path);
   message += Utf8ToCodePage(" 的结尾不能追加条目：");

@@ -17,7 +17,7 @@ namespace itemsmith {
 class HeaderNoticeMemory {
  public:
   // True the first time it is asked about `path`.
-  bool FirstTime(std::string_view path);
+  bool FirstTime(NativePathView path);
 
  private:
   std::mutex mutex_;
@@ -30,20 +30,20 @@ class HeaderNoticeMemory {
 // all. In the last case the value is a notice naming the lines to add, the first time
 // for that path; it is empty otherwise. Any other layout refuses with kBadTargetFile,
 // naming the line and its number.
-Result<CodePageText> CheckServerFileTail(std::string_view path, HeaderNoticeMemory& notices);
+Result<CodePageText> CheckServerFileTail(NativePathView path, HeaderNoticeMemory& notices);
 
 // The refusal of a target file that has no place for an entry: names the file, says
 // `detail` (code page) and that neither file is written.
-Status BadTarget(std::string_view path, std::string_view detail);
+Status BadTarget(NativePathView path, std::string_view detail);
 
 // The notice for a server file without "Header:" and "Body:", naming the lines to add.
-CodePageText NoHeaderNotice(std::string_view path);
+CodePageText NoHeaderNotice(NativePathView path);
 
 // The client file may receive a record when FindClientTableShape finds a place for it:
 // nothing but blanks and Lua comments, a fragment whose last other bytes end a record
 // ("}" then ",") or open a table ("{"), or a closed table `name = { ... }` followed by
 // anything. Anything else refuses with kBadTargetFile, naming what the file ends with
 // and its line.
-Status CheckClientFileTail(std::string_view path);
+Status CheckClientFileTail(NativePathView path);
 
 }  // namespace itemsmith
