@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/configuration_keys.h"
+#include "config/form_choices.h"
 #include "config/settings_section.h"
 #include "fileutil/file_helpers.h"
 #include "model/text_helpers.h"
@@ -108,7 +109,7 @@ std::string ConfigurationFolder(std::string_view path) {
 }
 
 std::string SerializeConfiguration(const FormValues& values, std::string_view existing) {
-  return WithSettings(WithProfileValues(existing, kSection, StoredValues(values)), values.settings);
+  return WithSettings(WithProfileValues(existing, kSection, StoredValues(values)), values);
 }
 
 FieldUpdates ParseConfiguration(std::string_view content) {
@@ -121,6 +122,7 @@ FieldUpdates ParseConfiguration(std::string_view content) {
 
   FieldUpdates updates;
   updates.settings = ParseSettings(content);
+  ParseFormChoices(content, updates);
   for (size_t i = 0; i < keys.size(); ++i) {
     const ConfigKey& key = keys[i];
     const std::string value = DecodeConfigurationText(stored[i], key.kind);
@@ -142,6 +144,7 @@ Status SaveConfiguration(const FormValues& values, std::string_view path) {
   // same, as a damaged file would lose every key after the break.
   Status saved = CheckProfileValues(kSection, StoredValues(values));
   if (saved.ok()) saved = CheckProfileValues(kSettingsSection, SettingsKeys(values.settings));
+  if (saved.ok()) saved = CheckProfileValues(kSettingsSection, FormChoiceKeys(values));
   if (saved.ok()) {
     Status unreadable;
     saved = ReplaceProfileFile(path, [&](std::string_view existing) {

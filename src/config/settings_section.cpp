@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "config/form_choices.h"
+
 namespace itemsmith {
 namespace {
 
@@ -101,11 +103,14 @@ std::vector<ProfileValue> SettingsKeys(const ToolSettings& settings) {
   };
 }
 
-std::string WithSettings(std::string_view content, const ToolSettings& settings) {
-  if (settings == ToolSettings{} && !HasProfileSection(content, kSettingsSection)) {
+std::string WithSettings(std::string_view content, const FormValues& values) {
+  if (values.settings == ToolSettings{} && HasDefaultChoices(values) &&
+      !HasProfileSection(content, kSettingsSection)) {
     return std::string(content);
   }
-  return WithProfileValues(content, kSettingsSection, SettingsKeys(settings));
+  std::vector<ProfileValue> keys = SettingsKeys(values.settings);
+  for (ProfileValue& choice : FormChoiceKeys(values)) keys.push_back(std::move(choice));
+  return WithProfileValues(content, kSettingsSection, keys);
 }
 
 ToolSettings ParseSettings(std::string_view content) {
