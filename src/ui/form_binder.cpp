@@ -15,6 +15,7 @@
 #include "model/form_controls.h"
 #include "platform/code_page.h"
 #include "ui/code_page_text.h"
+#include "ui/control_factory.h"
 #include "ui/long_values.h"
 #include "ui/main_window.h"
 #include "ui/settings_dialog.h"
@@ -58,6 +59,7 @@ void ReplaceItems(QComboBox* list, const Catalog& items) {
   list->clear();
   for (const std::string& item : items) list->addItem(FromCodePage(item));
   list->setCurrentIndex(items.empty() ? -1 : 0);
+  ShowItemsWhole(list);
 }
 
 // The settings dialog's lists hold their enum's values in order (ui/settings_dialog.h).

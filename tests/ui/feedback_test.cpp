@@ -81,15 +81,23 @@ TEST_F(FeedbackTest, LoadingWithoutASavedConfigurationLeavesTheFormAndSaysWhy) {
 }
 
 TEST_F(FeedbackTest, UndoSaysDoneAndPutsTheIdentifierBack) {
+  // With the lines the server needs, the press has one notice: what it wrote.
+  const std::string head = "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:\r\n";
+  WriteFile(serverFile(), head);
   Click(c::kAutoIncrement);
   Click(c::kInsertButton);
   EXPECT_EQ(Form().itemId, "2000002");
   ASSERT_TRUE(NewestNotice("已写入 道具ID 2000002："));
+  // The notice, paths and all, finds room where it covers no control.
+  const QRect bubble = tool->window().noticeBubble()->geometry();
+  for (const QRect& control : tool->window().ControlRects()) {
+    EXPECT_FALSE(bubble.intersects(control)) << control.x() << "," << control.y();
+  }
   Undo();
   ASSERT_TRUE(NewestNotice("已撤销上次写入"));
   EXPECT_TRUE(Notices()[0].endsWith("道具ID 恢复为 2000001")) << Notices()[0].toStdString();
   EXPECT_EQ(Form().itemId, "2000001");
-  EXPECT_EQ(ReadFile(serverFile()), "");
+  EXPECT_EQ(ReadFile(serverFile()), head);
 
   // An identifier typed since the write stays; an undo with nothing to take back says so.
   Click(c::kInsertButton);
