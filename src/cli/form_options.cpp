@@ -163,7 +163,8 @@ void AddFormOptions(CLI::App& command, FormOptions& form) {
   command.add_option("--gender", form.gender, "any, male or female");
   command.add_flag("--no-refine", form.noRefine, "the item cannot be refined");
   command.add_flag("--auto-increment", form.autoIncrement,
-                   "step the identifier by the configured step before each item");
+                   "step the identifier by the configured step before each item (also when "
+                   "the configuration was saved with \"ID自增+\" checked)");
   AddFieldOptions(command, form.fields);
   command.add_option("--client-keys", form.clientKeys,
                      "client name keys: follow-file (default), DiSPlayName or DisplayName");
