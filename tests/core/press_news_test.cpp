@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "batch/batch_plan.h"
+#include "batch/batch_write.h"
 #include "entries/entry_writer.h"
 #include "entries/last_write.h"
 #include "entries/written_pair.h"
@@ -101,6 +103,21 @@ TEST(PressNews, TheClientFileNotWrittenIsSaidWhereItsReasonStands) {
   EXPECT_EQ(
       CodePageToUtf8(WrittenPairText(told.itemId, *told.write, ReasonPlace::kBelow)),
       "已写入 道具ID 2000003：服务端 " + values.serverFilePath + "（客户端文件未写入，原因见下）");
+}
+
+TEST(PressNews, ABatchKeepsTheBoxBeforeItAndItsLastIdentifier) {
+  TempFolder temp;
+  const FormValues values = SteppingForm(temp);
+  WriteFile(values.clientFilePath, "");
+  WriteFile(values.serverFilePath, kServerHead);
+  LastWriteLog log;
+  const std::string lines = "A--1--a\r\nB--2--b\r\nC--3--c\r\n";
+  Result<BatchSummary> written = WriteBatch(PlanBatch(values, lines, {}), {}, {}, &log);
+  ASSERT_TRUE(written.ok()) << CodePageToUtf8(written.status.message());
+  ASSERT_TRUE(log.Last());
+  EXPECT_TRUE(log.Last()->batch);
+  EXPECT_EQ(log.Last()->itemIdBefore, "2000001");
+  EXPECT_EQ(log.Last()->itemIdAfter, "2000007");  // three steps of 2
 }
 
 TEST(PressNews, ARefusedPressTellsNothing) {
