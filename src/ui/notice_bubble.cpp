@@ -16,20 +16,21 @@ constexpr int kPerCharacterMilliseconds = 150;
 constexpr int kLongestMilliseconds = 60000;
 // The widths tried, widest first: a narrower bubble is taller but may fit a gap.
 constexpr int kWidths[] = {720, 560, 420, 300, 200};
-constexpr int kStep = 4;  // the search's grid, in pixels
+constexpr int kStep = 4;  // the search's rows, in pixels
 
-bool Covers(const QRect& place, const QList<QRect>& controls) {
-  const QRect kept = place.adjusted(-kMargin, -kMargin, kMargin, kMargin);
-  return std::any_of(controls.begin(), controls.end(),
-                     [&](const QRect& control) { return control.intersects(kept); });
-}
-
-// The lowest, then rightmost, place of `size` inside `area` that covers no control.
+// The lowest, then rightmost, place of `size` inside `area` that keeps a margin from
+// every control.
 QRect FreePlace(const QSize& size, const QRect& area, const QList<QRect>& controls) {
   for (int top = area.bottom() + 1 - size.height(); top >= area.top(); top -= kStep) {
-    for (int left = area.right() + 1 - size.width(); left >= area.left(); left -= kStep) {
+    for (int left = area.right() + 1 - size.width(); left >= area.left();) {
       const QRect place(QPoint(left, top), size);
-      if (!Covers(place, controls)) return place;
+      const QRect kept = place.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+      const auto inTheWay =
+          std::find_if(controls.begin(), controls.end(),
+                       [&](const QRect& control) { return control.intersects(kept); });
+      if (inTheWay == controls.end()) return place;
+      // On to the first place left of the control in the way.
+      left = std::min(left - 1, inTheWay->left() - kMargin - size.width());
     }
   }
   return {};
