@@ -27,7 +27,8 @@ struct LastWrite {
   bool batch = false;  // a batch rather than one press, for the messages
   // What the form's identifier box showed before the write and what the write left in
   // it (the stepped identifier), so that its undo can put the box back; empty when
-  // unknown (a write of the command line, or one read back from its file).
+  // unknown (a write read back from the command line's file, entries given to the
+  // writer without them).
   CodePageText itemIdBefore;
   CodePageText itemIdAfter;
 };
