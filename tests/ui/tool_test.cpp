@@ -85,9 +85,9 @@ TEST_F(ToolTest, InsertAppendsExactlyTheBuiltEntries) {
   EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(DefaultFormValues()));
   EXPECT_EQ(Form().itemId, "2000001");  // no step without "ID自增+"
   // The empty default server file lacks the lines the server needs: said once, under
-  // the newest notice, which says what was written where.
+  // the newest notice, which says what was written where (posted once the write is done).
+  ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 2; })) << Notices().size();
   const QStringList notices = Notices();
-  ASSERT_EQ(notices.size(), 2);
   EXPECT_EQ(notices[0],
             QString::fromStdString("已写入 道具ID 2000001：客户端 " + clientFile().string() +
                                    "，服务端 " + serverFile().string()));
