@@ -170,7 +170,12 @@ Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& prog
     if (!summary.notices.empty()) summary.notices += '\n';
     summary.notices += place->notice;
   }
-  if (log != nullptr) log->Record({client.value, server.value, true});
+  if (log != nullptr) {
+    // The identifier box as the page showed it before the batch and as it leaves it.
+    LastWrite write{client.value, server.value, true, plan.form.itemId, plan.form.itemId};
+    if (plan.form.autoIncrement) write.itemIdAfter = summary.lastItemId;
+    log->Record(std::move(write));
+  }
   return summary;
 }
 

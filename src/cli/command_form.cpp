@@ -4,6 +4,7 @@
 #include <ostream>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/command_wording.h"
@@ -18,7 +19,9 @@ void PrintCommandMessage(std::ostream& err, std::string_view message) {
 }
 
 int LoadCommandForm(const FormOptions& options, FormValues& values, std::ostream& err) {
-  Result<FormValues> form = FormFromOptions(options);
+  std::vector<CodePageText> notices;
+  Result<FormValues> form = FormFromOptions(options, &notices);
+  for (const CodePageText& notice : notices) PrintCommandMessage(err, notice);
   if (!form.ok()) {
     PrintCommandMessage(err, form.status.message());
     // A file that holds no configuration is refused like a form that cannot be written.

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "config/configuration.h"
+#include "config/form_choices.h"
 #include "config/settings_section.h"
 #include "model/catalogs.h"
 #include "platform/code_page.h"
@@ -78,11 +79,7 @@ Status ApplyListChoices(const FormOptions& options, FormValues& values) {
     values.location = {at.value, locations[static_cast<size_t>(at.value)]};
   }
   if (options.gender) {
-    static const char* const kGenders[] = {"any", "male", "female"};
-    int found = -1;
-    for (int i = 0; i < 3; ++i) {
-      if (*options.gender == kGenders[i]) found = i;
-    }
+    const int found = GenderFromWord(*options.gender);
     if (found < 0) {
       return Status::Fail(ToolError::kInvalidInput,
                           Utf8ToCodePage("--gender 不认识的值 \"" + *options.gender +
@@ -109,7 +106,7 @@ NativePath ConfigurationOf(const FormOptions& options) {
   return options.configPath ? *options.configPath : options.defaultConfigPath;
 }
 
-Result<FormValues> FormFromOptions(const FormOptions& options) {
+Result<FormValues> FormFromOptions(const FormOptions& options, std::vector<CodePageText>* notices) {
   // The form as start-up lays it out, then the configuration loaded into it.
   FormValues values = DefaultFormValues();
   // Without --config, the window's configuration when it has saved one; else the
@@ -124,6 +121,8 @@ Result<FormValues> FormFromOptions(const FormOptions& options) {
                                                     /*mustBeConfiguration=*/true);
     if (!loaded.ok()) return loaded.status;
     ApplyFieldUpdates(loaded.value, values);
+    if (notices)
+      notices->insert(notices->end(), loaded.value.notices.begin(), loaded.value.notices.end());
   }
   for (const auto& [option, given, path] :
        {std::tuple{"--server", &options.serverPath, &values.serverFilePath},
@@ -157,7 +156,8 @@ void AddFormOptions(CLI::App& command, FormOptions& form) {
   command.add_option("--gender", form.gender, "any, male or female");
   command.add_flag("--no-refine", form.noRefine, "the item cannot be refined");
   command.add_flag("--auto-increment", form.autoIncrement,
-                   "step the identifier by the configured step before each item");
+                   "step the identifier by the configured step before each item (also when "
+                   "the configuration was saved with \"ID自增+\" checked)");
   AddFieldOptions(command, form.fields);
   command.add_option("--client-keys", form.clientKeys,
                      "client name keys: follow-file (default), DiSPlayName or DisplayName");

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/field_options.h"
 #include "model/form_values.h"
@@ -53,12 +54,15 @@ Result<NativePath> PathOptionText(std::string_view option, const std::string& va
 NativePath ConfigurationOf(const FormOptions& options);
 
 // The form as the window would hold it after start-up, "载入上次配置" from the
-// configuration file (ConfigurationOf; none: the defaults) and the choices and fields in
-// `options`. An unknown code is refused with the
+// configuration file (ConfigurationOf; none: the defaults; its stored main type,
+// subtype, location, gender and "ID自增+" included) and the choices and fields in
+// `options`. A stored choice the tool does not know keeps the default and adds its
+// notice to `notices` when given. An unknown code is refused with the
 // valid ones listed; a configuration file that cannot be read, or that is no
 // configuration (LoadConfiguration's `mustBeConfiguration`), is refused too. The
 // status's code tells which: ToolError::kInvalidInput for a bad code, a system error
 // for an unreadable file, ToolError::kNotFound for a file that is no configuration.
-Result<FormValues> FormFromOptions(const FormOptions& options);
+Result<FormValues> FormFromOptions(const FormOptions& options,
+                                   std::vector<CodePageText>* notices = nullptr);
 
 }  // namespace itemsmith

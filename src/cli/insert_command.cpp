@@ -15,9 +15,9 @@
 #include "entries/last_write.h"
 #include "entries/last_write_file.h"
 #include "entries/not_written.h"
+#include "entries/written_pair.h"
 #include "model/field_updates.h"
 #include "platform/code_page.h"
-#include "platform/path_text.h"
 #include "tool/checked_insert.h"
 #include "validate/target_checks.h"
 
@@ -36,21 +36,6 @@ std::optional<LastWrite> PressOnce(FormValues& values, const NativePath& journal
     writer.Drain();
   }
   return log.Last();
-}
-
-// The line that tells what was written (code page).
-CodePageText WrittenLine(const CodePageText& itemId, const LastWrite& write) {
-  static const CodePageText kWritten = Utf8ToCodePage("已写入 道具ID ");
-  static const CodePageText kClient = Utf8ToCodePage("：客户端 ");
-  static const CodePageText kServer = Utf8ToCodePage("，服务端 ");
-  static const CodePageText kServerOnly = Utf8ToCodePage("：服务端 ");
-  static const CodePageText kClientNot = Utf8ToCodePage("（客户端文件未写入，原因见上）");
-  CodePageText line = kWritten + itemId;
-  if (write.client) line += kClient + PathForMessage(write.client->path);
-  if (write.server)
-    line += (write.client ? kServer : kServerOnly) + PathForMessage(write.server->path);
-  if (!write.client) line += kClientNot;
-  return line;
 }
 
 }  // namespace
@@ -81,7 +66,7 @@ int Insert(const InsertCommandOptions& options, std::ostream& err, NativePathVie
   written = PressOnce(values, journalFolder, notices);
   if (!written) return kExitRefused;  // the press has said why
   itemId = values.itemId;
-  notices.PostNotice(WrittenLine(values.itemId, *written));
+  notices.PostNotice(WrittenPairText(values.itemId, *written, ReasonPlace::kAbove));
   // Kept for `itemsmith undo`; the write stands whether or not it can be kept.
   if (Status kept =
           SaveLastWrite(journalFolder, values.clientFilePath, values.serverFilePath, *written);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/configuration_keys.h"
+#include "config/form_choices.h"
 #include "config/settings_section.h"
 #include "config/stored_path.h"
 #include "fileutil/file_helpers.h"
@@ -129,8 +130,7 @@ NativePath ConfigurationFolder(NativePathView path) {
 
 std::string SerializeConfiguration(const FormValues& values, std::string_view existing) {
   return WithEscapedTargetPaths(
-      WithSettings(WithProfileValues(existing, kSection, StoredValues(values)), values.settings),
-      values);
+      WithSettings(WithProfileValues(existing, kSection, StoredValues(values)), values), values);
 }
 
 FieldUpdates ParseConfiguration(std::string_view content) {
@@ -143,6 +143,7 @@ FieldUpdates ParseConfiguration(std::string_view content) {
 
   FieldUpdates updates;
   updates.settings = ParseSettings(content);
+  ParseFormChoices(content, updates);
   for (size_t i = 0; i < keys.size(); ++i) {
     const ConfigKey& key = keys[i];
     const std::string value = DecodeConfigurationText(stored[i], key.kind);
@@ -165,6 +166,7 @@ Status SaveConfiguration(const FormValues& values, NativePathView path) {
   // same, as a damaged file would lose every key after the break.
   Status saved = CheckProfileValues(kSection, StoredValues(values));
   if (saved.ok()) saved = CheckProfileValues(kSettingsSection, SettingsKeys(values.settings));
+  if (saved.ok()) saved = CheckProfileValues(kSettingsSection, FormChoiceKeys(values));
   if (saved.ok()) {
     Status unreadable;
     saved = ReplaceProfileFile(path, [&](std::string_view existing) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/configuration_keys.h"
+#include "config/form_choices.h"
 #include "config/settings_section.h"
 #include "config/stored_path.h"
 #include "model/form_controls.h"
@@ -59,13 +60,17 @@ void ListFormKeys(std::string_view content, std::vector<ListedKey>& listed) {
 
 // The settings as the file stores them: a missing key is shown empty, not as the
 // default the tool would use.
+// The form's choices follow, kept in the same section.
 void ListSettingsKeys(std::string_view content, std::vector<ListedKey>& listed) {
   std::vector<std::string> names;
   for (const ProfileValue& key : SettingsKeys(ToolSettings{})) names.push_back(key.key);
+  const size_t settings = names.size();
+  for (const ProfileValue& key : FormChoiceKeys(DefaultFormValues())) names.push_back(key.key);
   const std::vector<std::string> stored = ProfileValuesIn(content, kSettingsSection, names);
   for (size_t i = 0; i < names.size(); ++i) {
-    listed.push_back(
-        {names[i], Utf8ToCodePage(SettingsKeyCaptionUtf8(names[i])), OneLine(stored[i])});
+    const std::string_view caption =
+        i < settings ? SettingsKeyCaptionUtf8(names[i]) : FormChoiceKeyCaptionUtf8(names[i]);
+    listed.push_back({names[i], Utf8ToCodePage(caption), OneLine(stored[i])});
   }
   // The escaped bytes of a path GBK cannot hold (config/stored_path.h), only where the
   // file holds them: they tell what the "?" of keys 5 and 6 stand for.

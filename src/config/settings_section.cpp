@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "config/stored_path.h"
+#include "config/form_choices.h"
 
 namespace itemsmith {
 namespace {
@@ -103,13 +104,15 @@ std::vector<ProfileValue> SettingsKeys(const ToolSettings& settings) {
   };
 }
 
-std::string WithSettings(std::string_view content, const ToolSettings& settings) {
-  if (settings == ToolSettings{} && !HasProfileSection(content, kSettingsSection)) {
+std::string WithSettings(std::string_view content, const FormValues& values) {
+  if (values.settings == ToolSettings{} && HasDefaultChoices(values) &&
+      !HasProfileSection(content, kSettingsSection)) {
     return std::string(content);
   }
-  std::vector<ProfileValue> keys = SettingsKeys(settings);
+  std::vector<ProfileValue> keys = SettingsKeys(values.settings);
   AddEscapedPathKey(content, kSettingsSection, kServerDatabasePathKey,
-                    StorePath(settings.serverDatabaseFolder), keys);
+                    StorePath(values.settings.serverDatabaseFolder), keys);
+  for (ProfileValue& choice : FormChoiceKeys(values)) keys.push_back(std::move(choice));
   return WithProfileValues(content, kSettingsSection, keys);
 }
 

@@ -22,6 +22,10 @@ struct BuiltEntries {
   // inside its file, in which case its text is already in the file's own shape.
   Placement clientPlace;
   Placement serverPlace;
+  // What the form's identifier box showed before the press and what the press left in
+  // it, kept with the write so that its undo can put the box back; empty when unknown.
+  CodePageText itemIdBefore;
+  CodePageText itemIdAfter;
 };
 
 // The journal's record of the pair's write.

@@ -29,8 +29,10 @@ EntryWriter::~EntryWriter() {
   if (worker_.joinable()) worker_.join();
 }
 
-bool EntryWriter::Submit(BuiltEntries entries, std::function<bool(BuiltEntries&)> check) {
-  return Enqueue([this, entries = std::move(entries), check = std::move(check)]() mutable {
+bool EntryWriter::Submit(BuiltEntries entries, std::function<bool(BuiltEntries&)> check,
+                         std::function<void(const LastWrite&)> written) {
+  return Enqueue([this, entries = std::move(entries), check = std::move(check),
+                  written = std::move(written)]() mutable {
     ReportingFailures(notices_, [&] {
       // Locked before the checks and held to the last byte: another copy of the tool
       // writing the same files waits, and what it wrote meanwhile is checked against.
@@ -44,7 +46,7 @@ bool EntryWriter::Submit(BuiltEntries entries, std::function<bool(BuiltEntries&)
       }
       bool passed = false;
       ReportingFailures(notices_, [&] { passed = check(entries); });
-      if (passed) Write(entries, locks.value);
+      if (passed) Write(entries, locks.value, written);
     });
   });
 }
@@ -96,9 +98,11 @@ void EntryWriter::Run(std::stop_token stop) {
   }
 }
 
-void EntryWriter::Write(const BuiltEntries& entries, const TargetLocks& locks) {
+void EntryWriter::Write(const BuiltEntries& entries, const TargetLocks& locks,
+                        const std::function<void(const LastWrite&)>& written) {
+  std::optional<LastWrite> made;
   ReportingFailures(notices_, [&] {
-    const auto append = [&] { AppendLockedPair(entries, locks, notices_, log_); };
+    const auto append = [&] { made = AppendLockedPair(entries, locks, notices_, log_); };
     if (journalFolder_.empty()) {
       append();
       return;
@@ -107,6 +111,12 @@ void EntryWriter::Write(const BuiltEntries& entries, const TargetLocks& locks) {
     // Left behind, the journal would take this press back at the next start.
     if (!journal.ok()) notices_.PostNotice(journal.message());
   });
+  // Last, after every notice of the write: it tells how the press ended.
+  // The write stands whatever happens to its news.
+  try {
+    if (made && written) written(*made);
+  } catch (...) {
+  }
 }
 
 }  // namespace itemsmith

@@ -43,8 +43,11 @@ class EntryWriter {
   // submission's write. Both files are locked from before the check to after the
   // append (TargetLocks; a lock held by another program is waited for, with a notice).
   // The check reports its own refusal, and may place the entries inside their files
-  // (BuiltEntries::clientPlace, serverPlace). False (nothing queued) when full.
-  bool Submit(BuiltEntries entries, std::function<bool(BuiltEntries&)> check);
+  // (BuiltEntries::clientPlace, serverPlace). Once the pair is written, `written` (when
+  // given) is told what each file received, on the writer thread. False (nothing
+  // queued) when full.
+  bool Submit(BuiltEntries entries, std::function<bool(BuiltEntries&)> check,
+              std::function<void(const LastWrite&)> written = {});
   // Queues a job that runs on the writer thread in turn; false when the queue is full.
   // The job must not throw.
   bool SubmitJob(std::function<void()> job);
@@ -56,7 +59,8 @@ class EntryWriter {
  private:
   bool Enqueue(std::function<void()> job);
   void Run(std::stop_token stop);
-  void Write(const BuiltEntries& entries, const TargetLocks& locks);
+  void Write(const BuiltEntries& entries, const TargetLocks& locks,
+             const std::function<void(const LastWrite&)>& written);
 
   NoticeSink& notices_;
   LastWriteLog* log_;

@@ -92,6 +92,13 @@ std::optional<LastWrite> LastWriteLog::Last() {
 }
 
 Status LastWriteLog::UndoLast(const LockWait& wait) {
+  std::optional<LastWrite> undone;
+  Status status = Undo(wait, undone);
+  if (listener_) listener_(status, status.ok() ? undone : std::nullopt);
+  return status;
+}
+
+Status LastWriteLog::Undo(const LockWait& wait, std::optional<LastWrite>& undone) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!last_) {
     return Status::Fail(ToolError::kNotFound,
@@ -127,6 +134,7 @@ Status LastWriteLog::UndoLast(const LockWait& wait) {
     // the write, which the next start leaves alone.
     (void)RemoveAppendJournal(journalFolder_, journal);
   }
+  if (cut.ok()) undone = write;
   return cut;
 }
 
@@ -140,21 +148,23 @@ Status WithFirstCutBack(const Status& failure, const AppendRecord& first) {
   return Status(failure.code(), std::move(message));
 }
 
-void AppendLockedPair(const BuiltEntries& entries, const TargetLocks& locks, NoticeSink& notices,
-                      LastWriteLog* log) {
+std::optional<LastWrite> AppendLockedPair(const BuiltEntries& entries, const TargetLocks& locks,
+                                          NoticeSink& notices, LastWriteLog* log) {
   const LockedTarget& client = locks.at(0);
   const LockedTarget& server = locks.at(1);
   if (Status refusal = PairRefusal(client, server, locks); !refusal.ok()) {
     notices.PostNotice(refusal.message());
-    return;
+    return std::nullopt;
   }
   LastWrite write;
+  write.itemIdBefore = entries.itemIdBefore;
+  write.itemIdAfter = entries.itemIdAfter;
   if (client.fd.valid()) {
     Result<AppendRecord> written = WritePlaced(client, entries.clientPlace, entries.clientEntry);
     if (!written.ok()) {
       notices.PostNotice(written.status.message() + Utf8ToCodePage("；") +
                          NotWrittenText(NotWritten::kBothFiles));
-      return;
+      return std::nullopt;
     }
     write.client = std::move(written.value);
     PassWriteStep(WriteStep::kFirstFileDone);
@@ -163,7 +173,7 @@ void AppendLockedPair(const BuiltEntries& entries, const TargetLocks& locks, Not
   if (!written.ok()) {
     notices.PostNotice(write.client ? WithFirstCutBack(written.status, *write.client).message()
                                     : written.status.message());
-    return;
+    return std::nullopt;
   }
   write.server = std::move(written.value);
   PassWriteStep(WriteStep::kSecondFileDone);
@@ -172,7 +182,8 @@ void AppendLockedPair(const BuiltEntries& entries, const TargetLocks& locks, Not
   for (const Placement* place : {&entries.clientPlace, &entries.serverPlace}) {
     if (!place->notice.empty()) notices.PostNotice(place->notice);
   }
-  if (log != nullptr) log->Record(std::move(write));
+  if (log != nullptr) log->Record(write);
+  return write;
 }
 
 }  // namespace itemsmith

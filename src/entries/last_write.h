@@ -4,6 +4,7 @@
 // be taken back once: both files cut back to their sizes before it, only while each
 // still ends with exactly the bytes written then.
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,7 +25,17 @@ struct LastWrite {
   std::optional<AppendRecord> client;
   std::optional<AppendRecord> server;
   bool batch = false;  // a batch rather than one press, for the messages
+  // What the form's identifier box showed before the write and what the write left in
+  // it (the stepped identifier), so that its undo can put the box back; empty when
+  // unknown (a write read back from the command line's file, entries given to the
+  // writer without them).
+  CodePageText itemIdBefore;
+  CodePageText itemIdAfter;
 };
+
+// Told of each undo on the thread that ran it: its answer and, when it was done, the
+// write it took back.
+using UndoListener = std::function<void(const Status& undone, const std::optional<LastWrite>&)>;
 
 // Holds the last write. Any thread: the writer thread records, the window undoes.
 class LastWriteLog {
@@ -48,8 +59,15 @@ class LastWriteLog {
   // says, and when that runs out refuses and keeps the record for a later try.
   Status UndoLast(const LockWait& wait = {});
 
+  // Tells `listener` of every undo from now on, whoever asked for it. Set before any
+  // undo runs (it is read without the lock).
+  void SetUndoListener(UndoListener listener) { listener_ = std::move(listener); }
+
  private:
+  Status Undo(const LockWait& wait, std::optional<LastWrite>& undone);
+
   const NativePath journalFolder_;
+  UndoListener listener_;
   std::mutex mutex_;
   std::optional<LastWrite> last_;
 };
@@ -71,8 +89,8 @@ Status WithFirstCutBack(const Status& failure, const AppendRecord& first);
 // path that no longer names its locked file writes neither; a server entry that fails
 // takes the client record back. A missing client file lets the server entry be written,
 // with the client's notice. Refusals go to `notices`; a write is recorded in `log` when
-// given.
-void AppendLockedPair(const BuiltEntries& entries, const TargetLocks& locks, NoticeSink& notices,
-                      LastWriteLog* log);
+// given, and answered.
+std::optional<LastWrite> AppendLockedPair(const BuiltEntries& entries, const TargetLocks& locks,
+                                          NoticeSink& notices, LastWriteLog* log);
 
 }  // namespace itemsmith

@@ -32,7 +32,24 @@ struct FieldUpdates {
   // The tool's settings, all of them, when the action sets them (a loaded configuration).
   std::optional<ToolSettings> settings;
 
-  bool empty() const { return texts.empty() && checkedItems.empty() && !settings; }
+  // Drop-down positions and the step box's check, each when the action sets it (a
+  // loaded configuration). The subtype and the location are positions in the lists of
+  // the main type the form shows once `mainType` is applied; a main type that is already
+  // selected keeps its lists as they are.
+  std::optional<int> mainType;
+  std::optional<int> subType;
+  std::optional<int> location;
+  std::optional<int> gender;
+  std::optional<bool> autoIncrement;
+
+  // What the action could not show as asked (a stored choice the tool does not know),
+  // for the notices; the form keeps its value there.
+  std::vector<CodePageText> notices;
+
+  bool empty() const {
+    return texts.empty() && checkedItems.empty() && !settings && !mainType && !subType &&
+           !location && !gender && !autoIncrement;
+  }
 };
 
 // The text fields that `fields` fills, in group order.

@@ -39,7 +39,7 @@ bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, BuiltEntr
 }
 
 FieldUpdates PressInsert(const FormValues& values, EntryWriter& writer, TargetChecks& checks,
-                         NoticeSink& notices) {
+                         NoticeSink& notices, PressWritten written) {
   InsertPress press;
   ReportingFailures(notices, [&] {
     press = PrepareInsert(values, writer.HasRoom());
@@ -47,10 +47,21 @@ FieldUpdates PressInsert(const FormValues& values, EntryWriter& writer, TargetCh
       notices.PostNotice(press.refusal);
       return false;
     }
-    return writer.Submit(BuildEntries(press.values),
-                         [&checks, &notices, checked = press.values](BuiltEntries& entries) {
-                           return CheckBeforeAppend(checks, checked, entries, notices);
-                         });
+    BuiltEntries entries = BuildEntries(press.values);
+    entries.itemIdBefore = values.itemId;
+    entries.itemIdAfter = press.values.itemId;
+    std::function<void(const LastWrite&)> told;
+    if (written) {
+      told = [written = std::move(written), itemId = press.values.itemId](const LastWrite& write) {
+        written(itemId, write);
+      };
+    }
+    return writer.Submit(
+        std::move(entries),
+        [&checks, &notices, checked = press.values](BuiltEntries& entries) {
+          return CheckBeforeAppend(checks, checked, entries, notices);
+        },
+        std::move(told));
   });
   return std::move(press.updates);
 }

@@ -4,6 +4,8 @@
 // target files and the consumers' rules on the writer thread, in press order, right
 // before they are appended, so a check sees every earlier press's write.
 
+#include <functional>
+
 #include "entries/append_entries.h"
 #include "entries/entry_writer.h"
 #include "model/field_updates.h"
@@ -26,9 +28,13 @@ bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, BuiltEntr
 // identifier as `PrepareInsert` does, builds the entries from the stepped values and
 // queues them on `writer`, to be appended (with the writer's record and journal) once
 // they pass `CheckBeforeAppend` there. A refused press posts its reason to `notices`.
-// Answers what the form shows afterwards (the stepped identifier). `checks` and
-// `notices` must outlive everything queued. Never throws.
+// Answers what the form shows afterwards (the stepped identifier). Once the pair is
+// written, `written` (when given) is told on the writer thread, with the identifier
+// written; the write keeps what the identifier box showed before and after the press,
+// for its undo. `checks`, `notices` and `written` must outlive everything queued. Never
+// throws.
+using PressWritten = std::function<void(const CodePageText& itemId, const LastWrite& write)>;
 FieldUpdates PressInsert(const FormValues& values, EntryWriter& writer, TargetChecks& checks,
-                         NoticeSink& notices);
+                         NoticeSink& notices, PressWritten written = {});
 
 }  // namespace itemsmith

@@ -1,5 +1,6 @@
 #include "ui/control_factory.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -8,6 +9,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 #include <limits>
 
 #include "ui/code_page_text.h"
@@ -16,6 +21,29 @@
 
 namespace itemsmith {
 namespace {
+
+// Texts longer than this are not repeated in a tooltip: no tooltip could show them.
+constexpr int kLongestTooltip = 4096;
+
+// How far a one-line text's ink reaches in `widget`'s font.
+int InkWidth(const QWidget* widget, const QString& text) {
+  return std::max(0, widget->fontMetrics().boundingRect(text).right() + 1);
+}
+
+// The pixels a line edit has for its text.
+int TextRoom(const QLineEdit* box) {
+  const int frame =
+      box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+  const QMargins margins = box->textMargins();
+  return box->width() - 2 * frame - 2 * 2 - margins.left() - margins.right();
+}
+
+// A box too narrow for its text shows the text whole in its tooltip.
+void TipWhenCut(QLineEdit* box) {
+  const QString text = box->text();
+  const bool cut = text.size() <= kLongestTooltip && InkWidth(box, text) > TextRoom(box);
+  box->setToolTip(cut ? text : QString());
+}
 
 void PaintWhite(QWidget* widget) {
   widget->setAutoFillBackground(true);
@@ -32,6 +60,9 @@ QLineEdit* MakeEdit(const ControlDescription& d, QWidget* parent) {
   box->setAlignment((d.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
   box->setCursorPosition(0);
   if (d.rule != InputRule::kText) new InputRuleFilter(box, d.rule);
+  if (d.rule == InputRule::kText) {
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] { TipWhenCut(box); });
+  }
   return box;
 }
 
@@ -54,6 +85,11 @@ QComboBox* MakeDropDown(const ControlDescription& d, QWidget* parent) {
   // pixels below the box's top, scrolling when the items do not fit.
   const int itemHeight = list->fontMetrics().height() + 1;
   list->setMaxVisibleItems(qMax(1, (160 - d.height) / itemHeight));
+  list->resize(d.width, d.height);  // measured at the size it is placed with
+  ShowItemsWhole(list);
+  QObject::connect(list, &QComboBox::currentIndexChanged, list, [list](int index) {
+    list->setToolTip(list->itemData(index, Qt::ToolTipRole).toString());
+  });
   return list;
 }
 
@@ -110,6 +146,29 @@ QWidget* MakeControl(const ControlDescription& d, QWidget* parent) {
     }
   }
   return nullptr;
+}
+
+void ShowItemsWhole(QComboBox* list) {
+  QStyleOptionComboBox option;
+  option.initFrom(list);
+  option.rect = list->rect();
+  QStyle* style = list->style();
+  const int room =
+      style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+          .width() -
+      4;
+  int widest = 0;
+  for (int i = 0; i < list->count(); ++i) {
+    const QString text = list->itemText(i);
+    const int ink = InkWidth(list, text);
+    widest = std::max(widest, ink);
+    list->setItemData(i, ink > room ? QVariant(text) : QVariant(), Qt::ToolTipRole);
+  }
+  list->setToolTip(list->itemData(list->currentIndex(), Qt::ToolTipRole).toString());
+  // The open list: the widest item, its margins, the frame and a scroll bar.
+  const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, list);
+  const int scrollBar = list->view()->verticalScrollBar()->sizeHint().width();
+  list->view()->setMinimumWidth(widest + 2 * 4 + 2 * frame + scrollBar + 2);
 }
 
 void FillCheckList(QListWidget* list, const std::vector<std::string>& labels) {

@@ -7,6 +7,7 @@
 
 #include "ui/window_layout.h"
 
+class QComboBox;
 class QListWidget;
 class QWidget;
 
@@ -18,5 +19,11 @@ QWidget* MakeControl(const ControlDescription& d, QWidget* parent);
 
 // Gives an empty check list its items, all unchecked, none current.
 void FillCheckList(QListWidget* list, const std::vector<std::string>& labels);
+
+// Lets a drop-down list show each of its items whole: its open list is made wide
+// enough for the widest, and an item the closed box cannot hold gets a tooltip with
+// its text (the box's own tooltip shows the chosen one). Again after the items or the
+// font change.
+void ShowItemsWhole(QComboBox* list);
 
 }  // namespace itemsmith

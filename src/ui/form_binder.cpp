@@ -16,6 +16,7 @@
 #include "model/form_controls.h"
 #include "platform/code_page.h"
 #include "ui/code_page_text.h"
+#include "ui/control_factory.h"
 #include "ui/long_values.h"
 #include "ui/main_window.h"
 #include "ui/settings_dialog.h"
@@ -70,6 +71,7 @@ void ReplaceItems(QComboBox* list, const Catalog& items) {
   list->clear();
   for (const std::string& item : items) list->addItem(FromCodePage(item));
   list->setCurrentIndex(items.empty() ? -1 : 0);
+  ShowItemsWhole(list);
 }
 
 // The settings dialog's lists hold their enum's values in order (ui/settings_dialog.h).
@@ -148,6 +150,11 @@ ShownUpdates ToShownUpdates(const FieldUpdates& updates) {
   ShownUpdates shown;
   shown.checkedItems = updates.checkedItems;
   shown.settings = updates.settings;
+  shown.mainType = updates.mainType;
+  shown.subType = updates.subType;
+  shown.location = updates.location;
+  shown.gender = updates.gender;
+  shown.autoIncrement = updates.autoIncrement;
   for (const auto& [field, text] : updates.texts) {
     // A multi-line box shows any CR, LF or CR LF as one line break.
     shown.texts.emplace_back(field, IsPath(field)        ? FromNativePath(text)
@@ -217,6 +224,27 @@ void FormBinder::Show(const ShownUpdates& updates) {
     }
   }
   if (updates.settings) ShowSettings(window_, *updates.settings);
+  ShowChoices(updates);
+}
+
+void FormBinder::ShowChoices(const ShownUpdates& updates) {
+  namespace c = controls;
+  const auto select = [](QComboBox* list, int position) {
+    if (list && position >= 0 && position < list->count()) list->setCurrentIndex(position);
+  };
+  // A main type already selected keeps its lists and their selections.
+  auto* types = window_.ControlAs<QComboBox>(c::kMainType);
+  if (updates.mainType && types && types->currentIndex() != *updates.mainType &&
+      *updates.mainType >= 0 && *updates.mainType < types->count()) {
+    types->setCurrentIndex(*updates.mainType);
+    ShowListsForMainType();
+  }
+  if (updates.subType) select(window_.ControlAs<QComboBox>(c::kSubType), *updates.subType);
+  if (updates.location) select(window_.ControlAs<QComboBox>(c::kLocation), *updates.location);
+  if (updates.gender) select(window_.ControlAs<QComboBox>(c::kGender), *updates.gender);
+  if (auto* step = window_.ControlAs<QCheckBox>(c::kAutoIncrement); step && updates.autoIncrement) {
+    step->setChecked(*updates.autoIncrement);
+  }
 }
 
 void FormBinder::ShowMainTypes() {

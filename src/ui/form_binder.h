@@ -36,6 +36,12 @@ struct ShownUpdates {
   std::vector<std::pair<TextField, QString>> texts;
   std::vector<std::pair<CheckListField, int>> checkedItems;
   std::optional<ToolSettings> settings;
+  // Drop-down positions and the step box's check (FieldUpdates says how they apply).
+  std::optional<int> mainType;
+  std::optional<int> subType;
+  std::optional<int> location;
+  std::optional<int> gender;
+  std::optional<bool> autoIncrement;
 };
 
 // Any thread.
@@ -55,7 +61,7 @@ class FormBinder {
   FormValues Read() { return ToFormValues(Snapshot()); }
 
   // GUI thread: shows the updates, all in this one turn. Items outside a check list
-  // are ignored.
+  // or a drop-down list are ignored.
   void Show(const ShownUpdates& updates);
   void Show(const FieldUpdates& updates) { Show(ToShownUpdates(updates)); }
 
@@ -73,6 +79,7 @@ class FormBinder {
 
  private:
   void CountCall();
+  void ShowChoices(const ShownUpdates& updates);
 
   MainWindow& window_;
   int reads_ = 0;

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QListWidget>
 #include <QScreen>
+#include <QTabBar>
 #include <QWindow>
 
 #include "model/control_names.h"
@@ -74,7 +75,7 @@ MainWindow::MainWindow(QWidget* parent)
     controls_.emplace(std::move(name), control);
   }
   new EscapeCloser(this);
-  notices_ = new NoticeBubble(Control(controls::kInsertButton));
+  notices_ = new NoticeBubble(this, [this] { return ControlRects(); });
   CentreOnPrimaryScreen();
   // Sees every event first, so a user's action completes start-up before it is handled.
   qApp->installEventFilter(this);
@@ -126,6 +127,19 @@ QWidget* MainWindow::Control(std::string_view name) {
   if (found == controls_.end()) return nullptr;
   if (!startCompleted_ && qobject_cast<QListWidget*>(found->second)) CompleteStart();
   return found->second;
+}
+
+QList<QRect> MainWindow::ControlRects() const {
+  QList<QRect> rects;
+  rects.append(QRect(tabs_->tabBar()->mapTo(this, QPoint(0, 0)), tabs_->tabBar()->size()));
+  const QWidget* page = tabs_->page(tabs_->currentIndex());
+  if (!page) return rects;
+  for (const QObject* child : page->children()) {
+    const auto* control = qobject_cast<const QWidget*>(child);
+    if (!control || control->isHidden() || control->isWindow()) continue;
+    rects.append(QRect(control->mapTo(this, QPoint(0, 0)), control->size()));
+  }
+  return rects;
 }
 
 void MainWindow::SetAlwaysOnTop(bool onTop) {

@@ -10,6 +10,8 @@
 // wheel event is handled and before any code reaches a check list through `Control`,
 // so neither the user nor the form's code ever sees a list without its items.
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 #include <map>
 #include <string>
@@ -48,6 +50,9 @@ class MainWindow : public QWidget {
   void SetAlwaysOnTop(bool onTop);
 
   TabControl* tabControl() const { return tabs_; }
+  // Where the tab headers and the current page's controls lie, in window coordinates:
+  // what the notice bubble keeps off.
+  QList<QRect> ControlRects() const;
   NoticeBubble* noticeBubble() const { return notices_; }
 
   // Puts the outer frame in the middle of the primary screen.

@@ -1,13 +1,19 @@
 #pragma once
 
-// A small bubble under a control that shows the latest notices, newest first, like a
-// tooltip. It lies inside the window and lets every click and key through to the
-// controls under it, so it never swallows an action; it takes no focus. It hides after
-// a reading time that grows with its text, or when `Dismiss` is called.
+// A small bubble inside the window that shows the latest notices, newest first, like a
+// tooltip. It is placed where it covers no control of the page shown: the lowest free
+// spot of the window that holds its text, wrapped narrower when that is what fits. Only
+// a text too long for any free spot is shown at the window's bottom over controls; even
+// then it lets every click and key through to the controls under it, so it never
+// swallows an action, and it takes no focus. It hides after a reading time that grows
+// with its text, or when `Dismiss` is called.
 
 #include <QLabel>
+#include <QList>
+#include <QRect>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 
 namespace itemsmith {
 
@@ -15,8 +21,11 @@ class NoticeBubble : public QLabel {
   Q_OBJECT
 
  public:
-  // The bubble appears just below `anchor`, inside `anchor`'s window.
-  explicit NoticeBubble(QWidget* anchor);
+  // The rectangles, in `window`'s coordinates, of the controls the bubble must not cover.
+  using ControlRects = std::function<QList<QRect>()>;
+
+  // The bubble lies inside `window` and keeps off `controls`.
+  NoticeBubble(QWidget* window, ControlRects controls);
 
   // Adds a notice at the top (a few are kept) and shows the bubble.
   void AddNotice(const QString& notice);
@@ -30,9 +39,12 @@ class NoticeBubble : public QLabel {
   void Dismiss();
 
  private:
-  void Place();
+  // Shows `text` wrapped and placed as above.
+  void Place(const QString& text);
+  // `text` with line breaks where it has to wrap to fit `width` pixels.
+  QString Wrapped(const QString& text, int width) const;
 
-  QWidget* anchor_;
+  ControlRects controls_;
   QStringList lines_;
   QTimer hideTimer_;
 };

@@ -8,9 +8,12 @@
 #include "entries/entry_writer.h"
 #include "entries/last_write.h"
 #include "entries/not_written.h"
+#include "entries/written_pair.h"
 #include "extract/sample_extraction.h"
 #include "model/control_names.h"
+#include "model/field_updates.h"
 #include "platform/code_page.h"
+#include "platform/path_text.h"
 #include "tool/checked_insert.h"
 #include "tool/startup.h"
 #include "ui/async_tasks.h"
@@ -35,6 +38,10 @@ Tool::Tool(std::string programFolder, std::string stateFolder)
       log_(std::make_unique<LastWriteLog>(stateFolder_)),
       checks_(std::make_unique<TargetChecks>()),
       writer_(std::make_unique<EntryWriter>(*notices_, log_.get(), stateFolder_)) {
+  // Whichever page asked for it, an undo ends in a notice on the GUI thread.
+  log_->SetUndoListener([this](const Status& status, const std::optional<LastWrite>& write) {
+    tasks_->Post([this, status, write] { Undone(status, write); });
+  });
   // The second page is hidden at start: it is built once the first paint is done.
   QObject::connect(window_.get(), &MainWindow::completingStart, window_.get(),
                    [this] { BuildBatchPage(); });
@@ -89,7 +96,36 @@ void Tool::Insert() {
     notices_->PostNotice(NotWrittenText(NotWritten::kEntry) + values.status.message());
     return;
   }
-  binder_->Show(PressInsert(values.value, *writer_, *checks_, *notices_));
+  // Once written, the press says so: the newest notice, on top of any the write posted.
+  const auto written = [this](const CodePageText& itemId, const LastWrite& write) {
+    notices_->PostNotice(WrittenPairText(itemId, write, ReasonPlace::kBelow));
+  };
+  binder_->Show(PressInsert(values.value, *writer_, *checks_, *notices_, written));
+}
+
+void Tool::Undone(const Status& status, const std::optional<LastWrite>& write) {
+  static const CodePageText kNotUndone = Utf8ToCodePage("未撤销：");
+  static const CodePageText kUndone =
+      Utf8ToCodePage("已撤销上次写入：两个文件都已恢复到写入之前的大小");
+  static const CodePageText kItemIdBack = Utf8ToCodePage("；道具ID 恢复为 ");
+  if (!status.ok()) {
+    notices_->PostNotice(kNotUndone + status.message());
+    return;
+  }
+  CodePageText text = kUndone;
+  // Only while the box still shows what the write left there: an identifier the user
+  // has typed since stays.
+  if (write && write->itemIdBefore != write->itemIdAfter) {
+    FieldUpdates after;
+    after.texts.emplace_back(&FormValues::itemId, write->itemIdAfter);
+    if (ShowsFieldUpdates(binder_->Read(), after)) {
+      FieldUpdates before;
+      before.texts.emplace_back(&FormValues::itemId, write->itemIdBefore);
+      binder_->Show(before);
+      text += kItemIdBack + write->itemIdBefore;
+    }
+  }
+  notices_->PostNotice(text);
 }
 
 void Tool::Save() {
@@ -102,8 +138,9 @@ void Tool::Save() {
                         Utf8ToCodePage("配置未保存：") + values.status.message());
         return SaveConfiguration(values.value, path);
       },
-      [this](const Status& saved) {
-        if (!saved.ok()) notices_->PostNotice(saved.message());
+      [this, path = ConfigurationPath(programFolder_)](const Status& saved) {
+        static const CodePageText kSaved = Utf8ToCodePage("已保存配置：");
+        notices_->PostNotice(saved.ok() ? kSaved + PathForMessage(path) : saved.message());
       });
 }
 
@@ -111,20 +148,26 @@ void Tool::Load() {
   struct Loaded {
     Status status;
     ShownUpdates updates;
+    std::vector<CodePageText> notices;  // stored choices the tool does not know
   };
-  // Read and converted on a worker; shown in one GUI-thread turn.
+  // Read and converted on a worker; shown in one GUI-thread turn. No configuration saved
+  // yet is refused: loading nothing would empty every box of the form.
+  const std::string path = ConfigurationPath(programFolder_);
   tasks_->RunThenPost(
-      [path = ConfigurationPath(programFolder_)](std::stop_token) {
-        Result<FieldUpdates> loaded = LoadConfiguration(path);
-        if (!loaded.ok()) return Loaded{loaded.status, {}};
-        return Loaded{Status::Ok(), ToShownUpdates(loaded.value)};
+      [path](std::stop_token) {
+        Result<FieldUpdates> loaded = LoadConfiguration(path, /*mustExist=*/true);
+        if (!loaded.ok()) return Loaded{loaded.status, {}, {}};
+        return Loaded{Status::Ok(), ToShownUpdates(loaded.value), loaded.value.notices};
       },
-      [this](const Loaded& loaded) {
+      [this, path](const Loaded& loaded) {
+        static const CodePageText kLoaded = Utf8ToCodePage("已载入配置：");
         if (!loaded.status.ok()) {
           notices_->PostNotice(loaded.status.message());
           return;
         }
         binder_->Show(loaded.updates);
+        for (const CodePageText& notice : loaded.notices) notices_->PostNotice(notice);
+        notices_->PostNotice(kLoaded + PathForMessage(path));
       });
 }
 
@@ -138,7 +181,7 @@ void Tool::Wire() {
   onClick(c::kAlwaysOnTop, [this, &w] {
     w.SetAlwaysOnTop(w.ControlAs<QCheckBox>(c::kAlwaysOnTop)->checkState() == Qt::Checked);
   });
-  onClick(c::kOpenFilesButton, [this] { OpenTargetFiles(binder_->Read()); });
+  onClick(c::kOpenFilesButton, [this] { OpenTargetFiles(binder_->Read(), *notices_); });
   onClick(c::kInsertButton, [this] { Insert(); });
   onClick(c::kLoadButton, [this] { Load(); });
   onClick(c::kSaveButton, [this] { Save(); });

@@ -8,7 +8,11 @@
 // folder is given, so the whole tool can run in any folder.
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "entries/last_write.h"
+#include "platform/status.h"
 
 namespace itemsmith {
 
@@ -52,6 +56,9 @@ class Tool {
   void Insert();
   void Save();
   void Load();
+  // On the GUI thread after an undo (of a press or a batch): the notice, and the
+  // identifier box put back to what it showed before the write taken back.
+  void Undone(const Status& status, const std::optional<LastWrite>& write);
 
   std::string programFolder_;
   std::string stateFolder_;

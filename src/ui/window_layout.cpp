@@ -72,16 +72,16 @@ std::vector<ControlDescription> FileRows() {
   namespace c = controls;
   return {
       Check(c::kAlwaysOnTop, 1056, 24, 56, 32, "置顶"),
-      Caption(K::kTransparentLabel, c::kServerFileLabel, 45, 43, 72, 24, "item_db.yml"),
+      Caption(K::kTransparentLabel, c::kServerFileLabel, 45, 43, 88, 24, "item_db.yml"),
       Edit(K::kEdit, c::kServerFilePath, 136, 40, 656, 32, R::kText, false),
-      Caption(K::kButton, c::kInsertButton, 808, 40, 120, 32, "插入信息至文件尾部"),
-      Check(c::kAutoIncrement, 944, 40, 64, 32, "ID自增+"),
-      Edit(K::kBorderlessEdit, c::kIdStep, 1005, 43, 20, 24, R::kInteger, true),
+      Caption(K::kButton, c::kInsertButton, 806, 40, 126, 32, "插入信息至文件尾部"),
+      Check(c::kAutoIncrement, 940, 40, 70, 32, "ID自增+"),
+      Edit(K::kBorderlessEdit, c::kIdStep, 1010, 43, 24, 24, R::kInteger, true),
       Caption(K::kTransparentLabel, c::kClientFileLabel, 16, 80, 104, 24, "itemInfo_Sak.lub"),
       Edit(K::kEdit, c::kClientFilePath, 136, 80, 656, 32, R::kText, false),
       Caption(K::kButton, c::kOpenFilesButton, 809, 82, 64, 32, "打开文件"),
-      Caption(K::kButton, c::kLoadButton, 880, 82, 80, 32, "载入上次配置"),
-      Caption(K::kButton, c::kSaveButton, 976, 82, 80, 32, "保存配置"),
+      Caption(K::kButton, c::kLoadButton, 880, 82, 90, 32, "载入上次配置"),
+      Caption(K::kButton, c::kSaveButton, 978, 82, 80, 32, "保存配置"),
   };
 }
 
@@ -104,15 +104,15 @@ std::vector<ControlDescription> ItemFieldRows() {
       Caption(K::kLabel, c::kAttackRangeLabel, 915, 136, 64, 24, "攻击范围："),
       Edit(K::kEdit, c::kAttackRange, 980, 136, 55, 24, R::kInteger, true),
       Caption(K::kLabel, c::kMainTypeLabel, 24, 176, 48, 24, "主类型："),
-      List(K::kDropDown, c::kMainType, "", 72, 178, 168, 20),
-      Caption(K::kLabel, c::kSubTypeLabel, 263, 176, 48, 24, "子类型："),
-      List(K::kDropDown, c::kSubType, "", 311, 178, 112, 20),
-      Caption(K::kLabel, c::kLocationLabel, 448, 176, 48, 24, "位置："),
-      List(K::kDropDown, c::kLocation, "", 496, 178, 168, 20),
-      Caption(K::kLabel, c::kSlotsLabel, 680, 176, 64, 24, "卡槽数量："),
-      Edit(K::kEdit, c::kSlots, 745, 176, 55, 24, R::kInteger, true),
-      Caption(K::kLabel, c::kUseDelayLabel, 816, 176, 88, 24, "使用间隔(毫秒)："),
-      Edit(K::kEdit, c::kUseDelay, 913, 176, 55, 24, R::kInteger, true),
+      List(K::kDropDown, c::kMainType, "", 72, 178, 176, 20),
+      Caption(K::kLabel, c::kSubTypeLabel, 260, 176, 48, 24, "子类型："),
+      List(K::kDropDown, c::kSubType, "", 308, 178, 144, 20),
+      Caption(K::kLabel, c::kLocationLabel, 464, 176, 40, 24, "位置："),
+      List(K::kDropDown, c::kLocation, "", 504, 178, 252, 20),
+      Caption(K::kLabel, c::kSlotsLabel, 768, 176, 64, 24, "卡槽数量："),
+      Edit(K::kEdit, c::kSlots, 832, 176, 48, 24, R::kInteger, true),
+      Caption(K::kLabel, c::kUseDelayLabel, 892, 176, 96, 24, "使用间隔(毫秒)："),
+      Edit(K::kEdit, c::kUseDelay, 988, 176, 55, 24, R::kInteger, true),
       Caption(K::kLabel, c::kItemNameLabel, 24, 216, 56, 24, "道具名称："),
       Edit(K::kEdit, c::kItemName, 82, 216, 134, 24, R::kText, true),
       Caption(K::kLabel, c::kWeaponLevelLabel, 240, 216, 56, 24, "武器级别："),
@@ -133,7 +133,7 @@ std::vector<ControlDescription> ItemFieldRows() {
 std::vector<ControlDescription> SampleRow() {
   namespace c = controls;
   return {
-      Caption(K::kLabel, c::kSampleLineLabel, 16, 256, 80, 32, "ID+模型+名称"),
+      Caption(K::kLabel, c::kSampleLineLabel, 10, 256, 86, 32, "ID+模型+名称"),
       Edit(K::kEdit, c::kSampleLine, 96, 256, 528, 32, R::kText, false),
       Caption(K::kLabel, c::kSamplePatternLabel, 662, 256, 64, 32, "正则表达式"),
       Edit(K::kEdit, c::kSamplePattern, 736, 256, 256, 32, R::kText, false),
@@ -141,7 +141,8 @@ std::vector<ControlDescription> SampleRow() {
   };
 }
 
-// The check lists after their group boxes, the script and the description.
+// The check lists after their group boxes, the script and the description. Below the
+// description the page keeps a band free for the notices (ui/notice_bubble.h).
 std::vector<ControlDescription> ListAndTextRows() {
   namespace c = controls;
   return {
@@ -150,9 +151,9 @@ std::vector<ControlDescription> ListAndTextRows() {
       List(K::kCheckList, c::kJobs, c::kJobsGroup, 0, 20, 175, 340),
       Caption(K::kGroupBox, c::kFlagsGroup, 8, 312, 176, 125, "标志"),
       List(K::kCheckList, c::kFlags, c::kFlagsGroup, 0, 20, 175, 104),
-      Edit(K::kMultiLineEdit, c::kScript, 400, 312, 696, 168, R::kText, false),
-      Caption(K::kTransparentLabel, c::kDescriptionLabel, 409, 488, 112, 24, "说明信息"),
-      Edit(K::kMultiLineEdit, c::kDescription, 400, 512, 696, 168, R::kText, false),
+      Edit(K::kMultiLineEdit, c::kScript, 400, 312, 696, 152, R::kText, false),
+      Caption(K::kTransparentLabel, c::kDescriptionLabel, 409, 468, 112, 24, "说明信息"),
+      Edit(K::kMultiLineEdit, c::kDescription, 400, 492, 696, 140, R::kText, false),
       Caption(K::kGroupBox, c::kTradeGroup, 8, 519, 176, 150, "交易限制"),
       List(K::kCheckList, c::kTrade, c::kTradeGroup, 0, 19, 175, 130),
   };

@@ -139,6 +139,11 @@ TEST(ConfigShow, ListsEveryKeyWithItsFieldAfterInit) {
       "Edition  服务端版本  ",
       "ReplaceOfficialItems  允许覆盖官方物品  ",
       "InputEncoding  批量行文件的编码  ",
+      "MainType  主类型  ",
+      "SubType  子类型  ",
+      "Location  位置  ",
+      "Gender  性别  ",
+      "AutoIncrement  ID自增+  ",
   };
   EXPECT_EQ(lines, expected);
 }
@@ -155,13 +160,16 @@ TEST(ConfigShow, ShowsWhatASaveChanged) {
   const CliRun run = Call({"config", "show", "--config", f.config});
   EXPECT_EQ(run.status, kExitDone) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 29u) << run.out;
+  ASSERT_EQ(lines.size(), 34u) << run.out;
   EXPECT_EQ(lines[3], "4  道具ID  123");
   EXPECT_EQ(lines[7], "8  说明信息  一\\n二\\n三");
   EXPECT_EQ(lines[19], "20  标志  1 可以挂店, 3 箱子");
   EXPECT_EQ(lines[21], "22  交易限制  9 邮寄");
   EXPECT_EQ(lines[24], "ClientKeys  客户端名称键  follow-file");
   EXPECT_EQ(lines[26], "Edition  服务端版本  pre-renewal");
+  // The form's choices are written with the settings, as the window shows them.
+  EXPECT_EQ(lines[29], "MainType  主类型  Armor");
+  EXPECT_EQ(lines[31], "Location  位置  Head_Top");
 }
 
 TEST(ConfigShow, AHandEditedFileShowsMissingKeysEmptyAndStrayPositions) {
@@ -170,7 +178,7 @@ TEST(ConfigShow, AHandEditedFileShowsMissingKeysEmptyAndStrayPositions) {
   const CliRun run = Call({"config", "show", "--config", f.config});
   EXPECT_EQ(run.status, kExitDone) << run.err;
   const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 29u) << run.out;
+  ASSERT_EQ(lines.size(), 34u) << run.out;
   EXPECT_EQ(lines[0], "1  重量  ");
   EXPECT_EQ(lines[3], "4  道具ID  9");
   EXPECT_EQ(lines[20], "21  可用职业  1 全职业, 99（不在列表中，载入时忽略）, x");

@@ -172,7 +172,7 @@ TEST_F(WindowTest, StoppingAsksWorkToStopAndDropsItsAnswer) {
   EXPECT_FALSE(tasks->RunThenPost([](std::stop_token) { return 0; }, [](int) {}));
 }
 
-TEST_F(WindowTest, NoticesShowNearTheInsertButtonWithoutWaiting) {
+TEST_F(WindowTest, NoticesShowOverNoControlWithoutWaiting) {
   const std::string text = Utf8ToCodePage("无法写入 /x/item_db.yml: 没有那个文件或目录");
   // Posting from a worker returns while the GUI thread serves nothing.
   auto worker = std::async(std::launch::async, [&] { notices->PostNotice(text); });
@@ -183,10 +183,9 @@ TEST_F(WindowTest, NoticesShowNearTheInsertButtonWithoutWaiting) {
   EXPECT_EQ(bubble->lines(), QStringList{"无法写入 /x/item_db.yml: 没有那个文件或目录"});
   EXPECT_FALSE(bubble->hasFocus());
   EXPECT_TRUE(window->isActiveWindow());
-  const QWidget* insert = window->Control(c::kInsertButton);
-  EXPECT_LT((bubble->mapToGlobal(QPoint(0, 0)) - insert->mapToGlobal(QPoint(0, insert->height())))
-                .manhattanLength(),
-            10);
+  for (const QRect& control : window->ControlRects()) {
+    EXPECT_FALSE(bubble->geometry().intersects(control)) << control.x() << "," << control.y();
+  }
 
   window->close();
   notices->PostNotice(text);  // still printed, no bubble and no crash

@@ -15,32 +15,25 @@ namespace {
 namespace fs = std::filesystem;
 namespace c = controls;
 
-// The notices of a press stay up while the user goes on: a click on a control under
-// the bubble reaches the control, as the system delivers it to the window on top at
-// that point, and the bubble stays.
+// The notices of a press stay up while the user goes on. A bubble too long for any gap
+// lies over controls: a click on a control under it reaches the control, as the system
+// delivers it to the window on top at that point, and the bubble stays.
 TEST_F(ToolTest, ClickUnderTheNoticeBubbleReachesTheControl) {
-  Click(c::kSaveButton);
-  ASSERT_TRUE(
-      ServeUntil([&] { return fs::is_regular_file(fs::path(folder) / "qv_configure.ini"); }));
-  const std::string pattern = Form().samplePattern;
-  Set(&FormValues::samplePattern, "changed");  // the last key loaded
-
-  fs::remove(clientFile());
-  Click(c::kInsertButton);  // two notices: the missing client file, the header notice
-  ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 2; })) << Notices().size();
+  tool->notices().PostNotice(Utf8ToCodePage(std::string(3000, 'x')));
   NoticeBubble* bubble = tool->window().noticeBubble();
-  ASSERT_TRUE(bubble->isVisible());
+  ASSERT_TRUE(ServeUntil([&] { return bubble->isVisible(); }));
 
-  const QWidget* load = tool->window().Control(c::kLoadButton);
-  const QPoint centre = load->mapToGlobal(load->rect().center());
+  auto* description = tool->window().Control(c::kDescription);
+  const QPoint centre = description->mapToGlobal(description->rect().center());
   ASSERT_TRUE(QRect(bubble->mapToGlobal(QPoint(0, 0)), bubble->size()).contains(centre))
-      << "the bubble must lie over the button for this test to mean anything";
+      << "the bubble must lie over the box for this test to mean anything";
+  ASSERT_FALSE(description->hasFocus());
   QWindow* onTop = QGuiApplication::topLevelAt(centre);
   ASSERT_NE(onTop, nullptr);
   QTest::mouseClick(onTop, Qt::LeftButton, {}, onTop->mapFromGlobal(centre));
-  EXPECT_TRUE(ServeUntil([&] { return Form().samplePattern == pattern; }));
+  EXPECT_TRUE(ServeUntil([&] { return description->hasFocus(); }));
   EXPECT_TRUE(bubble->isVisible());
-  EXPECT_EQ(Notices().size(), 2);
+  EXPECT_EQ(Notices().size(), 1);
 }
 
 TEST(NoticeBubble, ReadingTimeGrowsWithTheText) {

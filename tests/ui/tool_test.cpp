@@ -84,10 +84,14 @@ TEST_F(ToolTest, InsertAppendsExactlyTheBuiltEntries) {
   EXPECT_EQ(ReadFile(clientFile()), BuildClientEntry(DefaultFormValues()));
   EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(DefaultFormValues()));
   EXPECT_EQ(Form().itemId, "2000001");  // no step without "ID自增+"
-  // The empty default server file lacks the lines the server needs: said once.
+  // The empty default server file lacks the lines the server needs: said once, under
+  // the newest notice, which says what was written where (posted once the write is done).
+  ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 2; })) << Notices().size();
   const QStringList notices = Notices();
-  ASSERT_EQ(notices.size(), 1);
-  EXPECT_TRUE(notices[0].contains("没有 Header: 和 Body:")) << notices[0].toStdString();
+  EXPECT_EQ(notices[0],
+            QString::fromStdString("已写入 道具ID 2000001：客户端 " + clientFile().string() +
+                                   "，服务端 " + serverFile().string()));
+  EXPECT_TRUE(notices[1].contains("没有 Header: 和 Body:")) << notices[1].toStdString();
 }
 
 // A press reads the form once, on the GUI thread; its checks and its append on the
@@ -156,8 +160,9 @@ TEST_F(ToolTest, IdentifierThatIsNoNumber) {
   EXPECT_EQ(Form().itemId, "1");
   EXPECT_TRUE(
       ServeUntil([&] { return ReadFile(serverFile()) == BuildServerEntry(ValuesWithId("1")); }));
-  EXPECT_TRUE(ServeUntil([&] { return Notices().size() == 1; })) << Notices().size();
-  EXPECT_TRUE(Notices()[0].contains("Header:")) << Notices()[0].toStdString();
+  EXPECT_TRUE(ServeUntil([&] { return Notices().size() == 2; })) << Notices().size();
+  EXPECT_TRUE(Notices()[0].startsWith("已写入 道具ID 1：")) << Notices()[0].toStdString();
+  EXPECT_TRUE(Notices()[1].contains("Header:")) << Notices()[1].toStdString();
 
   // An empty identifier writes nothing and says so. The next press's entry, written
   // in turn after it, shows that nothing of it was queued either.
@@ -177,14 +182,18 @@ TEST_F(ToolTest, MissingClientFileGrowsOnlyTheServerFileWithANotice) {
   fs::remove(clientFile());
   const FormValues values = Form();
   Click(c::kInsertButton);
-  ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 2; })) << Notices().size();
+  ASSERT_TRUE(ServeUntil([&] { return Notices().size() == 3; })) << Notices().size();
   EXPECT_EQ(ReadFile(serverFile()), BuildServerEntry(values));
   EXPECT_FALSE(fs::exists(clientFile()));  // never created by an insert
-  // Newest first: the failed file above the empty server file's header notice.
+  // Newest first: what was written, the failed file below it, then the empty server
+  // file's header notice.
   const QStringList notices = Notices();
-  EXPECT_TRUE(notices[0].contains(QString::fromStdString(clientFile().string())))
-      << notices[0].toStdString();
-  EXPECT_TRUE(notices[0].contains("文件或文件夹不存在")) << notices[0].toStdString();
+  EXPECT_EQ(notices[0],
+            QString::fromStdString("已写入 道具ID 2000001：服务端 " + serverFile().string() +
+                                   "（客户端文件未写入，原因见下）"));
+  EXPECT_TRUE(notices[1].contains(QString::fromStdString(clientFile().string())))
+      << notices[1].toStdString();
+  EXPECT_TRUE(notices[1].contains("文件或文件夹不存在")) << notices[1].toStdString();
 }
 
 // The press is a pair: a server path naming a folder refuses it whole, so the client
