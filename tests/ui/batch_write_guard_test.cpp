@@ -130,6 +130,23 @@ TEST_F(BatchWriteGuardTest, ChangedFormRefreshesThePreviewBeforeAnyWrite) {
   EXPECT_EQ(fs::file_size(clientFile()), 0u);
 }
 
+// Rows the preview refused are not written when the files change so that they pass:
+// the write's own check pass must make the rows offered for writing.
+TEST_F(BatchWriteGuardTest, RowsThePreviewRefusedAreNotWrittenWhenTheFilesChange) {
+  AutoIncrement();
+  fs::remove(clientFile());
+  SetLines("a--1--x\n");
+  EXPECT_NE(Summary().find("客户端文件"), std::string::npos) << Summary();
+  WriteFile(clientFile().string(), "");
+  ClickWrite();
+  FinishWrite();
+  EXPECT_NE(Summary().find("预览已过期"), std::string::npos) << Summary();
+  EXPECT_EQ(fs::file_size(serverFile()), 0u);
+  EXPECT_EQ(fs::file_size(clientFile()), 0u);
+  FinishPreview();
+  EXPECT_EQ(Cell(0, 5), "正常");
+}
+
 // The question names the count, the identifiers and both files; cancelled, nothing is
 // written and the page may be asked again.
 TEST_F(BatchWriteGuardTest, TheQuestionNamesWhatIsWrittenAndCancelWritesNothing) {
