@@ -90,7 +90,6 @@ void BatchPage::Wire() {
   connect(debounce_, &QTimer::timeout, this, &BatchPage::StartPreview);
   connect(saveTimer_, &QTimer::timeout, this, &BatchPage::SaveLinesLater);
   connect(lines_, &QPlainTextEdit::textChanged, this, [this] {
-    if (restoringLines_) return;
     linesUnsaved_ = true;
     saveTimer_->start();
     Edited();

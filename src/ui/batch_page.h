@@ -171,14 +171,13 @@ class BatchPage : public QObject {
   // form and the lines are what the write left.
   bool written_ = false;
   Basis writtenBasis_;
-  // The last write's or undo's outcome stays in the summary until the lines are edited:
-  // the preview after a write finds its own entries in the files.
+  // The last write's or undo's outcome stays in the summary until the lines or the form
+  // are edited: a preview after a refused write or an undo must not hide it.
   bool keepSummary_ = false;
   // Put before the next preview's summary: why it came instead of a write.
   CodePageText previewNote_;
   // The encoding the last loaded lines file was read in (UTF-8), for the summary.
   std::string loadedEncoding_;
-  bool restoringLines_ = false;
   bool linesUnsaved_ = false;  // edited since the last save was handed on
   bool saveFailed_ = false;    // the last save failed: told once until one succeeds
   std::uint64_t saveSequence_ = 0;

@@ -20,9 +20,7 @@ void BatchPage::RestoreLines() {
     return;
   }
   if (kept.value.empty()) return;
-  restoringLines_ = true;
-  lines_->setPlainText(QString::fromStdString(kept.value));
-  restoringLines_ = false;
+  lines_->setPlainText(QString::fromStdString(kept.value));  // not wired yet: not saved again
 }
 
 void BatchPage::SaveLinesLater() {
