@@ -158,8 +158,8 @@ TEST_F(BatchWriteGuardTest, TheQuestionNamesWhatIsWrittenAndCancelWritesNothing)
   const QString text = question->text();
   EXPECT_TRUE(text.contains("将写入 3 个道具，道具ID 2000002 至 2000004")) << text.toStdString();
   const FormValues form = tool->binder().Read();
-  EXPECT_TRUE(text.contains(QString::fromStdString(CodePageToUtf8(form.clientFilePath))));
-  EXPECT_TRUE(text.contains(QString::fromStdString(CodePageToUtf8(form.serverFilePath))));
+  EXPECT_TRUE(text.contains(QString::fromStdString(form.clientFilePath)));
+  EXPECT_TRUE(text.contains(QString::fromStdString(form.serverFilePath)));
   EXPECT_FALSE(WriteButton()->isEnabled());
   Answer(b::kConfirmCancel);
   EXPECT_EQ(fs::file_size(serverFile()), 0u);

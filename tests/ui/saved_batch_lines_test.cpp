@@ -25,7 +25,7 @@ TEST(SavedBatchLines, TheNewestSaveIsKeptAndAnEmptyTextRemovesTheFile) {
   ASSERT_TRUE(saved.Save(1, "old").ok());  // a slower worker with an older text
   EXPECT_EQ(saved.Load().value, "new\n한글");
   ASSERT_TRUE(saved.Save(3, "").ok());
-  EXPECT_FALSE(fs::exists(CodePageToUtf8(saved.path())));
+  EXPECT_FALSE(fs::exists(saved.path()));
   EXPECT_EQ(saved.Load().value, "");
 }
 
@@ -37,7 +37,7 @@ TEST(SavedBatchLines, AFileThatCannotServeIsRefusedWithItsReason) {
   for (const auto& one : cases) {
     TempFolder temp;
     SavedBatchLines saved(temp.path);
-    const std::string path = CodePageToUtf8(saved.path());
+    const std::string path = saved.path();
     if (one.content) {
       WriteFile(path, one.content);
     } else {
