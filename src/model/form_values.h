@@ -15,6 +15,8 @@ namespace itemsmith {
 struct Selection {
   int index = -1;
   std::string text;
+
+  bool operator==(const Selection&) const = default;
 };
 
 struct FormValues {
@@ -50,6 +52,8 @@ struct FormValues {
   std::string sampleLine;
   std::string samplePattern;
   ToolSettings settings;  // the second page's settings
+
+  bool operator==(const FormValues&) const = default;
 };
 
 // The form's defaults as laid out, with start-up's lists in place (main type

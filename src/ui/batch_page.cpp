@@ -25,6 +25,9 @@
 #include "ui/batch_rows_model.h"
 #include "ui/code_page_text.h"
 #include "ui/form_binder.h"
+#include "ui/form_change_watch.h"
+#include "ui/main_window.h"
+#include "ui/saved_batch_lines.h"
 #include "ui/utf8_text.h"
 
 namespace itemsmith {
@@ -33,6 +36,7 @@ namespace {
 namespace b = batch_controls;
 
 constexpr int kDebounceMs = 300;
+constexpr int kSaveDelayMs = 500;
 constexpr int kProgressSteps = 1000;  // per stage; three stages
 
 template <typename Widget>
@@ -58,24 +62,45 @@ QPushButton* Button(const char* caption, QWidget* page) {
 }  // namespace
 
 BatchPage::BatchPage(QWidget* page, FormBinder& form, AsyncTasks& tasks, EntryWriter& writer,
-                     LastWriteLog& log, TargetChecks& checks, std::string journalFolder)
+                     LastWriteLog& log, TargetChecks& checks, NoticeSink& notices,
+                     std::string stateFolder)
     : QObject(page),
       form_(form),
       tasks_(tasks),
       writer_(writer),
       log_(log),
       targetChecks_(checks),
-      journalFolder_(std::move(journalFolder)) {
+      notices_(notices),
+      journalFolder_(std::move(stateFolder)),
+      savedLines_(std::make_shared<SavedBatchLines>(journalFolder_)) {
   BuildControls(page);
-
   debounce_ = new QTimer(this);
   debounce_->setSingleShot(true);
   debounce_->setInterval(kDebounceMs);
+  saveTimer_ = new QTimer(this);
+  saveTimer_->setSingleShot(true);
+  saveTimer_->setInterval(kSaveDelayMs);
+  // Before the wiring: the lines put back are kept already.
+  RestoreLines();
+  Wire();
+  StartPreview();
+}
+
+void BatchPage::Wire() {
   connect(debounce_, &QTimer::timeout, this, &BatchPage::StartPreview);
+  connect(saveTimer_, &QTimer::timeout, this, &BatchPage::SaveLinesLater);
   connect(lines_, &QPlainTextEdit::textChanged, this, [this] {
-    keepSummary_ = false;
-    ScheduleRefresh();
+    linesUnsaved_ = true;
+    saveTimer_->start();
+    Edited();
   });
+  auto* window = qobject_cast<MainWindow*>(lines_->window());
+  Q_ASSERT_X(window, "BatchPage", "not on a page of the main window");
+  if (window) {
+    WatchFormChanges(*window, this, [this] { Edited(); });
+    // Escape or the close box: the lines not saved yet are kept before the window goes.
+    connect(window, &MainWindow::closing, this, &BatchPage::SaveLinesNow);
+  }
   connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           &BatchPage::ShowSelectedRow);
   connect(loadButton_, &QPushButton::clicked, this, &BatchPage::LoadLinesFile);
@@ -123,11 +148,34 @@ void BatchPage::BuildControls(QWidget* page) {
   serverText_ = Place(ReadOnlyText(page), b::kServerText, 745, 406, 357, 254);
 }
 
-BatchPage::~BatchPage() { CancelPreview(); }
+BatchPage::~BatchPage() {
+  CancelPreview();
+  SaveLinesNow();
+}
 
 void BatchPage::CancelPreview() {
   debounce_->stop();
   previewStop_.request_stop();
+}
+
+bool BatchPage::Basis::Matches(const FormValues& other, const std::string& otherLines) const {
+  return lines && *lines == otherLines && form == other;
+}
+
+void BatchPage::Edited() {
+  keepSummary_ = false;
+  ScheduleRefresh();
+}
+
+void BatchPage::ScheduleRefresh() {
+  debounce_->start();
+  UpdateButtons();
+}
+
+void BatchPage::UpdateButtons() {
+  const bool previewDue = debounce_->isActive() || previewRunning_;
+  writeButton_->setEnabled(!writing_ && !confirming_ && !written_ && !previewDue);
+  undoButton_->setEnabled(!writing_ && !confirming_ && !undoing_);
 }
 
 Result<std::shared_ptr<const std::string>> BatchPage::CurrentLines() const {
@@ -145,22 +193,35 @@ Result<std::shared_ptr<const std::string>> BatchPage::CurrentLines() const {
   return std::make_shared<const std::string>(std::move(text));
 }
 
-void BatchPage::ScheduleRefresh() { debounce_->start(); }
-
 void BatchPage::StartPreview() {
+  if (writing_) return;  // the write's end asks for a preview of its own
+  debounce_->stop();
   // The previous preview is of no use any more: stop it.
   previewStop_.request_stop();
   const std::uint64_t generation = ++generation_;
+  previewRunning_ = false;
+  if (lines_->document()->isEmpty()) {
+    ShowNoLines();
+    return;
+  }
   // Read on the GUI thread now; the worker touches no control.
   Result<std::shared_ptr<const std::string>> current = CurrentLines();
   Result<FormValues> form = ToWritableFormValues(form_.Snapshot());
+  if (current.ok() && form.ok() && written_ && writtenBasis_.Matches(form.value, *current.value)) {
+    UpdateButtons();  // the written rows stay: nothing changed since the write
+    Q_EMIT previewShown();
+    return;
+  }
+  written_ = false;
   if (!current.ok() || !form.ok()) {
+    asked_ = {};
     auto refused = std::make_shared<BatchPlan>();
     refused->status = current.ok() ? form.status : current.status;
     ShowPlan(refused, generation);
     return;
   }
-  const bool started = tasks_.RunThenPost(
+  asked_ = {form.value, current.value};
+  previewRunning_ = tasks_.RunThenPost(
       [this, form = std::move(form.value), lines = std::move(current.value)](std::stop_token stop) {
         std::shared_ptr<const BatchPlan> plan;
         try {
@@ -175,16 +236,28 @@ void BatchPage::StartPreview() {
       },
       [this, generation](std::shared_ptr<const BatchPlan> plan) { ShowPlan(plan, generation); },
       &previewStop_);
-  if (!started && !debounce_->isActive()) Q_EMIT previewShown();
+  UpdateButtons();
+  if (!previewRunning_) Q_EMIT previewShown();
+}
+
+void BatchPage::ShowNoLines() {
+  written_ = false;
+  asked_ = {};
+  auto empty = std::make_shared<BatchPlan>();
+  empty->status = Status::Fail(ToolError::kNotFound, Utf8ToCodePage(kNoLinesToMakeUtf8));
+  ShowPlan(empty, generation_);
 }
 
 void BatchPage::ShowPlan(std::shared_ptr<const BatchPlan> plan, std::uint64_t generation) {
   if (generation != generation_) return;  // an older preview came in late
+  previewRunning_ = false;
   if (plan) {
+    shown_ = asked_;
     ShowRows(std::move(plan));
   } else {
     SetSummary(Utf8ToCodePage("预览失败：内存不足"), true);
   }
+  UpdateButtons();
   // Unless an edit has come in meanwhile, the lines as they stand are previewed.
   if (!debounce_->isActive()) Q_EMIT previewShown();
 }
@@ -194,7 +267,11 @@ void BatchPage::ShowRows(std::shared_ptr<const BatchPlan> plan) {
   rows_->SetPlan(plan);
   clientText_->clear();
   serverText_->clear();
-  if (!writing_ && !keepSummary_) {
+  if (!previewNote_.empty()) {
+    SetSummary(plan->status.ok() ? previewNote_ : previewNote_ + '\n' + plan->status.message(),
+               true);
+    previewNote_.clear();
+  } else if (!writing_ && !keepSummary_) {
     if (plan->rows.empty() && plan->status.code() == make_error_code(ToolError::kNotFound)) {
       summary_->clear();  // no lines yet: nothing to tell (a refused pattern or size is told)
     } else if (plan->status.ok()) {
@@ -249,128 +326,6 @@ void BatchPage::LoadLinesFile() {
   }
   loadedEncoding_ = decoded.value.encodingUtf8;
   lines_->setPlainText(FromCodePageLines(decoded.value.text));
-}
-
-void BatchPage::Write() {
-  if (writing_) return;
-  const Result<FormValues> writable = ToWritableFormValues(form_.Snapshot());
-  const Result<std::shared_ptr<const std::string>> current = CurrentLines();
-  if (!writable.ok() || !current.ok()) {
-    SetSummary((writable.ok() ? current.status : writable.status).message() +
-                   NotWrittenText(NotWritten::kBatchLine),
-               true);
-    return;
-  }
-  const FormValues& form = writable.value;
-  const std::shared_ptr<const std::string>& lines = current.value;
-  const BatchEnd end = PredictBatchEnd(form, *lines);
-  if (end.rounds == 0) {
-    SetSummary(Utf8ToCodePage(kNoLinesToMakeUtf8), true);
-    return;
-  }
-  const FieldUpdates after = BatchEndUpdates(form, end);
-  const FieldUpdates before = FormBeforeBatch(form, end);
-  // The first page shows at once what the presses would leave, so a press made while
-  // the batch is written steps on from its last identifier and lands after it.
-  if (end.matched) form_.Show(after);
-
-  writing_ = true;
-  writeButton_->setEnabled(false);
-  undoButton_->setEnabled(false);
-  progress_->setValue(0);
-  SetSummary(Utf8ToCodePage("正在写入 ") + std::to_string(end.rounds) + Utf8ToCodePage(" 条…"),
-             false);
-  const auto report = [this](BatchStage stage, std::uint64_t done, std::uint64_t total) {
-    const int value = static_cast<int>(stage) * kProgressSteps +
-                      static_cast<int>(total == 0 ? kProgressSteps : done * kProgressSteps / total);
-    tasks_.Post([this, value] { progress_->setValue(value); });
-  };
-  const bool queued = writer_.SubmitJob([this, form, lines, end, after, before, report] {
-    Result<BatchSummary> result = PlanAndWrite(form, lines, report);
-    tasks_.Post([this, result = std::move(result), end, after, before] {
-      if (!result.ok() && end.matched && ShowsFieldUpdates(form_.Read(), after)) {
-        form_.Show(before);  // nothing written: the page as before
-      }
-      WriteFinished(std::move(result), end);
-    });
-  });
-  if (!queued) {
-    if (end.matched) form_.Show(before);
-    WriteFinished(Status::Fail(ToolError::kTooLarge,
-                               Utf8ToCodePage("写入队列已满，未写入：请等待正在进行的写入完成")),
-                  end);
-  }
-}
-
-void BatchPage::WriteFinished(Result<BatchSummary> result, BatchEnd) {
-  writing_ = false;
-  writeButton_->setEnabled(true);
-  undoButton_->setEnabled(true);
-  if (result.ok()) {
-    progress_->setValue(progress_->maximum());
-    SetSummary(SummaryText(result.value), false);
-  } else {
-    progress_->setValue(0);
-    SetSummary(result.status.message(), true);
-  }
-  keepSummary_ = true;
-  ScheduleRefresh();  // the files changed: duplicates may show now
-  Q_EMIT writeDone();
-}
-
-void BatchPage::Undo() {
-  undoButton_->setEnabled(false);
-  // In turn with the writes, so it takes back the write before it and nothing queued.
-  const bool queued = writer_.SubmitJob([this] {
-    LockWait wait = WaitingShown();
-    wait.notDoneUtf8 = "本次未撤销";
-    Status status = log_.UndoLast(wait);
-    tasks_.Post([this, status = std::move(status)] {
-      undoButton_->setEnabled(!writing_);
-      if (status.ok()) {
-        SetSummary(Utf8ToCodePage("已撤销上次写入：两个文件都已恢复到写入之前的大小"), false);
-      } else {
-        SetSummary(Utf8ToCodePage("未撤销：") + status.message(), true);
-      }
-      keepSummary_ = true;
-      ScheduleRefresh();
-      Q_EMIT writeDone();
-    });
-  });
-  if (!queued) {
-    undoButton_->setEnabled(true);
-    SetSummary(Utf8ToCodePage("写入队列已满，未撤销：请稍后再试"), true);
-  }
-}
-
-Result<BatchSummary> BatchPage::PlanAndWrite(const FormValues& form,
-                                             std::shared_ptr<const std::string> lines,
-                                             const BatchProgress& report) {
-  try {
-    PlanOptions options;
-    options.progress = report;
-    // Both files stay locked from the check pass to the last byte.
-    const Result<TargetLocks> locks =
-        TargetLocks::Take({form.clientFilePath, form.serverFilePath}, WaitingShown());
-    if (!locks.ok()) return locks.status;
-    const BatchPlan plan = PlanBatch(form, lines, StandardBatchChecks(targetChecks_), options);
-    // A refused check pass wrote nothing; a failed write says itself what remains.
-    if (!plan.status.ok()) {
-      return Status(plan.status.code(),
-                    plan.status.message() + NotWrittenText(NotWritten::kBatchLine));
-    }
-    return WriteBatch(plan, report, {}, &log_, journalFolder_, &locks.value);
-  } catch (const std::exception&) {
-    return Status::Fail(ToolError::kTooLarge, Utf8ToCodePage("内存不足，未写入任何内容"));
-  }
-}
-
-LockWait BatchPage::WaitingShown() {
-  LockWait wait;
-  wait.waiting = [this](const CodePageText& notice) {
-    tasks_.Post([this, notice] { SetSummary(notice, false); });
-  };
-  return wait;
 }
 
 void BatchPage::SetSummary(const CodePageText& text, bool failure) {

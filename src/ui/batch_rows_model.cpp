@@ -7,9 +7,10 @@
 
 namespace itemsmith {
 
-void BatchRowsModel::SetPlan(std::shared_ptr<const BatchPlan> plan) {
+void BatchRowsModel::SetPlan(std::shared_ptr<const BatchPlan> plan, bool written) {
   beginResetModel();
   plan_ = std::move(plan);
+  written_ = written;
   endResetModel();
 }
 
@@ -30,6 +31,7 @@ QVariant BatchRowsModel::data(const QModelIndex& index, int role) const {
   const BatchRow* row = RowAt(index.row());
   if (row == nullptr) return {};
   if (role == Qt::ForegroundRole && index.column() == 5) {
+    if (written_) return QBrush(QColor(0, 120, 0));
     switch (row->state) {
       case BatchRowState::kOk:
         return {};
@@ -41,7 +43,9 @@ QVariant BatchRowsModel::data(const QModelIndex& index, int role) const {
   }
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   if (index.column() == 0) return row->lineNumber;
-  if (index.column() == 5) return FromCodePage(RowStateText(*plan_, *row));
+  if (index.column() == 5) {
+    return written_ ? QString::fromUtf8("已写入") : FromCodePage(RowStateText(*plan_, *row));
+  }
   const RoundFields fields = RowFields(*plan_, static_cast<size_t>(index.row()));
   switch (index.column()) {
     case 1:

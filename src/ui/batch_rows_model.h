@@ -16,7 +16,9 @@ class BatchRowsModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  void SetPlan(std::shared_ptr<const BatchPlan> plan);
+  // `written`: the plan's rows are in the files now, and their state says so.
+  void SetPlan(std::shared_ptr<const BatchPlan> plan, bool written = false);
+  bool written() const { return written_; }
   const BatchRow* RowAt(int row) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -26,6 +28,7 @@ class BatchRowsModel : public QAbstractTableModel {
 
  private:
   std::shared_ptr<const BatchPlan> plan_;
+  bool written_ = false;
 };
 
 }  // namespace itemsmith

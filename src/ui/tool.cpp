@@ -58,8 +58,8 @@ void Tool::BuildBatchPage() {
   // Built hidden, so that showing the page shows its controls, whenever that is.
   const bool shown = page->isVisible();
   page->hide();
-  batchPage_ =
-      std::make_unique<BatchPage>(page, *binder_, *tasks_, *writer_, *log_, *checks_, stateFolder_);
+  batchPage_ = std::make_unique<BatchPage>(page, *binder_, *tasks_, *writer_, *log_, *checks_,
+                                           *notices_, stateFolder_);
   page->setVisible(shown);
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "batch/batch_write.h"
+#include "batch_page_fixture.h"
 #include "extract/regex_object.h"
 #include "model/control_names.h"
 #include "model/form_values.h"
@@ -35,54 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace b = batch_controls;
 namespace c = controls;
-
-class BatchPageTest : public testing::Test {
- protected:
-  void SetUp() override {
-    tool = std::make_unique<Tool>(temp.path, temp.path + "/state");
-    tool->Start();
-    tool->window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&tool->window()));
-    QTest::mouseClick(tabs()->tabBar(), Qt::LeftButton, {}, tabs()->tabBar()->tabRect(1).center());
-    ASSERT_EQ(tabs()->currentIndex(), 1);
-    writesDone = std::make_unique<QSignalSpy>(&tool->batchPage(), &BatchPage::writeDone);
-  }
-  void TearDown() override {
-    writesDone.reset();
-    tool.reset();
-  }
-
-  TabControl* tabs() { return tool->window().tabControl(); }
-  template <typename Widget>
-  Widget* Find(std::string_view name) {
-    auto* widget = tool->window().findChild<Widget*>(QString::fromUtf8(name.data(), name.size()));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  // Waits for the preview of the lines as they stand, serving the GUI thread meanwhile.
-  // Nothing is shown before the debounce has run, so a spy made after an edit sees it.
-  void FinishPreview() {
-    QSignalSpy shown(&tool->batchPage(), &BatchPage::previewShown);
-    ASSERT_TRUE(shown.wait(kPatience));
-  }
-  // Waits for the write or undo just asked for: each one's end is counted once.
-  void FinishWrite() {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return writesDone->count() > writesSeen; }, kPatience));
-    writesSeen = writesDone->count();
-    QApplication::processEvents();
-  }
-  std::string Summary() { return Find<QPlainTextEdit>(b::kSummary)->toPlainText().toStdString(); }
-
-  fs::path clientFile() const { return fs::path(temp.path) / "itemInfo_Sak.lub"; }
-  fs::path serverFile() const { return fs::path(temp.path) / "item_db.yml"; }
-
-  static constexpr int kPatience = 60'000;  // ms; a deadline, not a measure
-
-  TempFolder temp;
-  std::unique_ptr<Tool> tool;
-  std::unique_ptr<QSignalSpy> writesDone;
-  int writesSeen = 0;
-};
 
 constexpr const char* kThreeLines =
     "White_Rabbit--1656--[时装]小白兔\nBlack_Cat--1657--[时装]小黑猫\n\nRed_Fox--1658--[时装]"
@@ -118,7 +71,8 @@ TEST_F(BatchPageTest, PastedLinesPreviewThenWriteBothFiles) {
   WriteFile(copy.serverFilePath, "");
   ASSERT_TRUE(WriteBatch(PlanBatch(copy, Utf8ToCodePage(kThreeLines), {})).ok());
 
-  QTest::mouseClick(Find<QPushButton>(b::kWriteButton), Qt::LeftButton);
+  ClickWrite();
+  Answer(b::kConfirmWrite);  // three items: asked first
   FinishWrite();
   EXPECT_EQ(ReadFile(clientFile()), ReadFile(copy.clientFilePath));
   EXPECT_EQ(ReadFile(serverFile()), ReadFile(copy.serverFilePath));
@@ -192,7 +146,9 @@ TEST_F(BatchPageTest, EscapeDuringABatchLeavesBothFilesWhole) {
   QString lines;
   for (int k = 1; k <= 5000; ++k) lines += QString("M%1--%1--n%1\n").arg(k);
   Find<QPlainTextEdit>(b::kLines)->setPlainText(lines);
-  QTest::mouseClick(Find<QPushButton>(b::kWriteButton), Qt::LeftButton);
+  FinishPreview();
+  ClickWrite();
+  Answer(b::kConfirmWrite);
   EXPECT_FALSE(Find<QPushButton>(b::kWriteButton)->isEnabled());  // the write is under way
   QTest::keyClick(&tool->window(), Qt::Key_Escape);
   EXPECT_FALSE(tool->window().isVisible());
