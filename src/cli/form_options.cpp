@@ -135,7 +135,7 @@ Result<FormValues> FormFromOptions(const FormOptions& options, std::vector<CodeP
 
   if (Status set = ApplyListChoices(options, values); !set.ok()) return set;
   if (options.noRefine) values.refineable = false;
-  if (options.autoIncrement) values.autoIncrement = true;
+  if (options.autoIncrement) values.autoIncrement = *options.autoIncrement;
   if (Status set = ApplySettingOptions(options, values.settings); !set.ok()) return set;
   if (Status set = ApplyFieldOptions(options.fields, values); !set.ok()) return set;
   return values;
@@ -155,9 +155,9 @@ void AddFormOptions(CLI::App& command, FormOptions& form) {
                      "equip location by code, e.g. Head_Top, Right_Hand");
   command.add_option("--gender", form.gender, "any, male or female");
   command.add_flag("--no-refine", form.noRefine, "the item cannot be refined");
-  command.add_flag("--auto-increment", form.autoIncrement,
-                   "step the identifier by the configured step before each item (also when "
-                   "the configuration was saved with \"ID自增+\" checked)");
+  command.add_flag("--auto-increment,!--no-auto-increment", form.autoIncrement,
+                   "step the identifier by the configured step before each item (default: "
+                   "as the configuration was saved, \"ID自增+\" checked or not)");
   AddFieldOptions(command, form.fields);
   command.add_option("--client-keys", form.clientKeys,
                      "client name keys: follow-file (default), DiSPlayName or DisplayName");

@@ -30,7 +30,7 @@ struct FormOptions {
   std::optional<std::string> location;
   std::optional<std::string> gender;  // "any", "male", "female"
   bool noRefine = false;
-  bool autoIncrement = false;
+  std::optional<bool> autoIncrement;  // else the configuration's "ID自增+"
   // The tool's settings, else the configuration's (config/settings_section.h words).
   std::optional<std::string> clientKeys;  // "follow-file", "DiSPlayName", "DisplayName"
   std::optional<NativePath> serverDatabase;

@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "config/stored_path.h"
 #include "config/form_choices.h"
+#include "config/stored_path.h"
 
 namespace itemsmith {
 namespace {

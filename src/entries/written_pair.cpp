@@ -16,8 +16,8 @@ CodePageText WrittenPairText(std::string_view itemId, const LastWrite& write, Re
   static const CodePageText kClientNotBelow = Utf8ToCodePage("（客户端文件未写入，原因见下）");
   CodePageText line = kWritten + std::string(itemId);
   if (write.client) line += kClient + PathForMessage(write.client->path);
-  if (write.server) line += (write.client ? kServer : kServerOnly) +
-                         PathForMessage(write.server->path);
+  if (write.server)
+    line += (write.client ? kServer : kServerOnly) + PathForMessage(write.server->path);
   if (!write.client) line += reason == ReasonPlace::kAbove ? kClientNotAbove : kClientNotBelow;
   return line;
 }

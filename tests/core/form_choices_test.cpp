@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,31 @@ TEST(FormChoices, TheCommandLineStartsFromTheStoredChoices) {
   ASSERT_TRUE(form.ok());
   EXPECT_EQ(CatalogCode(form.value.location.text), "Head_Mid");
   EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST(FormChoices, StoredIdStepYieldsToEitherOption) {
+  TempFolder folder;
+  const std::string path = folder.path + "/c.ini";
+  struct Case {
+    bool stored;
+    std::optional<bool> option;  // --auto-increment / --no-auto-increment
+    bool steps;
+  };
+  const Case cases[] = {
+      {true, std::nullopt, true},
+      {true, false, false},
+      {false, std::nullopt, false},
+      {false, true, true},
+  };
+  for (const Case& c : cases) {
+    WriteFile(path, SerializeConfiguration(Chosen("Armor", "", "Head_Top", 0, c.stored)));
+    FormOptions options;
+    options.configPath = path;
+    options.autoIncrement = c.option;
+    Result<FormValues> form = FormFromOptions(options);
+    ASSERT_TRUE(form.ok());
+    EXPECT_EQ(form.value.autoIncrement, c.steps) << c.stored;
+  }
 }
 
 TEST(FormChoices, GenderWordsNameEachPosition) {
