@@ -17,7 +17,6 @@
 #include "entries/not_written.h"
 #include "model/field_updates.h"
 #include "platform/code_page.h"
-#include "platform/path_text.h"
 #include "tool/checked_insert.h"
 #include "validate/target_checks.h"
 
@@ -39,16 +38,15 @@ std::optional<LastWrite> PressOnce(FormValues& values, const NativePath& journal
 }
 
 // The line that tells what was written (code page).
-CodePageText WrittenLine(const CodePageText& itemId, const LastWrite& write) {
-  static const CodePageText kWritten = Utf8ToCodePage("已写入 道具ID ");
-  static const CodePageText kClient = Utf8ToCodePage("：客户端 ");
-  static const CodePageText kServer = Utf8ToCodePage("，服务端 ");
-  static const CodePageText kServerOnly = Utf8ToCodePage("：服务端 ");
-  static const CodePageText kClientNot = Utf8ToCodePage("（客户端文件未写入，原因见上）");
-  CodePageText line = kWritten + itemId;
-  if (write.client) line += kClient + PathForMessage(write.client->path);
-  if (write.server)
-    line += (write.client ? kServer : kServerOnly) + PathForMessage(write.server->path);
+Utf8Text WrittenLine(const CodePageText& itemId, const LastWrite& write) {
+  static const Utf8Text kWritten = Utf8Text("已写入 道具ID ");
+  static const Utf8Text kClient = Utf8Text("：客户端 ");
+  static const Utf8Text kServer = Utf8Text("，服务端 ");
+  static const Utf8Text kServerOnly = Utf8Text("：服务端 ");
+  static const Utf8Text kClientNot = Utf8Text("（客户端文件未写入，原因见上）");
+  Utf8Text line = kWritten + CodePageToUtf8(itemId);
+  if (write.client) line += kClient + Utf8Text(write.client->path);
+  if (write.server) line += (write.client ? kServer : kServerOnly) + Utf8Text(write.server->path);
   if (!write.client) line += kClientNot;
   return line;
 }

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/code_page.h"
-#include "platform/path_text.h"
 
 namespace itemsmith {
 namespace {
@@ -15,8 +14,7 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 Status Refuse(std::string_view source, const std::string& whyUtf8) {
-  return Status::Fail(ToolError::kInvalidInput,
-                      PathForMessage(source) + Utf8ToCodePage(": " + whyUtf8));
+  return Status::Fail(ToolError::kInvalidInput, Utf8Text(source) + Utf8Text(": " + whyUtf8));
 }
 
 // The 1-based line and character (counted in code points of UTF-8, bytes elsewhere) of

@@ -20,7 +20,6 @@
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "platform/input_text.h"
-#include "platform/path_text.h"
 #include "ui/async_tasks.h"
 #include "ui/batch_rows_model.h"
 #include "ui/code_page_text.h"
@@ -183,7 +182,7 @@ void BatchPage::ShowPlan(std::shared_ptr<const BatchPlan> plan, std::uint64_t ge
   if (plan) {
     ShowRows(std::move(plan));
   } else {
-    SetSummary(Utf8ToCodePage("预览失败：内存不足"), true);
+    SetSummary(Utf8Text("预览失败：内存不足"), true);
   }
   // Unless an edit has come in meanwhile, the lines as they stand are previewed.
   if (!debounce_->isActive()) Q_EMIT previewShown();
@@ -198,12 +197,11 @@ void BatchPage::ShowRows(std::shared_ptr<const BatchPlan> plan) {
     if (plan->rows.empty() && plan->status.code() == make_error_code(ToolError::kNotFound)) {
       summary_->clear();  // no lines yet: nothing to tell (a refused pattern or size is told)
     } else if (plan->status.ok()) {
-      CodePageText text =
-          std::to_string(plan->rows.size()) + Utf8ToCodePage(" 行检查通过，可以写入");
+      Utf8Text text = std::to_string(plan->rows.size()) + " 行检查通过，可以写入";
       if (!loadedEncoding_.empty()) {
-        text += Utf8ToCodePage("（载入的文件按 " + loadedEncoding_ + " 读取）");
+        text += Utf8Text("（载入的文件按 " + loadedEncoding_ + " 读取）");
       }
-      if (const CodePageText notices = BatchNotices(*plan); !notices.empty()) {
+      if (const Utf8Text notices = BatchNotices(*plan); !notices.empty()) {
         text += '\n' + notices;
       }
       SetSummary(text, false);
@@ -234,9 +232,9 @@ void BatchPage::LoadLinesFile() {
   if (path.isEmpty()) return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    SetSummary(PathForMessage(QFile::encodeName(path).toStdString()) +
-                   Utf8ToCodePage(": 无法打开：") + ToCodePage(file.errorString()),
-               true);
+    SetSummary(
+        QFile::encodeName(path).toStdString() + ": 无法打开：" + file.errorString().toStdString(),
+        true);
     return;
   }
   const QByteArray bytes = file.readAll();
@@ -244,7 +242,7 @@ void BatchPage::LoadLinesFile() {
       DecodeInputText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                       form_.Read().settings.inputEncoding, QFile::encodeName(path).toStdString());
   if (!decoded.ok()) {
-    SetSummary(decoded.status.message() + Utf8ToCodePage("。批量行未载入"), true);
+    SetSummary(decoded.status.message() + Utf8Text("。批量行未载入"), true);
     return;
   }
   loadedEncoding_ = decoded.value.encodingUtf8;
@@ -265,7 +263,7 @@ void BatchPage::Write() {
   const std::shared_ptr<const std::string>& lines = current.value;
   const BatchEnd end = PredictBatchEnd(form, *lines);
   if (end.rounds == 0) {
-    SetSummary(Utf8ToCodePage(kNoLinesToMakeUtf8), true);
+    SetSummary(Utf8Text(kNoLinesToMakeUtf8), true);
     return;
   }
   const FieldUpdates after = BatchEndUpdates(form, end);
@@ -278,8 +276,7 @@ void BatchPage::Write() {
   writeButton_->setEnabled(false);
   undoButton_->setEnabled(false);
   progress_->setValue(0);
-  SetSummary(Utf8ToCodePage("正在写入 ") + std::to_string(end.rounds) + Utf8ToCodePage(" 条…"),
-             false);
+  SetSummary(Utf8Text("正在写入 ") + std::to_string(end.rounds) + Utf8Text(" 条…"), false);
   const auto report = [this](BatchStage stage, std::uint64_t done, std::uint64_t total) {
     const int value = static_cast<int>(stage) * kProgressSteps +
                       static_cast<int>(total == 0 ? kProgressSteps : done * kProgressSteps / total);
@@ -297,7 +294,7 @@ void BatchPage::Write() {
   if (!queued) {
     if (end.matched) form_.Show(before);
     WriteFinished(Status::Fail(ToolError::kTooLarge,
-                               Utf8ToCodePage("写入队列已满，未写入：请等待正在进行的写入完成")),
+                               Utf8Text("写入队列已满，未写入：请等待正在进行的写入完成")),
                   end);
   }
 }
@@ -328,9 +325,9 @@ void BatchPage::Undo() {
     tasks_.Post([this, status = std::move(status)] {
       undoButton_->setEnabled(!writing_);
       if (status.ok()) {
-        SetSummary(Utf8ToCodePage("已撤销上次写入：两个文件都已恢复到写入之前的大小"), false);
+        SetSummary(Utf8Text("已撤销上次写入：两个文件都已恢复到写入之前的大小"), false);
       } else {
-        SetSummary(Utf8ToCodePage("未撤销：") + status.message(), true);
+        SetSummary(Utf8Text("未撤销：") + status.message(), true);
       }
       keepSummary_ = true;
       ScheduleRefresh();
@@ -339,7 +336,7 @@ void BatchPage::Undo() {
   });
   if (!queued) {
     undoButton_->setEnabled(true);
-    SetSummary(Utf8ToCodePage("写入队列已满，未撤销：请稍后再试"), true);
+    SetSummary(Utf8Text("写入队列已满，未撤销：请稍后再试"), true);
   }
 }
 
@@ -361,23 +358,23 @@ Result<BatchSummary> BatchPage::PlanAndWrite(const FormValues& form,
     }
     return WriteBatch(plan, report, {}, &log_, journalFolder_, &locks.value);
   } catch (const std::exception&) {
-    return Status::Fail(ToolError::kTooLarge, Utf8ToCodePage("内存不足，未写入任何内容"));
+    return Status::Fail(ToolError::kTooLarge, Utf8Text("内存不足，未写入任何内容"));
   }
 }
 
 LockWait BatchPage::WaitingShown() {
   LockWait wait;
-  wait.waiting = [this](const CodePageText& notice) {
+  wait.waiting = [this](const Utf8Text& notice) {
     tasks_.Post([this, notice] { SetSummary(notice, false); });
   };
   return wait;
 }
 
-void BatchPage::SetSummary(const CodePageText& text, bool failure) {
+void BatchPage::SetSummary(const Utf8Text& text, bool failure) {
   QPalette colours = summary_->palette();
   colours.setColor(QPalette::Text, failure ? Qt::red : Qt::black);
   summary_->setPalette(colours);
-  summary_->setPlainText(FromCodePageLines(text));
+  summary_->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 }  // namespace itemsmith

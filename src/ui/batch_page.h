@@ -88,7 +88,7 @@ class BatchPage : public QObject {
                                     const BatchProgress& report);
   // Shows "另一个程序正在写入 …，等待它完成…" on the page while a write waits for a lock.
   LockWait WaitingShown();
-  void SetSummary(const CodePageText& text, bool failure);
+  void SetSummary(const Utf8Text& text, bool failure);
 
   FormBinder& form_;
   AsyncTasks& tasks_;  // the preview's worker, and every result's way to the GUI thread

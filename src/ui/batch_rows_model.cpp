@@ -41,7 +41,7 @@ QVariant BatchRowsModel::data(const QModelIndex& index, int role) const {
   }
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   if (index.column() == 0) return row->lineNumber;
-  if (index.column() == 5) return FromCodePage(RowStateText(*plan_, *row));
+  if (index.column() == 5) return QString::fromStdString(RowStateText(*plan_, *row));
   const RoundFields fields = RowFields(*plan_, static_cast<size_t>(index.row()));
   switch (index.column()) {
     case 1:

@@ -63,7 +63,7 @@ void Tool::Start() {
   window_->activateWindow();  // without a window manager nothing else gives it the focus
   // Still inside the same GUI-thread turn as show(): no user event can come first.
   const Startup startup = PrepareStartup(binder_->Read(), programFolder_, stateFolder_);
-  for (const CodePageText& notice : startup.notices) notices_->PostNotice(notice);
+  for (const Utf8Text& notice : startup.notices) notices_->PostNotice(notice);
   window_->tabControl()->SetCurrentPage(0);
   binder_->Show(startup.updates);
   binder_->ShowMainTypes();
@@ -98,8 +98,7 @@ void Tool::Save() {
       [snapshot = binder_->Snapshot(), path = ConfigurationPath(programFolder_)](std::stop_token) {
         Result<FormValues> values = ToWritableFormValues(snapshot);
         if (!values.ok())
-          return Status(values.status.code(),
-                        Utf8ToCodePage("配置未保存：") + values.status.message());
+          return Status(values.status.code(), "配置未保存：" + values.status.message());
         return SaveConfiguration(values.value, path);
       },
       [this](const Status& saved) {

@@ -78,8 +78,8 @@ struct ServerDatabaseLook {
 NativePath ServerDatabaseFolder(NativePathView serverFilePath, const ToolSettings& settings);
 
 // A path to one of these files as a message shows it: as it is, unless an import's text
-// brought control bytes into it, which are then shown escaped (QuoteFileText).
-CodePageText ShownServerFilePath(NativePathView path);
+// brought control bytes into it, which are then shown escaped ("\t", "\x1b").
+Utf8Text ShownServerFilePath(NativePathView path);
 
 // Safe to share between threads.
 class ServerDatabase {
