@@ -31,8 +31,8 @@ std::string WhereIn(std::string_view text, size_t at, bool utf8) {
   return "第 " + std::to_string(line) + " 行第 " + std::to_string(column) + " 个字符";
 }
 
-// A character the code page lacks, by its code point: the message itself is code-page
-// text and cannot show it.
+// A character the code page lacks, by its code point: a label reads the same whatever
+// the terminal or font makes of the character itself.
 std::string CodePointName(char32_t cp) { return "（" + CodePointLabel(cp) + "）"; }
 
 // UTF-8 to the code page, or the first character it cannot hold.

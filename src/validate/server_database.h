@@ -66,7 +66,7 @@ struct ServerDatabaseLook {
   // Null when the server file lies in no server's tree: nothing to check against.
   std::shared_ptr<const OfficialItems> items;
   // The official files that could not be read, one notice for all; empty when none.
-  CodePageText notice;
+  Utf8Text notice;
 
   std::span<const std::uint32_t> takenIds() const {
     return items ? items->takenIds() : std::span<const std::uint32_t>();
