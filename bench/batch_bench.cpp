@@ -85,7 +85,7 @@ void BM_Batch(benchmark::State& state) {
     auto written = itemsmith::WriteBatch(itemsmith::PlanBatch(form, lines, checks));
     state.PauseTiming();
     if (!written.ok()) {
-      state.SkipWithError(itemsmith::CodePageToUtf8(written.status.message()).c_str());
+      state.SkipWithError(written.status.message().c_str());
       break;
     }
     peakAbove = std::max(peakAbove, StatusKb("VmHWM") - start);

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "cli/command_line.h"
-#include "platform/code_page.h"
 #include "platform/install_mode.h"
 #include "platform/posix_file.h"
 #include "ui/font_configuration_preload.h"
@@ -33,8 +32,7 @@ int main(int argc, char* argv[]) {
   const itemsmith::ToolFolder folder =
       itemsmith::EnterToolFolder(itemsmith::CurrentRunPaths(ITEMSMITH_INSTALLED_BIN_FOLDER));
   if (!folder.problem.ok()) {
-    std::fprintf(stderr, "itemsmith: %s\n",
-                 itemsmith::CodePageToUtf8(folder.problem.message()).c_str());
+    std::fprintf(stderr, "itemsmith: %s\n", folder.problem.message().c_str());
   }
   // Journals of writes under way live per user; without a usable state folder they stay
   // next to the configuration, as they did before.

@@ -23,8 +23,8 @@ enum class TargetFile { kClient, kServer };
 
 // A round whose identifier or server name a target file already holds.
 struct TakenRow {
-  size_t row = 0;     // its position among the rows that were asked about
-  CodePageText note;  // what is taken, in which file and on which line
+  size_t row = 0;  // its position among the rows that were asked about
+  Utf8Text note;   // what is taken, in which file and on which line
 };
 
 // What the item files the server loads beside the server file (validate/
@@ -32,13 +32,13 @@ struct TakenRow {
 struct OfficialRows {
   std::vector<TakenRow> taken;      // refused: the identifier or the name is the server's
   std::vector<TakenRow> replacing;  // allowed by the settings: the server item it replaces
-  CodePageText notice;              // the server's files that could not be read
+  Utf8Text notice;                  // the server's files that could not be read
 };
 
 struct BatchChecks {
   // Whether appending to the file at `path` would damage it (its tail, its kind). The
   // value is a notice to show with the result, empty when there is none.
-  std::function<Result<CodePageText>(NativePathView path, TargetFile file)> targetFile;
+  std::function<Result<Utf8Text>(NativePathView path, TargetFile file)> targetFile;
 
   // Where the entries go in the file at `path` (inside a closed item table, before a
   // server file's footer) and in what shape; unset, they are appended as built.
@@ -68,7 +68,7 @@ struct BatchChecks {
   std::function<std::unique_ptr<ClientLoaderBatch>(const FormValues& form)> clientLoader;
 
   // The server's rules that a round breaks without being refused (shown, not fatal).
-  std::function<std::vector<CodePageText>(const FormValues& round)> warnings;
+  std::function<std::vector<Utf8Text>(const FormValues& round)> warnings;
 };
 
 }  // namespace itemsmith

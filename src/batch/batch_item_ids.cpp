@@ -18,14 +18,13 @@ bool ReadsAsItself(std::int64_t number) {
 
 }  // namespace
 
-const CodePageText& BadItemIdNote() {
-  static const CodePageText kNote =
-      Utf8ToCodePage("道具ID不能写入：不是 " + ItemIdRangeUtf8() +
-                     " 之间的数字，大到服务器载入时内存不够，或步进时回绕");
+const Utf8Text& BadItemIdNote() {
+  static const Utf8Text kNote = Utf8Text("道具ID不能写入：不是 " + ItemIdRangeUtf8() +
+                                         " 之间的数字，大到服务器载入时内存不够，或步进时回绕");
   return kNote;
 }
 
-void CheckRowItemIds(BatchPlan& plan, ItemIdOrigin shownOrigin, std::vector<CodePageText>& refusals,
+void CheckRowItemIds(BatchPlan& plan, ItemIdOrigin shownOrigin, std::vector<Utf8Text>& refusals,
                      NoteTable& notes) {
   const BatchItemIds& ids = plan.ids;
   const auto check = [&](size_t row) {
@@ -69,14 +68,14 @@ void CheckRowItemIds(BatchPlan& plan, ItemIdOrigin shownOrigin, std::vector<Code
     const size_t last = plan.rows.size() - 1;
     const CodePageText highest =
         ids.stepping ? std::to_string(std::max(ids.Number(0), ids.Number(last))) : ids.shown;
-    if (CodePageText memory = ItemIdMemoryNotice(highest); !memory.empty()) {
+    if (Utf8Text memory = ItemIdMemoryNotice(highest); !memory.empty()) {
       plan.notices.push_back(std::move(memory));
     }
     return;
   }
-  refusals.push_back(Utf8ToCodePage("道具ID不能写入的行：第 ") + ListLineRanges(lines) +
-                     Utf8ToCodePage(" 行。第 ") + std::to_string(lines.front()) +
-                     Utf8ToCodePage(" 行：") + first.message());
+  refusals.push_back(Utf8Text("道具ID不能写入的行：第 ") + ListLineRanges(lines) +
+                     Utf8Text(" 行。第 ") + std::to_string(lines.front()) + Utf8Text(" 行：") +
+                     first.message());
 }
 
 }  // namespace itemsmith

@@ -13,24 +13,23 @@
 #include "model/item_id_sequence.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
-#include "platform/path_text.h"
 #include "validate/file_reading.h"
 
 namespace itemsmith {
 namespace {
 
 // Step 2.
-void AssignItemIds(BatchPlan& plan, std::vector<CodePageText>& refusals) {
+void AssignItemIds(BatchPlan& plan, std::vector<Utf8Text>& refusals) {
   const FormValues& form = plan.form;
   const BatchItemIds& ids = plan.ids = ItemIdsFor(form, plan.rows.size());
   if (plan.rows.size() > 1 && (!ids.stepping || ids.step == 0)) {
     refusals.push_back(
         std::to_string(plan.rows.size()) +
-        Utf8ToCodePage(form.autoIncrement
-                           ? " 行会得到同一个道具ID：ID自增的步长为 0。请把步长改为非零的数"
-                             "（命令行：--step）"
-                           : " 行会得到同一个道具ID：“ID自增+”未勾选。请勾选它并填写步长"
-                             "（命令行：--auto-increment 和 --step）"));
+        Utf8Text(form.autoIncrement
+                     ? " 行会得到同一个道具ID：ID自增的步长为 0。请把步长改为非零的数"
+                       "（命令行：--step）"
+                     : " 行会得到同一个道具ID：“ID自增+”未勾选。请勾选它并填写步长"
+                       "（命令行：--auto-increment 和 --step）"));
   }
 }
 
@@ -40,10 +39,10 @@ void AssignItemIds(BatchPlan& plan, std::vector<CodePageText>& refusals) {
 // first with its number.
 void FindDuplicatesWithin(BatchPlan& plan, NoteTable& notes) {
   const auto mark = [&](size_t row, size_t first) {
-    Mark(plan.rows[row], BatchRowState::kDuplicate,
-         Utf8ToCodePage("道具ID与第 ") + std::to_string(plan.rows[first].lineNumber) +
-             Utf8ToCodePage(" 行重复"),
-         notes);
+    Mark(
+        plan.rows[row], BatchRowState::kDuplicate,
+        Utf8Text("道具ID与第 ") + std::to_string(plan.rows[first].lineNumber) + Utf8Text(" 行重复"),
+        notes);
   };
   const size_t count = plan.rows.size();
   if (!plan.ids.stepping) {
@@ -91,11 +90,11 @@ void FindDuplicatesWithin(BatchPlan& plan, NoteTable& notes) {
 }
 
 Status RegularFile(NativePathView path, std::string_view captionUtf8) {
-  const CodePageText caption = Utf8ToCodePage(captionUtf8);
+  const Utf8Text caption = Utf8Text(captionUtf8);
   if (TrimBlanks(path).empty()) {
     return Status::Fail(ToolError::kNotFound,
-                        caption + Utf8ToCodePage("路径为空。请在第一页填写路径"
-                                                 "（命令行：--client 和 --server）"));
+                        caption + Utf8Text("路径为空。请在第一页填写路径"
+                                           "（命令行：--client 和 --server）"));
   }
   // Through the locked descriptor when the batch holds the target (as every write
   // does), so the file judged here is the one written.
@@ -105,19 +104,18 @@ Status RegularFile(NativePathView path, std::string_view captionUtf8) {
   const int code = opened.code().category() == std::generic_category() ? opened.code().value() : 0;
   if (code == EISDIR || code == EINVAL) {
     return Status::Fail(ToolError::kBadTargetFile,
-                        caption + PathForMessage(path) + Utf8ToCodePage(": 不是普通文件"));
+                        caption + Utf8Text(path) + Utf8Text(": 不是普通文件"));
   }
   if (code == 0) return opened;
-  return Status::FromErrno(code, caption + PathForMessage(path) + ": " + ErrorText(code) +
-                                     Utf8ToCodePage("。批量写入只追加到已有的文件"));
+  return Status::FromErrno(code, caption + Utf8Text(path) + ": " + ErrorText(code) +
+                                     Utf8Text("。批量写入只追加到已有的文件"));
   return Status::Ok();
 }
 
 // Step 4.
-void CheckTargetFiles(BatchPlan& plan, const BatchChecks& checks,
-                      std::vector<CodePageText>& refusals) {
+void CheckTargetFiles(BatchPlan& plan, const BatchChecks& checks, std::vector<Utf8Text>& refusals) {
   const struct {
-    const CodePageText& path;
+    const NativePath& path;
     TargetFile file;
     std::string_view caption;
   } targets[] = {{plan.form.clientFilePath, TargetFile::kClient, "客户端文件"},
@@ -125,7 +123,7 @@ void CheckTargetFiles(BatchPlan& plan, const BatchChecks& checks,
   for (const auto& target : targets) {
     Status status = RegularFile(target.path, target.caption);
     if (status.ok() && checks.targetFile) {
-      Result<CodePageText> tail = checks.targetFile(target.path, target.file);
+      Result<Utf8Text> tail = checks.targetFile(target.path, target.file);
       if (tail.ok() && !tail.value.empty()) plan.notices.push_back(std::move(tail.value));
       status = std::move(tail.status);
     }
@@ -142,7 +140,7 @@ void CheckTargetFiles(BatchPlan& plan, const BatchChecks& checks,
 
 // Step 5.
 void FindDuplicatesInFiles(BatchPlan& plan, const BatchChecks& checks,
-                           std::vector<CodePageText>& refusals, NoteTable& notes) {
+                           std::vector<Utf8Text>& refusals, NoteTable& notes) {
   if (!checks.findTaken) return;
   Result<std::vector<TakenRow>> taken =
       checks.findTaken(plan.form.clientFilePath, plan.form.serverFilePath, plan.ids);
@@ -159,23 +157,16 @@ void FindDuplicatesInFiles(BatchPlan& plan, const BatchChecks& checks,
 
 // One notice for the server's items the batch replaces: the first few by line, then
 // how many in all, so a batch of thousands gives a readable notice.
-CodePageText ReplacingNotice(const BatchPlan& plan, const std::vector<TakenRow>& replacing) {
+Utf8Text ReplacingNotice(const BatchPlan& plan, const std::vector<TakenRow>& replacing) {
   constexpr size_t kListed = 20;
-  static const CodePageText kBefore = Utf8ToCodePage("这批会替换服务器数据库里的 ");
-  static const CodePageText kItems = Utf8ToCodePage(" 个物品：");
-  static const CodePageText kRow = Utf8ToCodePage("第 ");
-  static const CodePageText kReplaces = Utf8ToCodePage(" 行替换 ");
-  static const CodePageText kBetween = Utf8ToCodePage("；");
-  static const CodePageText kMore = Utf8ToCodePage("……");
-  static const CodePageText kEnd = Utf8ToCodePage("。");
-  CodePageText text = kBefore + std::to_string(replacing.size()) + kItems;
+  Utf8Text text = "这批会替换服务器数据库里的 " + std::to_string(replacing.size()) + " 个物品：";
   for (size_t i = 0; i < replacing.size() && i < kListed; ++i) {
-    if (i > 0) text += kBetween;
-    text += kRow + std::to_string(plan.rows[replacing[i].row].lineNumber) + kReplaces +
+    if (i > 0) text += "；";
+    text += "第 " + std::to_string(plan.rows[replacing[i].row].lineNumber) + " 行替换 " +
             replacing[i].note;
   }
-  if (replacing.size() > kListed) text += kBetween + kMore;
-  return text + kEnd;
+  if (replacing.size() > kListed) text += "；……";
+  return text + "。";
 }
 
 // Step 5, against the item files the server loads beside the server file.
@@ -228,9 +219,9 @@ void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& 
       loader.Add(plan, index, round, client, notes);
     }
     if (checks.warnings) {
-      static const CodePageText kBetween = Utf8ToCodePage("；");
-      CodePageText text;
-      for (const CodePageText& warning : checks.warnings(round)) {
+      static const Utf8Text kBetween = Utf8Text("；");
+      Utf8Text text;
+      for (const Utf8Text& warning : checks.warnings(round)) {
         if (!text.empty()) text += kBetween;
         text += warning;
       }
@@ -246,26 +237,26 @@ void CheckRounds(BatchPlan& plan, const BatchChecks& checks, const PlanOptions& 
   plan.entryBytesCounted = build;
 }
 
-void CollectRowRefusals(const BatchPlan& plan, std::vector<CodePageText>& refusals) {
+void CollectRowRefusals(const BatchPlan& plan, std::vector<Utf8Text>& refusals) {
   // Rows refused for their identifier are listed together by CheckRowItemIds.
-  const CodePageText badItemId = BadItemIdNote();
+  const Utf8Text badItemId = BadItemIdNote();
   std::vector<int> noMatch;
-  std::vector<CodePageText> others;
+  std::vector<Utf8Text> others;
   for (const BatchRow& row : plan.rows) {
     if (row.state == BatchRowState::kNoMatch) {
       noMatch.push_back(static_cast<int>(row.lineNumber));
     } else if (row.state == BatchRowState::kInvalid && plan.notes[row.note] == badItemId) {
       continue;
     } else if (row.state == BatchRowState::kDuplicate || row.state == BatchRowState::kInvalid) {
-      others.push_back(Utf8ToCodePage("第 ") + std::to_string(row.lineNumber) +
-                       Utf8ToCodePage(" 行：") + plan.notes[row.note]);
+      others.push_back(Utf8Text("第 ") + std::to_string(row.lineNumber) + Utf8Text(" 行：") +
+                       plan.notes[row.note]);
     }
   }
   if (!noMatch.empty()) {
-    refusals.insert(refusals.begin(), Utf8ToCodePage("与正则表达式不匹配的行：第 ") +
+    refusals.insert(refusals.begin(), Utf8Text("与正则表达式不匹配的行：第 ") +
                                           ListLineNumbers(noMatch) +
-                                          Utf8ToCodePage(" 行。请修改这些行或第一页的正则表达式"
-                                                         "（命令行：--pattern）"));
+                                          Utf8Text(" 行。请修改这些行或第一页的正则表达式"
+                                                   "（命令行：--pattern）"));
   }
   refusals.insert(refusals.end(), others.begin(), others.end());
 }
@@ -278,14 +269,14 @@ ToolError RefusalKind(const BatchPlan& plan) {
 }
 
 // The refusal of the whole batch: every reason, one a line.
-Status BatchRefusal(const BatchPlan& plan, const std::vector<CodePageText>& refusals) {
-  CodePageText message;
-  for (const CodePageText& refusal : refusals) {
+Status BatchRefusal(const BatchPlan& plan, const std::vector<Utf8Text>& refusals) {
+  Utf8Text message;
+  for (const Utf8Text& refusal : refusals) {
     if (!message.empty()) message += '\n';
     message += refusal;
   }
   // A one-time notice is counted as shown when it is found: it goes with the refusal.
-  for (const CodePageText& notice : plan.notices) message += '\n' + notice;
+  for (const Utf8Text& notice : plan.notices) message += '\n' + notice;
   return Status::Fail(RefusalKind(plan), std::move(message));
 }
 
@@ -313,21 +304,21 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
   plan.form = form;
   plan.lines = lines ? std::move(lines) : std::make_shared<const std::string>();
   NoteTable notes(plan.notes);
-  std::vector<CodePageText> refusals;
+  std::vector<Utf8Text> refusals;
   const size_t lineCount = CountBatchLines(*plan.lines);
   // Rows point into the text with 32-bit offsets; a text box never holds 4 GB.
   if (lineCount > kMaxBatchLines || plan.lines->size() >= TextPiece::kStored) {
     plan.status = Status::Fail(ToolError::kTooLarge,
-                               Utf8ToCodePage("一批最多 ") + std::to_string(kMaxBatchLines) +
-                                   Utf8ToCodePage(" 行，这里有 ") + std::to_string(lineCount) +
-                                   Utf8ToCodePage(" 行。请分成几批写入"));
+                               Utf8Text("一批最多 ") + std::to_string(kMaxBatchLines) +
+                                   Utf8Text(" 行，这里有 ") + std::to_string(lineCount) +
+                                   Utf8Text(" 行。请分成几批写入"));
     return plan;
   }
   const auto cancelled = [&options] { return options.cancel.stop_requested(); };
   const auto refuseCancelled = [&plan] {
-    plan.status = Status::Fail(ToolError::kCancelled, Utf8ToCodePage("检查已取消"));
+    plan.status = Status::Fail(ToolError::kCancelled, Utf8Text("检查已取消"));
   };
-  if (CodePageText refusal = MatchLines(plan, lineCount, options, notes); !refusal.empty()) {
+  if (Utf8Text refusal = MatchLines(plan, lineCount, options, notes); !refusal.empty()) {
     plan.rows = {};
     plan.notes = {};
     plan.storedTexts = {};
@@ -339,7 +330,7 @@ BatchPlan PlanBatch(const FormValues& form, std::shared_ptr<const std::string> l
     return plan;
   }
   if (plan.rows.empty()) {
-    plan.status = Status::Fail(ToolError::kNotFound, Utf8ToCodePage(kNoLinesToMakeUtf8));
+    plan.status = Status::Fail(ToolError::kNotFound, Utf8Text(kNoLinesToMakeUtf8));
     return plan;
   }
   AssignItemIds(plan, refusals);

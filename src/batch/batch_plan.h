@@ -35,13 +35,13 @@ struct BatchPlan {
   std::vector<BatchRow> rows;  // one per non-blank line, in order
   BatchItemIds ids;            // the rows' identifiers
   // The texts of the rows' findings, each distinct text once (BatchRow::note).
-  std::vector<CodePageText> notes;
+  std::vector<Utf8Text> notes;
   std::vector<CodePageText> storedTexts;  // see TextPiece::kStored
   // Ok when the batch may be written; else every reason, one per line of the message.
   Status status;
   // What the check pass has to tell that refuses nothing, such as a server file without
   // "Header:" and "Body:"; shown with the result either way.
-  std::vector<CodePageText> notices;
+  std::vector<Utf8Text> notices;
   // What the write pass will append to each file, counted when the check pass built
   // every pair (the write's journal needs it before the first byte).
   bool entryBytesCounted = false;
@@ -136,10 +136,10 @@ FieldUpdates BatchEndUpdates(const FormValues& form, const BatchEnd& end);
 FieldUpdates FormBeforeBatch(const FormValues& form, const BatchEnd& end);
 
 // The state column's text.
-const CodePageText& RowStateText(const BatchPlan& plan, const BatchRow& row);
+const Utf8Text& RowStateText(const BatchPlan& plan, const BatchRow& row);
 
 // The plan's notices, then one line per distinct server-rule warning with the lines it
 // is about ("第 1-3、7 行…"), joined by line breaks; empty when there is nothing to tell.
-CodePageText BatchNotices(const BatchPlan& plan);
+Utf8Text BatchNotices(const BatchPlan& plan);
 
 }  // namespace itemsmith

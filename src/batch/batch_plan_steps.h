@@ -19,39 +19,39 @@
 namespace itemsmith {
 
 // "3、7、12": every number, so the user can find each line.
-CodePageText ListLineNumbers(const std::vector<int>& numbers);
+Utf8Text ListLineNumbers(const std::vector<int>& numbers);
 // "1-3、7": the numbers in rising order, a run of consecutive ones as its first and last.
-CodePageText ListLineRanges(const std::vector<int>& numbers);
+Utf8Text ListLineRanges(const std::vector<int>& numbers);
 
 // The distinct texts of the rows' findings: rows of one form mostly share theirs.
 class NoteTable {
  public:
-  explicit NoteTable(std::vector<CodePageText>& notes) : notes_(notes) {}
-  std::uint32_t Add(CodePageText text) {
+  explicit NoteTable(std::vector<Utf8Text>& notes) : notes_(notes) {}
+  std::uint32_t Add(Utf8Text text) {
     const auto [at, fresh] = index_.try_emplace(text, static_cast<std::uint32_t>(notes_.size()));
     if (fresh) notes_.push_back(std::move(text));
     return at->second;
   }
 
  private:
-  std::vector<CodePageText>& notes_;
-  std::unordered_map<CodePageText, std::uint32_t> index_;
+  std::vector<Utf8Text>& notes_;
+  std::unordered_map<Utf8Text, std::uint32_t> index_;
 };
 
 // A later, more serious finding replaces a lighter one; the first of equal weight stays.
-void Mark(BatchRow& row, BatchRowState state, CodePageText note, NoteTable& notes);
+void Mark(BatchRow& row, BatchRowState state, Utf8Text note, NoteTable& notes);
 
 // Step 1: the plan's rows, one per non-blank line of `lineCount`. Answers a refusal of
 // the whole batch when the regular expression refuses the pattern: every line would
 // then read as "no match", which says nothing of the cause.
-CodePageText MatchLines(BatchPlan& plan, size_t lineCount, const PlanOptions& options,
-                        NoteTable& notes);
+Utf8Text MatchLines(BatchPlan& plan, size_t lineCount, const PlanOptions& options,
+                    NoteTable& notes);
 
 // Step 2, the rows' identifiers: each must pass CheckItemId (the box's text from
 // `shownOrigin`, a stepped one from the row before it), else its row is marked with
 // BadItemIdNote() and one refusal lists every such line with the first one's reason.
-void CheckRowItemIds(BatchPlan& plan, ItemIdOrigin shownOrigin, std::vector<CodePageText>& refusals,
+void CheckRowItemIds(BatchPlan& plan, ItemIdOrigin shownOrigin, std::vector<Utf8Text>& refusals,
                      NoteTable& notes);
-const CodePageText& BadItemIdNote();
+const Utf8Text& BadItemIdNote();
 
 }  // namespace itemsmith

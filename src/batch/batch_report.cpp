@@ -8,9 +8,9 @@
 
 namespace itemsmith {
 
-CodePageText ListLineNumbers(const std::vector<int>& numbers) {
-  static const CodePageText kSeparator = Utf8ToCodePage("、");
-  CodePageText text;
+Utf8Text ListLineNumbers(const std::vector<int>& numbers) {
+  static const Utf8Text kSeparator = Utf8Text("、");
+  Utf8Text text;
   for (size_t i = 0; i < numbers.size(); ++i) {
     if (i > 0) text += kSeparator;
     text += std::to_string(numbers[i]);
@@ -18,9 +18,9 @@ CodePageText ListLineNumbers(const std::vector<int>& numbers) {
   return text;
 }
 
-CodePageText ListLineRanges(const std::vector<int>& numbers) {
-  static const CodePageText kSeparator = Utf8ToCodePage("、");
-  CodePageText text;
+Utf8Text ListLineRanges(const std::vector<int>& numbers) {
+  static const Utf8Text kSeparator = Utf8Text("、");
+  Utf8Text text;
   for (size_t i = 0; i < numbers.size();) {
     size_t last = i;
     while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
@@ -32,21 +32,21 @@ CodePageText ListLineRanges(const std::vector<int>& numbers) {
   return text;
 }
 
-const CodePageText& RowStateText(const BatchPlan& plan, const BatchRow& row) {
-  static const CodePageText kOk = Utf8ToCodePage("正常");
+const Utf8Text& RowStateText(const BatchPlan& plan, const BatchRow& row) {
+  static const Utf8Text kOk = Utf8Text("正常");
   if (row.state == BatchRowState::kOk || row.note >= plan.notes.size()) return kOk;
   return plan.notes[row.note];
 }
 
-CodePageText BatchNotices(const BatchPlan& plan) {
-  CodePageText text;
-  for (const CodePageText& notice : plan.notices) {
+Utf8Text BatchNotices(const BatchPlan& plan) {
+  Utf8Text text;
+  for (const Utf8Text& notice : plan.notices) {
     if (!text.empty()) text += '\n';
     text += notice;
   }
   // Rounds from one form mostly share their warnings: one line per distinct text, in
   // the order first met, with its lines as ranges so a large batch stays readable.
-  std::vector<std::pair<const CodePageText*, std::vector<int>>> groups;
+  std::vector<std::pair<const Utf8Text*, std::vector<int>>> groups;
   std::unordered_map<std::uint32_t, size_t> groupOf;
   for (const BatchRow& row : plan.rows) {
     if (row.state != BatchRowState::kWarning || row.note >= plan.notes.size()) continue;
@@ -54,9 +54,9 @@ CodePageText BatchNotices(const BatchPlan& plan) {
     if (fresh) groups.push_back({&plan.notes[row.note], {}});
     groups[at->second].second.push_back(static_cast<int>(row.lineNumber));
   }
-  static const CodePageText kBefore = Utf8ToCodePage("注意：第 ");
-  static const CodePageText kAfter = Utf8ToCodePage(" 行的物品，服务器载入时会自行改动——");
-  static const CodePageText kEnd = Utf8ToCodePage("。");
+  static const Utf8Text kBefore = Utf8Text("注意：第 ");
+  static const Utf8Text kAfter = Utf8Text(" 行的物品，服务器载入时会自行改动——");
+  static const Utf8Text kEnd = Utf8Text("。");
   for (const auto& [note, lines] : groups) {
     if (!text.empty()) text += '\n';
     text += kBefore + ListLineRanges(lines) + kAfter + *note + kEnd;

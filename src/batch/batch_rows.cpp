@@ -28,19 +28,19 @@ std::string_view PieceText(const BatchPlan& plan, const TextPiece& piece,
 
 }  // namespace
 
-void Mark(BatchRow& row, BatchRowState state, CodePageText note, NoteTable& notes) {
+void Mark(BatchRow& row, BatchRowState state, Utf8Text note, NoteTable& notes) {
   if (state > row.state || (state == row.state && row.note == kNoNote)) {
     row.state = state;
     row.note = notes.Add(std::move(note));
   }
 }
 
-CodePageText MatchLines(BatchPlan& plan, size_t lineCount, const PlanOptions& options,
-                        NoteTable& notes) {
+Utf8Text MatchLines(BatchPlan& plan, size_t lineCount, const PlanOptions& options,
+                    NoteTable& notes) {
   const std::string_view text = *plan.lines;
   const std::string_view pattern = plan.form.samplePattern;
   bool sawMatch = false;
-  CodePageText refusal;
+  Utf8Text refusal;
   plan.rows.reserve(lineCount);
   ForEachBatchLine(text, [&](const BatchLine& line) {
     if (options.cancel.stop_requested()) return false;
@@ -51,14 +51,13 @@ CodePageText MatchLines(BatchPlan& plan, size_t lineCount, const PlanOptions& op
       refusal = RegexFailureText(match.failure);
       // Over the limits on one line: name it. The pattern itself refused: every line would.
       if (match.failure == RegexFailure::kMatchLimit) {
-        refusal = Utf8ToCodePage("第 ") + std::to_string(line.lineNumber) +
-                  Utf8ToCodePage(" 行：") + refusal;
+        refusal = Utf8Text("第 ") + std::to_string(line.lineNumber) + Utf8Text(" 行：") + refusal;
       }
-      refusal += Utf8ToCodePage("。请修改第一页的正则表达式（命令行：--pattern）或这一行");
+      refusal += Utf8Text("。请修改第一页的正则表达式（命令行：--pattern）或这一行");
       return false;
     }
     if (!match.matched) {
-      static const CodePageText kNoMatch = Utf8ToCodePage("与正则表达式不匹配");
+      static const Utf8Text kNoMatch = Utf8Text("与正则表达式不匹配");
       Mark(row, BatchRowState::kNoMatch, kNoMatch, notes);
     } else {
       ExtractedFields& fields = match.fields;

@@ -10,7 +10,6 @@
 #include "entries/server_entry.h"
 #include "fileutil/write_steps.h"
 #include "platform/code_page.h"
-#include "platform/path_text.h"
 
 namespace itemsmith {
 namespace {
@@ -80,7 +79,7 @@ void CountEntryBytes(const BatchPlan& plan, std::uint64_t& client, std::uint64_t
 }
 
 // The journal's plan of the batch's write to `path`.
-PlannedAppend Planned(const CodePageText& path, std::uint64_t bytes, const Placement& place) {
+PlannedAppend Planned(const NativePath& path, std::uint64_t bytes, const Placement& place) {
   return {path, bytes, place.inside, place.offset, place.trailer};
 }
 
@@ -101,7 +100,7 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
                                 NativePathView journalFolder, const TargetLocks* locks) {
   if (!plan.status.ok()) return plan.status;
   if (plan.rows.empty()) {
-    return Status::Fail(ToolError::kNotFound, Utf8ToCodePage("没有要生成的行"));
+    return Status::Fail(ToolError::kNotFound, Utf8Text("没有要生成的行"));
   }
   if (journalFolder.empty()) return AppendBoth(plan, progress, cancel, log, locks);
 
@@ -121,7 +120,7 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
   // batch (or neither does), and the next start leaves whole appends alone. So the
   // outcome stands, with a word about the journal.
   if (Status removed = RemoveAppendJournal(journalFolder, files); !removed.ok()) {
-    CodePageText note = removed.message() + Utf8ToCodePage(kJournalLeftBehindUtf8);
+    Utf8Text note = removed.message() + Utf8Text(kJournalLeftBehindUtf8);
     if (!written.ok()) return Status(written.status.code(), written.status.message() + '\n' + note);
     if (!written.value.notices.empty()) written.value.notices += '\n';
     written.value.notices += note;
@@ -134,8 +133,8 @@ namespace {
 Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& progress,
                                 std::stop_token cancel, LastWriteLog* log,
                                 const TargetLocks* locks) {
-  const CodePageText& clientPath = plan.form.clientFilePath;
-  const CodePageText& serverPath = plan.form.serverFilePath;
+  const NativePath& clientPath = plan.form.clientFilePath;
+  const NativePath& serverPath = plan.form.serverFilePath;
   Result<TargetLocks> own;
   const TargetLocks* held = locks;
   if (held == nullptr || !held->Find(clientPath) || !held->Find(serverPath)) {
@@ -181,13 +180,13 @@ Result<BatchSummary> AppendBoth(const BatchPlan& plan, const BatchProgress& prog
 
 }  // namespace
 
-CodePageText SummaryText(const BatchSummary& summary) {
-  CodePageText text = Utf8ToCodePage("已写入 ") + std::to_string(summary.written) +
-                      Utf8ToCodePage(" 条：客户端 ") + PathForMessage(summary.clientFilePath) +
-                      Utf8ToCodePage("，服务端 ") + PathForMessage(summary.serverFilePath) +
-                      Utf8ToCodePage("，道具ID ") + summary.firstItemId;
+Utf8Text SummaryText(const BatchSummary& summary) {
+  Utf8Text text = Utf8Text("已写入 ") + std::to_string(summary.written) + Utf8Text(" 条：客户端 ") +
+                  Utf8Text(summary.clientFilePath) + Utf8Text("，服务端 ") +
+                  Utf8Text(summary.serverFilePath) + Utf8Text("，道具ID ") +
+                  CodePageToUtf8(summary.firstItemId);
   if (summary.lastItemId != summary.firstItemId) {
-    text += Utf8ToCodePage(" 至 ") + summary.lastItemId;
+    text += Utf8Text(" 至 ") + CodePageToUtf8(summary.lastItemId);
   }
   if (!summary.notices.empty()) text += '\n' + summary.notices;
   return text;

@@ -25,7 +25,7 @@ struct BatchSummary {
   std::uint64_t clientBytes = 0;
   std::uint64_t serverBytes = 0;
   // The check pass's notices and server-rule warnings (BatchNotices); empty when none.
-  CodePageText notices;
+  Utf8Text notices;
 };
 
 // Writes a plan whose check pass passed (a refused plan is answered with its refusal
@@ -50,6 +50,6 @@ Result<BatchSummary> WriteBatch(const BatchPlan& plan, const BatchProgress& prog
 
 // "已写入 3 条：客户端 …，服务端 …，道具ID 2000002 至 2000004", then the notices on
 // lines of their own.
-CodePageText SummaryText(const BatchSummary& summary);
+Utf8Text SummaryText(const BatchSummary& summary);
 
 }  // namespace itemsmith

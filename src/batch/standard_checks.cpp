@@ -23,12 +23,6 @@ constexpr size_t kCandidateSlice = 8192;
 
 Result<std::vector<TakenRow>> FindTakenRows(DuplicateIndex& index, NativePathView clientPath,
                                             NativePathView serverPath, const BatchItemIds& ids) {
-  static const CodePageText kId = Utf8ToCodePage("道具ID ");
-  static const CodePageText kAegisName = Utf8ToCodePage("内部名 ");
-  static const CodePageText kIn = Utf8ToCodePage(" 已存在于 ");
-  static const CodePageText kLine = Utf8ToCodePage(" 第 ");
-  static const CodePageText kLineEnd = Utf8ToCodePage(" 行");
-  static const CodePageText kAnd = Utf8ToCodePage("；");
   std::vector<TakenRow> taken;
   std::vector<IdentifierCandidate> candidates;
   std::vector<size_t> rowOf;
@@ -53,13 +47,14 @@ Result<std::vector<TakenRow>> FindTakenRows(DuplicateIndex& index, NativePathVie
       // Repeats within the batch are the check pass's own step, named by line there.
       if (hit.path.empty()) continue;
       const size_t row = rowOf[hit.candidate];
-      CodePageText text =
+      Utf8Text text =
           hit.field == DuplicateField::kId
-              ? kId + candidates[hit.candidate].aegisName.substr(kAegisNamePrefix.size())
-              : kAegisName + candidates[hit.candidate].aegisName;
-      text += kIn + hit.path + kLine + std::to_string(hit.line) + kLineEnd;
+              ? "道具ID " + candidates[hit.candidate].aegisName.substr(kAegisNamePrefix.size())
+              : "内部名 " + candidates[hit.candidate].aegisName;
+      // The identifiers are decimal digits: the same bytes in the code page and UTF-8.
+      text += " 已存在于 " + hit.path + " 第 " + std::to_string(hit.line) + " 行";
       if (!taken.empty() && taken.back().row == row) {
-        taken.back().note += kAnd + text;
+        taken.back().note += "；" + text;
       } else {
         taken.push_back({row, std::move(text)});
       }
@@ -98,15 +93,15 @@ OfficialRows FindOfficialRows(ServerDatabase& database, const FormValues& form,
 BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
   BatchChecks checks;
   checks.targetFile = [&shared, countNoticesAsShown](NativePathView path,
-                                                     TargetFile file) -> Result<CodePageText> {
+                                                     TargetFile file) -> Result<Utf8Text> {
     // The shapes are remembered for the placing below and the next look.
-    if (file == TargetFile::kClient) return Result<CodePageText>(shared.shapes.Client(path).status);
+    if (file == TargetFile::kClient) return Result<Utf8Text>(shared.shapes.Client(path).status);
     const Result<ServerFileShape> shape = shared.shapes.Server(path);
     if (!shape.ok()) return shape.status;
     HeaderNoticeMemory forThisLook;
     HeaderNoticeMemory& notices = countNoticesAsShown ? shared.headerNotices : forThisLook;
     if (shape.value.kind != ServerFileKind::kNoHeader || !notices.FirstTime(path)) {
-      return CodePageText();
+      return Utf8Text();
     }
     return NoHeaderNotice(path);
   };
@@ -140,7 +135,7 @@ BatchChecks ChecksWith(TargetChecks& shared, bool countNoticesAsShown) {
     return TargetClientLoader(shared.shapes, form);
   };
   checks.warnings = [](const FormValues& round) {
-    std::vector<CodePageText> texts;
+    std::vector<Utf8Text> texts;
     for (ServerRuleWarning& warning : CheckServerRules(round).warnings) {
       texts.push_back(std::move(warning.text));
     }

@@ -29,7 +29,6 @@
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/input_text.h"
-#include "platform/path_text.h"
 #include "platform/posix_file.h"
 #include "validate/target_checks.h"
 
@@ -44,7 +43,7 @@ bool ReadInputFile(const std::string& path, std::string& content, std::ostream& 
     return false;
   }
   if (file.error) {
-    err << "itemsmith: " << path << ": " << CodePageToUtf8(ErrorText(file.error.value())) << '\n';
+    err << "itemsmith: " << path << ": " << ErrorText(file.error.value()) << '\n';
     return false;
   }
   return true;
@@ -80,18 +79,17 @@ void RecoverBeforeBatch(NativePathView stateFolder, const FormOptions& options, 
   const NativePath configurationFolder = ConfigurationFolder(ConfigurationOf(options));
   if (dryRun) {
     for (const NativePath& journal : WaitingJournals(stateFolder, configurationFolder)) {
-      PrintCommandMessage(err,
-                          PathForMessage(journal) +
-                              Utf8ToCodePage(": 有一个未处理的批量日志（上次的写入可能被中断）。"
-                                             "--dry-run 不处理它，预览看到的是文件现在的样子；"
-                                             "下一次不带 --dry-run 的运行会先处理它"));
+      PrintCommandMessage(
+          err, Utf8Text(journal) + Utf8Text(": 有一个未处理的批量日志（上次的写入可能被中断）。"
+                                            "--dry-run 不处理它，预览看到的是文件现在的样子；"
+                                            "下一次不带 --dry-run 的运行会先处理它"));
     }
     return;
   }
-  if (const CodePageText notice = RecoverOldAppendJournal(configurationFolder); !notice.empty()) {
+  if (const Utf8Text notice = RecoverOldAppendJournal(configurationFolder); !notice.empty()) {
     PrintCommandMessage(err, notice);
   }
-  if (const CodePageText notice = RecoverAppendJournals(stateFolder); !notice.empty()) {
+  if (const Utf8Text notice = RecoverAppendJournals(stateFolder); !notice.empty()) {
     PrintCommandMessage(err, notice);
   }
 }
@@ -102,7 +100,7 @@ namespace {
 // waited for; false, with the refusal printed, when that lock stayed held.
 bool LockForBatch(const FormValues& values, std::ostream& err, Result<TargetLocks>& locks) {
   LockWait wait;
-  wait.waiting = [&err](const CodePageText& notice) { PrintCommandMessage(err, notice); };
+  wait.waiting = [&err](const Utf8Text& notice) { PrintCommandMessage(err, notice); };
   locks = TargetLocks::Take({values.clientFilePath, values.serverFilePath}, wait);
   if (locks.ok()) return true;
   PrintCommandMessage(err, locks.status.message());
@@ -114,9 +112,9 @@ bool LockForBatch(const FormValues& values, std::ostream& err, Result<TargetLock
 int ReadLines(const FormValues& values, const std::string& linesPath, std::ostream& err,
               Result<DecodedInput>& lines) {
   if (TrimBlanks(values.samplePattern).empty()) {
-    PrintCommandMessage(err, Utf8ToCodePage("批量写入需要拆分每一行的正则表达式：配置的键 24 "
-                                            "是空的。请用 --pattern 给出，例如 "
-                                            "--pattern '^(.*?)--(.*?)--(.*?)$'") +
+    PrintCommandMessage(err, Utf8Text("批量写入需要拆分每一行的正则表达式：配置的键 24 "
+                                      "是空的。请用 --pattern 给出，例如 "
+                                      "--pattern '^(.*?)--(.*?)--(.*?)$'") +
                                  NotWrittenText(NotWritten::kBatchLine));
     return kExitRefused;
   }
@@ -138,7 +136,7 @@ int ApplyStartId(const std::optional<std::string>& startId, FormValues& values, 
   unsigned long first = 0;
   if (!ParseItemId(*startId, first)) {
     PrintCommandMessage(
-        err, Utf8ToCodePage("--start-id \"" + *startId + "\" 不是 1 到 4294967295 之间的十进制数"));
+        err, Utf8Text("--start-id \"" + *startId + "\" 不是 1 到 4294967295 之间的十进制数"));
     return kExitBadUsage;
   }
   if (!values.autoIncrement) {
@@ -147,8 +145,8 @@ int ApplyStartId(const std::optional<std::string>& startId, FormValues& values, 
   }
   const std::int64_t step = ItemIdsFrom("0", values.idStep, true, 1).step;
   if (step <= 0 || static_cast<std::int64_t>(first) <= step) {
-    PrintCommandMessage(err, Utf8ToCodePage("--start-id 必须大于步长（" + std::to_string(step) +
-                                            "）：第一行的道具ID是它，之前的一步不能小于 1"));
+    PrintCommandMessage(err, Utf8Text("--start-id 必须大于步长（" + std::to_string(step) +
+                                      "）：第一行的道具ID是它，之前的一步不能小于 1"));
     return kExitBadUsage;
   }
   values.itemId = std::to_string(static_cast<std::int64_t>(first) - step);
@@ -197,7 +195,7 @@ int RunBatchCommand(const BatchCommand& command, std::ostream& out, std::ostream
   }
   if (dryRun) {
     err << "itemsmith: " << plan.rows.size() << " 行检查通过" << kDryRunNothingWrittenUtf8 << '\n';
-    if (const CodePageText notices = BatchNotices(plan); !notices.empty()) {
+    if (const Utf8Text notices = BatchNotices(plan); !notices.empty()) {
       PrintCommandMessage(err, notices);
     }
     return kExitDone;

@@ -15,13 +15,13 @@
 namespace itemsmith {
 
 void PrintCommandMessage(std::ostream& err, std::string_view message) {
-  err << "itemsmith: " << CodePageToUtf8(ForCommandLine(message)) << '\n';
+  err << "itemsmith: " << ForCommandLine(message) << '\n';
 }
 
 int LoadCommandForm(const FormOptions& options, FormValues& values, std::ostream& err) {
-  std::vector<CodePageText> notices;
+  std::vector<Utf8Text> notices;
   Result<FormValues> form = FormFromOptions(options, &notices);
-  for (const CodePageText& notice : notices) PrintCommandMessage(err, notice);
+  for (const Utf8Text& notice : notices) PrintCommandMessage(err, notice);
   if (!form.ok()) {
     PrintCommandMessage(err, form.status.message());
     // A file that holds no configuration is refused like a form that cannot be written.
@@ -50,8 +50,8 @@ bool StartsFromConfigurationFile(const FormOptions& options) {
 }
 
 int SaveItemId(const FormOptions& options, const CodePageText& itemId, std::ostream& err) {
-  static const CodePageText kStillWritten =
-      Utf8ToCodePage("（道具已写入；配置中的道具ID未更新，下次插入前请改正）");
+  static const Utf8Text kStillWritten =
+      Utf8Text("（道具已写入；配置中的道具ID未更新，下次插入前请改正）");
   const Status saved = SaveConfiguredItemId(itemId, ConfigurationOf(options));
   if (saved.ok()) return kExitDone;
   PrintCommandMessage(err, saved.message() + kStillWritten);

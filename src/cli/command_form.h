@@ -27,7 +27,7 @@ bool StartsFromConfigurationFile(const FormOptions& options);
 // configuration could not be saved.
 int SaveItemId(const FormOptions& options, const CodePageText& itemId, std::ostream& err);
 
-// Prints "itemsmith: " and `message` (code page) in UTF-8, with a line break, its window
+// Prints "itemsmith: " and `message` (UTF-8, as every message is), with a line break, its window
 // instructions said for the command line (cli/command_wording.h).
 void PrintCommandMessage(std::ostream& err, std::string_view message);
 

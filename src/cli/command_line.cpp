@@ -59,7 +59,7 @@ int RunEntry(const FormOptions& options, EntryFormat format, std::ostream& out, 
     values.itemId = NextItemId(loaded, values.idStep);
   }
   if (Status id = CheckItemId(values.itemId, source); !id.ok()) {
-    PrintCommandMessage(err, id.message() + Utf8ToCodePage("没有输出"));
+    PrintCommandMessage(err, id.message() + Utf8Text("没有输出"));
     return kExitRefused;
   }
   if (format == EntryFormat::kText) {

@@ -1,10 +1,6 @@
 #include "cli/command_wording.h"
 
 #include <utility>
-#include <vector>
-
-#include "model/text_helpers.h"
-#include "platform/code_page.h"
 
 namespace itemsmith {
 namespace {
@@ -33,17 +29,14 @@ const std::pair<std::string_view, std::string_view> kWordings[] = {
 
 }  // namespace
 
-CodePageText ForCommandLine(std::string_view message) {
-  static const std::vector<std::pair<CodePageText, CodePageText>> kCodePage = [] {
-    std::vector<std::pair<CodePageText, CodePageText>> table;
-    for (const auto& [window, commandLine] : kWordings) {
-      table.emplace_back(Utf8ToCodePage(window), Utf8ToCodePage(commandLine));
+Utf8Text ForCommandLine(std::string_view message) {
+  // UTF-8 never matches inside a character, so a plain byte search is exact here.
+  Utf8Text text(message);
+  for (const auto& [window, commandLine] : kWordings) {
+    for (size_t at = text.find(window); at != Utf8Text::npos;
+         at = text.find(window, at + commandLine.size())) {
+      text.replace(at, window.size(), commandLine);
     }
-    return table;
-  }();
-  CodePageText text(message);
-  for (const auto& [window, commandLine] : kCodePage) {
-    if (text.find(window) != CodePageText::npos) text = ReplaceAll(text, window, commandLine);
   }
   return text;
 }

@@ -11,8 +11,8 @@
 
 namespace itemsmith {
 
-// `message` (code page) with every window instruction the table knows replaced by its
+// `message` (UTF-8) with every window instruction the table knows replaced by its
 // command-line wording.
-CodePageText ForCommandLine(std::string_view message);
+Utf8Text ForCommandLine(std::string_view message);
 
 }  // namespace itemsmith

@@ -18,7 +18,6 @@
 #include "fileutil/file_helpers.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
-#include "platform/path_text.h"
 #include "platform/posix_file.h"
 #include "platform/profile_file.h"
 
@@ -38,8 +37,8 @@ int CheckedPath(const NativePath& path, NativePath& named, std::ostream& err) {
 }
 
 // "配置未写入：" with the path and the reason for `error`.
-CodePageText NotWrittenText(const NativePath& path, int error) {
-  return Utf8ToCodePage("配置未写入：") + PathForMessage(path) + ": " + ErrorText(error);
+Utf8Text NotWrittenText(const NativePath& path, int error) {
+  return Utf8Text("配置未写入：") + Utf8Text(path) + ": " + ErrorText(error);
 }
 
 // A new file holding `bytes`, or why not. The file is created only where none exists,
@@ -61,8 +60,8 @@ int InitConfiguration(const NativePath& path, const NativePath& named, bool forc
   if (!force) {
     const std::error_code error = CreateNewFile(path, bytes);
     if (error == std::errc::file_exists) {
-      PrintCommandMessage(err, Utf8ToCodePage("配置未写入：") + PathForMessage(path) +
-                                   Utf8ToCodePage(" 已经存在。要用默认值替换它，请加 --force"));
+      PrintCommandMessage(err, Utf8Text("配置未写入：") + Utf8Text(path) +
+                                   Utf8Text(" 已经存在。要用默认值替换它，请加 --force"));
       return kExitRefused;
     }
     if (error) {
@@ -76,7 +75,7 @@ int InitConfiguration(const NativePath& path, const NativePath& named, bool forc
       return kExitRefused;
     }
   }
-  PrintCommandMessage(err, Utf8ToCodePage("已写入默认配置：") + PathForMessage(path));
+  PrintCommandMessage(err, Utf8Text("已写入默认配置：") + Utf8Text(path));
   return kExitDone;
 }
 
@@ -84,9 +83,9 @@ int ShowConfiguration(const NativePath& named, std::ostream& out, std::ostream& 
   Result<std::string> content =
       ReadConfigurationText(named, /*mustExist=*/true, /*mustBeConfiguration=*/true);
   if (!content.ok()) {
-    CodePageText message = content.status.message();
+    Utf8Text message = content.status.message();
     if (content.status.code() == std::errc::no_such_file_or_directory) {
-      message += Utf8ToCodePage("。运行 itemsmith config init 写一个默认配置");
+      message += Utf8Text("。运行 itemsmith config init 写一个默认配置");
     }
     PrintCommandMessage(err, message);
     return kExitRefused;

@@ -10,7 +10,6 @@
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/input_text.h"
-#include "platform/path_text.h"
 #include "platform/posix_file.h"
 
 namespace itemsmith {
@@ -44,8 +43,7 @@ const TextOption kTextOptions[] = {
 };
 
 Status Refuse(std::string_view option, const std::string& whyUtf8) {
-  return Status::Fail(ToolError::kInvalidInput,
-                      Utf8ToCodePage(std::string(option) + " " + whyUtf8));
+  return Status::Fail(ToolError::kInvalidInput, Utf8Text(std::string(option) + " " + whyUtf8));
 }
 
 // The codes of a check list's items: a job's server key ("All" for position 0), a
@@ -87,8 +85,8 @@ Status ReadBoxText(std::string_view option, const NativePath& path, InputEncodin
   if (path == "-") {
     bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else if (const RegularFile file = ReadRegularFile(path, bytes); file.error) {
-    return Status::Fail(ToolError::kInvalidInput, Utf8ToCodePage(std::string(option) + " ") +
-                                                      PathForMessage(path) + Utf8ToCodePage("：") +
+    return Status::Fail(ToolError::kInvalidInput, Utf8Text(std::string(option) + " ") +
+                                                      Utf8Text(path) + Utf8Text("：") +
                                                       ErrorText(file.error.value()));
   }
   Result<DecodedInput> decoded = DecodeInputText(bytes, encoding, path);

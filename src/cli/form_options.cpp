@@ -26,13 +26,13 @@ Result<int> FindCode(const Catalog& catalog, const std::string& code, std::strin
       catalog.empty()
           ? std::string(option) + " \"" + code + "\": 当前主类型没有可选的代码"
           : std::string(option) + " 不认识的代码 \"" + code + "\"。可用的代码：" + valid;
-  return Status::Fail(ToolError::kInvalidInput, Utf8ToCodePage(message));
+  return Status::Fail(ToolError::kInvalidInput, Utf8Text(message));
 }
 
 Status UnknownWord(std::string_view option, const std::string& word, std::string_view valid) {
   return Status::Fail(ToolError::kInvalidInput,
-                      Utf8ToCodePage(std::string(option) + " 不认识的值 \"" + word +
-                                     "\"。可用的值：" + std::string(valid)));
+                      Utf8Text(std::string(option) + " 不认识的值 \"" + word + "\"。可用的值：" +
+                               std::string(valid)));
 }
 
 // The settings the options give, over the configuration's.
@@ -81,9 +81,9 @@ Status ApplyListChoices(const FormOptions& options, FormValues& values) {
   if (options.gender) {
     const int found = GenderFromWord(*options.gender);
     if (found < 0) {
-      return Status::Fail(ToolError::kInvalidInput,
-                          Utf8ToCodePage("--gender 不认识的值 \"" + *options.gender +
-                                         "\"。可用的值：any, male, female"));
+      return Status::Fail(
+          ToolError::kInvalidInput,
+          Utf8Text("--gender 不认识的值 \"" + *options.gender + "\"。可用的值：any, male, female"));
     }
     values.gender = found;
   }
@@ -95,9 +95,9 @@ Status ApplyListChoices(const FormOptions& options, FormValues& values) {
 Result<NativePath> PathOptionText(std::string_view option, const std::string& value) {
   if (value.starts_with("~")) {
     return Status::Fail(ToolError::kInvalidInput,
-                        Utf8ToCodePage(std::string(option) + " 的路径以“~”开头：本工具不展开“~”"
-                                                             "（shell 在引号里或“=”后也不展开）。"
-                                                             "请写出完整路径，例如 $HOME/..."));
+                        Utf8Text(std::string(option) + " 的路径以“~”开头：本工具不展开“~”"
+                                                       "（shell 在引号里或“=”后也不展开）。"
+                                                       "请写出完整路径，例如 $HOME/..."));
   }
   return NativePath(value);
 }
@@ -106,7 +106,7 @@ NativePath ConfigurationOf(const FormOptions& options) {
   return options.configPath ? *options.configPath : options.defaultConfigPath;
 }
 
-Result<FormValues> FormFromOptions(const FormOptions& options, std::vector<CodePageText>* notices) {
+Result<FormValues> FormFromOptions(const FormOptions& options, std::vector<Utf8Text>* notices) {
   // The form as start-up lays it out, then the configuration loaded into it.
   FormValues values = DefaultFormValues();
   // Without --config, the window's configuration when it has saved one; else the

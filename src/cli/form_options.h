@@ -63,6 +63,6 @@ NativePath ConfigurationOf(const FormOptions& options);
 // status's code tells which: ToolError::kInvalidInput for a bad code, a system error
 // for an unreadable file, ToolError::kNotFound for a file that is no configuration.
 Result<FormValues> FormFromOptions(const FormOptions& options,
-                                   std::vector<CodePageText>* notices = nullptr);
+                                   std::vector<Utf8Text>* notices = nullptr);
 
 }  // namespace itemsmith

@@ -33,8 +33,8 @@ std::string JsonString(std::string_view utf8) {
 Utf8Text PreviewJson(const BatchPlan& plan, std::string_view encodingUtf8) {
   Utf8Text json = "{\"ok\":";
   json += plan.status.ok() ? "true" : "false";
-  json += ",\"refusal\":" + (plan.status.ok() ? std::string("null")
-                                              : JsonString(CodePageToUtf8(plan.status.message())));
+  json += ",\"refusal\":" +
+          (plan.status.ok() ? std::string("null") : JsonString(plan.status.message()));
   json += ",\"encoding\":" + JsonString(encodingUtf8) + ",\"rows\":[";
   for (size_t index = 0; index < plan.rows.size(); ++index) {
     const BatchRow& row = plan.rows[index];
@@ -45,7 +45,7 @@ Utf8Text PreviewJson(const BatchPlan& plan, std::string_view encodingUtf8) {
     json += ",\"model\":" + JsonString(CodePageToUtf8(fields.modelName));
     json += ",\"view\":" + JsonString(CodePageToUtf8(fields.view));
     json += ",\"name\":" + JsonString(CodePageToUtf8(fields.itemName));
-    json += ",\"state\":" + JsonString(CodePageToUtf8(RowStateText(plan, row))) + "}";
+    json += ",\"state\":" + JsonString(RowStateText(plan, row)) + "}";
   }
   return json + "]}\n";
 }

@@ -15,8 +15,8 @@
 namespace itemsmith {
 namespace {
 
-const CodePageText& NoAnswerText() {
-  static const CodePageText kNoAnswer = Utf8ToCodePage("没有输出");
+const Utf8Text& NoAnswerText() {
+  static const Utf8Text kNoAnswer = Utf8Text("没有输出");
   return kNoAnswer;
 }
 
@@ -66,7 +66,7 @@ int RunNextIdCommand(const FormOptions& options, bool json, std::ostream& out, s
     PrintCommandMessage(err, id.message() + NoAnswerText());
     return kExitRefused;
   }
-  if (const CodePageText memory = ItemIdMemoryNotice(answer); !memory.empty()) {
+  if (const Utf8Text memory = ItemIdMemoryNotice(answer); !memory.empty()) {
     PrintCommandMessage(err, memory);
   }
   if (json) {

@@ -8,8 +8,8 @@ namespace itemsmith {
 namespace {
 
 // A tab or a line break inside a value would shift the columns.
-void AppendCell(Utf8Text& line, std::string_view value) {
-  for (const char ch : CodePageToUtf8(value)) {
+void AppendCell(Utf8Text& line, std::string_view utf8) {
+  for (const char ch : utf8) {
     line += (ch == '\t' || ch == '\r' || ch == '\n') ? ' ' : ch;
   }
 }
@@ -25,7 +25,7 @@ Utf8Text PreviewTable(const BatchPlan& plan) {
     for (const std::string_view cell :
          {std::string_view(fields.itemId), fields.modelName, fields.view, fields.itemName}) {
       table += '\t';
-      AppendCell(table, cell);
+      AppendCell(table, CodePageToUtf8(cell));
     }
     table += '\t';
     AppendCell(table, RowStateText(plan, row));

@@ -31,7 +31,7 @@ int RunUndo(const FormOptions& options, NativePathView stateFolder, std::ostream
   LastWriteLog log{folder};
   log.Record(last.value);
   LockWait wait;
-  wait.waiting = [&err](const CodePageText& notice) { PrintCommandMessage(err, notice); };
+  wait.waiting = [&err](const Utf8Text& notice) { PrintCommandMessage(err, notice); };
   const Status undone = log.UndoLast(wait);
   // Kept for another try only while the undo could still succeed: when a lock was held.
   if (undone.ok() || log.Last() == std::nullopt) {
@@ -41,12 +41,12 @@ int RunUndo(const FormOptions& options, NativePathView stateFolder, std::ostream
     }
   }
   if (!undone.ok()) {
-    PrintCommandMessage(err, Utf8ToCodePage("未撤销：") + undone.message());
+    PrintCommandMessage(err, Utf8Text("未撤销：") + undone.message());
     return kExitRefused;
   }
-  PrintCommandMessage(
-      err, Utf8ToCodePage(last.value.batch ? "已撤销上次批量写入：" : "已撤销上次写入：") +
-               Utf8ToCodePage("两个文件都已恢复到写入之前的样子"));
+  PrintCommandMessage(err,
+                      Utf8Text(last.value.batch ? "已撤销上次批量写入：" : "已撤销上次写入：") +
+                          Utf8Text("两个文件都已恢复到写入之前的样子"));
   return kExitDone;
 }
 

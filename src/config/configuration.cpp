@@ -14,7 +14,6 @@
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
 #include "platform/input_text.h"
-#include "platform/path_text.h"
 #include "platform/profile_file.h"
 
 namespace itemsmith {
@@ -63,9 +62,8 @@ NativePath LoadedTargetPath(std::string_view content, TextField field,
   return LoadStoredPath(keyValue, escaped);
 }
 
-CodePageText FailureText(std::string_view prefixUtf8, NativePathView path, const Status& status) {
-  return Utf8ToCodePage(prefixUtf8) + PathForMessage(path) + ": " +
-         ErrorText(status.code().value());
+Utf8Text FailureText(std::string_view prefixUtf8, NativePathView path, const Status& status) {
+  return Utf8Text(prefixUtf8) + Utf8Text(path) + ": " + ErrorText(status.code().value());
 }
 
 // A section line's bytes: printable ASCII, tabs and whole double-byte characters.
@@ -179,7 +177,7 @@ Status SaveConfiguration(const FormValues& values, NativePathView path) {
       return SerializeConfiguration(values, content.value);
     });
     if (saved.ok() && !unreadable.ok()) {
-      return Status(unreadable.code(), Utf8ToCodePage("配置未保存：") + unreadable.message());
+      return Status(unreadable.code(), Utf8Text("配置未保存：") + unreadable.message());
     }
   }
   if (!saved.ok()) {
@@ -204,8 +202,8 @@ Status SaveConfiguredItemId(std::string_view itemId, NativePathView path) {
     saved = ReplaceProfileFile(path, [&](std::string_view existing) {
       Result<std::string> content = ConfigurationContent(std::string(existing), path);
       if (content.ok() && !HasProfileSection(content.value, kSection)) {
-        content.status = Status::Fail(ToolError::kNotFound,
-                                      PathForMessage(path) + Utf8ToCodePage(": 没有 [0] 节"));
+        content.status =
+            Status::Fail(ToolError::kNotFound, Utf8Text(path) + Utf8Text(": 没有 [0] 节"));
       }
       if (!content.ok()) {
         unreadable = content.status;
@@ -215,7 +213,7 @@ Status SaveConfiguredItemId(std::string_view itemId, NativePathView path) {
     });
   }
   if (saved.ok() && !unreadable.ok()) {
-    return Status(unreadable.code(), Utf8ToCodePage("配置未保存：") + unreadable.message());
+    return Status(unreadable.code(), Utf8Text("配置未保存：") + unreadable.message());
   }
   if (!saved.ok()) return Status(saved.code(), FailureText("配置未保存：", path, saved));
   return Status::Ok();
@@ -228,13 +226,13 @@ Result<std::string> ReadConfigurationText(NativePathView path, bool mustExist,
   if (!file.ok()) return Status(file.status.code(), FailureText("配置未载入：", path, file.status));
   Result<std::string> content = ConfigurationContent(std::move(file.value.content), path);
   if (!content.ok()) {
-    return Status(content.status.code(), Utf8ToCodePage("配置未载入：") + content.status.message());
+    return Status(content.status.code(), Utf8Text("配置未载入：") + content.status.message());
   }
   if (const std::string why = mustBeConfiguration ? NotAConfiguration(content.value) : "";
       !why.empty()) {
     return Status::Fail(ToolError::kNotFound,
-                        Utf8ToCodePage("配置未载入：") + PathForMessage(path) +
-                            Utf8ToCodePage(": " + why + "。请指定“保存配置”写下的配置文件"));
+                        Utf8Text("配置未载入：") + Utf8Text(path) +
+                            Utf8Text(": " + why + "。请指定“保存配置”写下的配置文件"));
   }
   return content;
 }

@@ -39,17 +39,16 @@ int PositionOfCode(const Catalog& items, std::string_view code) {
 }
 
 // "配置 [itemsmith] 节的 Key=value 无法识别：" and what stays as it is.
-CodePageText Unknown(std::string_view key, std::string_view value, const CodePageText& kept) {
-  static const CodePageText kOpening = Utf8ToCodePage("配置 [itemsmith] 节的 ");
-  static const CodePageText kUnknown = Utf8ToCodePage(" 无法识别，未载入：");
-  return kOpening + std::string(key) + "=" + std::string(value) + kUnknown + kept;
+Utf8Text Unknown(std::string_view key, std::string_view value, const Utf8Text& kept) {
+  static const Utf8Text kOpening = "配置 [itemsmith] 节的 ";
+  static const Utf8Text kUnknown = " 无法识别，未载入：";
+  return kOpening + std::string(key) + "=" + CodePageToUtf8(value) + kUnknown + kept;
 }
 
 // The position of the subtype or location stored as `stored` in `items`, the list of
 // the stored main type; a notice instead when the list has no such item.
 void ParseListChoice(std::string_view key, const std::string& stored, const Catalog& items,
-                     const CodePageText& kept, std::optional<int>& position,
-                     FieldUpdates& updates) {
+                     const Utf8Text& kept, std::optional<int>& position, FieldUpdates& updates) {
   if (stored.empty()) return;
   if (const int found = PositionOfCode(items, stored); found >= 0) {
     position = found;
@@ -99,11 +98,11 @@ std::string_view FormChoiceKeyCaptionUtf8(std::string_view key) {
 }
 
 void ParseFormChoices(std::string_view content, FieldUpdates& updates) {
-  static const CodePageText kKeepSubType = Utf8ToCodePage("子类型保持当前选择");
-  static const CodePageText kKeepLocation = Utf8ToCodePage("位置保持当前选择");
-  static const CodePageText kKeepAll = Utf8ToCodePage("主类型、子类型和位置保持当前选择");
-  static const CodePageText kKeepGender = Utf8ToCodePage("性别保持当前选择");
-  static const CodePageText kKeepStep = Utf8ToCodePage("“ID自增+”保持当前选择");
+  static const Utf8Text kKeepSubType = "子类型保持当前选择";
+  static const Utf8Text kKeepLocation = "位置保持当前选择";
+  static const Utf8Text kKeepAll = "主类型、子类型和位置保持当前选择";
+  static const Utf8Text kKeepGender = "性别保持当前选择";
+  static const Utf8Text kKeepStep = "“ID自增+”保持当前选择";
   std::vector<std::string> names;
   for (const auto& [key, caption] : kKeyCaptions) names.emplace_back(key);
   const std::vector<std::string> stored = ProfileValuesIn(content, kSettingsSection, names);

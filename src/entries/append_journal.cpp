@@ -92,7 +92,7 @@ Status AppendWithJournal(NativePathView folder, const std::vector<PlannedAppend>
   PassWriteStep(WriteStep::kJournalRemoving);
   Status removed = RemoveAppendJournal(folder, files);
   if (removed.ok()) return removed;
-  return Status(removed.code(), removed.message() + Utf8ToCodePage(kJournalLeftBehindUtf8));
+  return Status(removed.code(), removed.message() + Utf8Text(kJournalLeftBehindUtf8));
 }
 
 std::optional<NativePath> CanonicalPath(const NativePath& path) {
@@ -169,14 +169,13 @@ Result<std::string> JournalText(const Journal& journal) {
   text += "pid " + std::to_string(journal.pid) + "\n";
   for (const JournalFile& file : journal.files) {
     if (file.path.empty() || file.path.find_first_of("\r\n") != std::string::npos) {
-      return Status::Fail(
-          ToolError::kInvalidInput,
-          PathForMessage(file.path) + Utf8ToCodePage(": 路径含有换行，无法记入批量日志"));
+      return Status::Fail(ToolError::kInvalidInput,
+                          Utf8Text(file.path) + Utf8Text(": 路径含有换行，无法记入批量日志"));
     }
     if (!file.identified) {
       return Status::Fail(
           ToolError::kInvalidInput,
-          PathForMessage(file.path) + Utf8ToCodePage(": 没有设备号和 i 节点号，无法记入批量日志"));
+          Utf8Text(file.path) + Utf8Text(": 没有设备号和 i 节点号，无法记入批量日志"));
     }
     if (file.inside) {
       text += std::string(kInsideMark) + std::to_string(file.insertAt) + " " +
@@ -192,7 +191,7 @@ Result<std::string> JournalText(const Journal& journal) {
 
 Result<Journal> ParseJournal(std::string_view text) {
   const Status broken =
-      Status::Fail(ToolError::kInvalidInput, Utf8ToCodePage("批量日志不完整或格式不对"));
+      Status::Fail(ToolError::kInvalidInput, Utf8Text("批量日志不完整或格式不对"));
   const bool insideAllowed = text.substr(0, kFirstLineV3.size()) == kFirstLineV3;
   const bool identified = insideAllowed || text.substr(0, kFirstLine.size()) == kFirstLine;
   if (!identified && text.substr(0, kFirstLineV1.size()) != kFirstLineV1) return broken;
@@ -227,8 +226,8 @@ Status WriteAppendJournal(NativePathView folder, const std::vector<JournalFile>&
   std::error_code error = EnsureJournalFolder(NativePath(folder));
   if (!error) error = ReplaceFileWhole(path, text.value);
   if (error) {
-    return Status(error, PathForMessage(path) + NotWrittenText(NotWritten::kJournal) +
-                             ErrorText(error.value()));
+    return Status(error,
+                  Utf8Text(path) + NotWrittenText(NotWritten::kJournal) + ErrorText(error.value()));
   }
   return Status::Ok();
 }
@@ -240,8 +239,8 @@ Status RemoveAppendJournal(NativePathView folder, const std::vector<JournalFile>
 Status RemoveJournalFile(const NativePath& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
     const int code = errno;
-    return Status::FromErrno(
-        code, PathForMessage(path) + Utf8ToCodePage(": 无法删除批量日志：") + ErrorText(code));
+    return Status::FromErrno(code,
+                             Utf8Text(path) + Utf8Text(": 无法删除批量日志：") + ErrorText(code));
   }
   return Status::Ok();
 }

@@ -37,7 +37,7 @@ bool EntryWriter::Submit(BuiltEntries entries, std::function<bool(BuiltEntries&)
       // Locked before the checks and held to the last byte: another copy of the tool
       // writing the same files waits, and what it wrote meanwhile is checked against.
       LockWait wait;
-      wait.waiting = [this](const CodePageText& notice) { notices_.PostNotice(notice); };
+      wait.waiting = [this](const Utf8Text& notice) { notices_.PostNotice(notice); };
       const Result<TargetLocks> locks =
           TargetLocks::Take({entries.clientPath, entries.serverPath}, wait);
       if (!locks.ok()) {

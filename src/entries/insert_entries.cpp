@@ -20,7 +20,7 @@ InsertPress PrepareInsert(FormValues values, bool queueHasRoom) {
   InsertPress press;
   if (!queueHasRoom) {
     static const std::string kFull =
-        Utf8ToCodePage("写入队列已满，本次未写入：请等待正在进行的写入完成后再按");
+        Utf8Text("写入队列已满，本次未写入：请等待正在进行的写入完成后再按");
     press.refusal = kFull;
     return press;
   }

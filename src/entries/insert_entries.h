@@ -21,7 +21,7 @@ struct InsertPress {
   // The values to write: the form's, with the stepped identifier.
   FormValues values;
   // Why nothing may be queued; empty when the press goes on.
-  CodePageText refusal;
+  Utf8Text refusal;
 };
 
 // With "ID自增+" checked the identifier steps on first. A full writer queue refuses the

@@ -60,35 +60,34 @@ bool StepWrapped(std::string_view written, const ItemIdSource& source) {
   return !WithinIdRange(before.value + step.value);
 }
 
-CodePageText Where(const ItemIdSource& source, std::string_view written, bool wrapped) {
+Utf8Text Where(const ItemIdSource& source, std::string_view written, bool wrapped) {
   switch (source.origin) {
     case ItemIdOrigin::kTyped:
-      return Utf8ToCodePage("（填在道具ID框中）");
+      return Utf8Text("（填在道具ID框中）");
     case ItemIdOrigin::kLoaded:
-      return Utf8ToCodePage("（载入自配置文件的键 4）");
+      return Utf8Text("（载入自配置文件的键 4）");
     case ItemIdOrigin::kStepped:
       break;
   }
-  CodePageText where = Utf8ToCodePage("（由 ") + std::string(source.before) +
-                       Utf8ToCodePage(" 加步长 ") + std::string(source.step) +
-                       Utf8ToCodePage(" 得到");
+  Utf8Text where = "（由 " + CodePageToUtf8(source.before) + " 加步长 " +
+                   CodePageToUtf8(source.step) + Utf8Text(" 得到");
   if (wrapped) {
-    where += Utf8ToCodePage("；两数之和超出 32 位范围，按 32 位整数计算回绕成了 ");
-    where += written;
+    where += Utf8Text("；两数之和超出 32 位范围，按 32 位整数计算回绕成了 ");
+    where += CodePageToUtf8(written);
   }
-  return where + Utf8ToCodePage("）");
+  return where + Utf8Text("）");
 }
 
-CodePageText WhatToDo(ItemIdOrigin origin, const std::string& range = ItemIdRangeUtf8()) {
+Utf8Text WhatToDo(ItemIdOrigin origin, const std::string& range = ItemIdRangeUtf8()) {
   switch (origin) {
     case ItemIdOrigin::kTyped:
-      return Utf8ToCodePage("请在道具ID框中填写 " + range + " 之间的十进制数字");
+      return Utf8Text("请在道具ID框中填写 " + range + " 之间的十进制数字");
     case ItemIdOrigin::kLoaded:
-      return Utf8ToCodePage("请把配置文件中键 4 的值改为 " + range + " 之间的十进制数字");
+      return Utf8Text("请把配置文件中键 4 的值改为 " + range + " 之间的十进制数字");
     case ItemIdOrigin::kStepped:
       break;
   }
-  return Utf8ToCodePage("请修改道具ID或ID自增的步长，使相加后仍在 " + range + " 之间");
+  return Utf8Text("请修改道具ID或ID自增的步长，使相加后仍在 " + range + " 之间");
 }
 
 // "4.8 GB" or "480 MB": decimal units, as memory figures are usually quoted.
@@ -108,13 +107,13 @@ std::string TableCostUtf8(unsigned long id) {
 }
 
 Status RefuseTooLarge(std::string_view text, const ItemIdSource& source, unsigned long id) {
-  CodePageText message = Utf8ToCodePage("道具ID“") + std::string(text) + Utf8ToCodePage("”");
+  Utf8Text message = "道具ID“" + CodePageToUtf8(text) + "”";
   message += Where(source, text, false);
-  message += Utf8ToCodePage(
-      "太大：" + TableCostUtf8(id) + "；申请不到内存时服务器抛出 std::bad_alloc 而退出，" +
-      std::to_string(kServerIdAbortsFrom) + " 及以上的ID一次就要申请 32 GiB 以上。");
+  message +=
+      Utf8Text("太大：" + TableCostUtf8(id) + "；申请不到内存时服务器抛出 std::bad_alloc 而退出，" +
+               std::to_string(kServerIdAbortsFrom) + " 及以上的ID一次就要申请 32 GiB 以上。");
   message += WhatToDo(source.origin, "1 到 " + std::to_string(kServerIdAbortsFrom - 1));
-  return Status::Fail(ToolError::kInvalidInput, message + Utf8ToCodePage("。"));
+  return Status::Fail(ToolError::kInvalidInput, message + Utf8Text("。"));
 }
 
 // What the server makes of an identifier outside the range. The Id line is a plain YAML
@@ -148,13 +147,12 @@ std::string ServerReadingUtf8(std::string_view text) {
 
 }  // namespace
 
-CodePageText ItemIdMemoryNotice(std::string_view text) {
+Utf8Text ItemIdMemoryNotice(std::string_view text) {
   unsigned long id = 0;
   if (!ParseItemId(text, id) || id < kServerIdCostlyFrom) return {};
-  return Utf8ToCodePage("注意：" + TableCostUtf8(id) + "；道具ID 在 " +
-                        std::to_string(kServerIdCostlyFrom) + " 以下时不到 " +
-                        SizeUtf8(std::uint64_t{kServerIdTableBytesPeak} * kServerIdCostlyFrom) +
-                        "。");
+  return Utf8Text("注意：" + TableCostUtf8(id) + "；道具ID 在 " +
+                  std::to_string(kServerIdCostlyFrom) + " 以下时不到 " +
+                  SizeUtf8(std::uint64_t{kServerIdTableBytesPeak} * kServerIdCostlyFrom) + "。");
 }
 
 std::string ItemIdRangeUtf8() {
@@ -177,19 +175,17 @@ Status CheckItemId(std::string_view text, const ItemIdSource& source) {
     return id < kServerIdAbortsFrom ? Status::Ok() : RefuseTooLarge(text, source, id);
   }
   const bool blank = TrimBlanks(text).empty();
-  CodePageText message = blank
-                             ? Utf8ToCodePage("道具ID为空")
-                             : Utf8ToCodePage("道具ID“") + std::string(text) + Utf8ToCodePage("”");
+  Utf8Text message = blank ? Utf8Text("道具ID为空") : "道具ID“" + CodePageToUtf8(text) + "”";
   message += Where(source, text, wrapped);
   if (blank) {
-    message += Utf8ToCodePage("，服务器不会载入");
+    message += Utf8Text("，服务器不会载入");
   } else if (ParseItemId(text, id)) {
-    message += Utf8ToCodePage("不是两数之和，写入的会是另一个道具");
+    message += Utf8Text("不是两数之和，写入的会是另一个道具");
   } else {
-    message += Utf8ToCodePage("不是 " + ItemIdRangeUtf8() + " 之间的十进制数字，" +
-                              ServerReadingUtf8(text));
+    message +=
+        Utf8Text("不是 " + ItemIdRangeUtf8() + " 之间的十进制数字，" + ServerReadingUtf8(text));
   }
-  message += Utf8ToCodePage("。") + WhatToDo(source.origin) + Utf8ToCodePage("。");
+  message += Utf8Text("。") + WhatToDo(source.origin) + Utf8Text("。");
   return Status::Fail(ToolError::kInvalidInput, std::move(message));
 }
 

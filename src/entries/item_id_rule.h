@@ -40,15 +40,15 @@ struct ItemIdSource {
 };
 
 // Ok when `text` may be written: an identifier the server loads without running out of
-// memory (below kServerIdAbortsFrom); else a ToolError::kInvalidInput refusal in the code
-// page that names the text, where it came from and, when the step wrapped (the true
+// memory (below kServerIdAbortsFrom); else a ToolError::kInvalidInput refusal that names
+// the text, where it came from and, when the step wrapped (the true
 // sum lies outside 0..kServerIdMax while the written number does not), says so, then
 // what to change. It does not say that nothing was written: the caller adds that.
 Status CheckItemId(std::string_view text, const ItemIdSource& source);
 
-// A notice in the code page when `text` is an identifier from kServerIdCostlyFrom on:
+// A notice when `text` is an identifier from kServerIdCostlyFrom on:
 // how much memory the server's table by identifier takes for it, at the peak while
 // loading and after. Empty for smaller identifiers and for texts that are none.
-CodePageText ItemIdMemoryNotice(std::string_view text);
+Utf8Text ItemIdMemoryNotice(std::string_view text);
 
 }  // namespace itemsmith

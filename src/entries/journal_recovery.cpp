@@ -18,7 +18,6 @@
 #include "fileutil/file_helpers.h"
 #include "fileutil/target_locks.h"
 #include "platform/code_page.h"
-#include "platform/path_text.h"
 #include "platform/posix_file.h"
 #include "platform/replace_file.h"
 #include "platform/running_process.h"
@@ -41,7 +40,7 @@ struct FoundFile {
   UniqueFd fd;
   FileState state = FileState::kUnknown;
   std::uint64_t size = 0;
-  CodePageText line;  // what happened, as one line of the notice
+  Utf8Text line;  // what happened, as one line of the notice
 };
 
 // Whether the open file holds `bytes` at `offset`.
@@ -69,21 +68,21 @@ FileState InsideState(int fd, const JournalFile& file, std::uint64_t size) {
 FoundFile LookAt(const JournalFile& file) {
   FoundFile found;
   found.file = &file;
-  const CodePageText where = PathForMessage(file.path) + ": ";
+  const Utf8Text where = Utf8Text(file.path) + ": ";
   found.fd = OpenFile(file.path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!found.fd.valid()) {
     const int code = errno;
-    found.line = where + Utf8ToCodePage("无法打开，未改动：") + ErrorText(code);
+    found.line = where + Utf8Text("无法打开，未改动：") + ErrorText(code);
     return found;
   }
   struct stat info;
   if (::fstat(found.fd.get(), &info) != 0) {
     const int code = errno;
-    found.line = where + Utf8ToCodePage("无法读取文件信息，未改动：") + ErrorText(code);
+    found.line = where + Utf8Text("无法读取文件信息，未改动：") + ErrorText(code);
     return found;
   }
   if (!S_ISREG(info.st_mode)) {
-    found.line = where + Utf8ToCodePage("不是普通文件，未改动");
+    found.line = where + Utf8Text("不是普通文件，未改动");
     return found;
   }
   if (file.identified && (static_cast<std::uint64_t>(info.st_dev) != file.device ||
@@ -111,31 +110,31 @@ constexpr std::string_view kReplacedUtf8 =
     "节点号与日志记下的不同：它在写入之后被替换或移走了），"
     "未改动；如果原来的文件被移到了别处，请检查那个文件的末尾是否有不完整的条目";
 
-CodePageText Sizes(const FoundFile& found) {
-  return std::to_string(found.size) + Utf8ToCodePage(" 字节，写入前 ") +
-         std::to_string(found.file->sizeBefore) + Utf8ToCodePage(" 字节，本次 ") +
-         std::to_string(found.file->byteCount) + Utf8ToCodePage(" 字节");
+Utf8Text Sizes(const FoundFile& found) {
+  return std::to_string(found.size) + Utf8Text(" 字节，写入前 ") +
+         std::to_string(found.file->sizeBefore) + Utf8Text(" 字节，本次 ") +
+         std::to_string(found.file->byteCount) + Utf8Text(" 字节");
 }
 
 // Cuts one file back to its size before the append; answers the notice's line.
-CodePageText CutBack(const FoundFile& found) {
+Utf8Text CutBack(const FoundFile& found) {
   const JournalFile& file = *found.file;
-  const CodePageText where = PathForMessage(file.path) + ": ";
+  const Utf8Text where = Utf8Text(file.path) + ": ";
   if (file.inside) {
     if (const std::error_code error = RestoreTrailer(found.fd.get(), file.insertAt, file.trailer)) {
-      return where + Utf8ToCodePage("恢复插入位置之后的内容失败：") + ErrorText(error.value());
+      return where + Utf8Text("恢复插入位置之后的内容失败：") + ErrorText(error.value());
     }
-    return where + Utf8ToCodePage("已去掉中断的插入（第 ") + std::to_string(file.insertAt) +
-           Utf8ToCodePage(" 字节处），恢复为写入前的 ") + std::to_string(file.sizeBefore) +
-           Utf8ToCodePage(" 字节");
+    return where + Utf8Text("已去掉中断的插入（第 ") + std::to_string(file.insertAt) +
+           Utf8Text(" 字节处），恢复为写入前的 ") + std::to_string(file.sizeBefore) +
+           Utf8Text(" 字节");
   }
   if (const std::error_code error =
           TruncateFile(found.fd.get(), static_cast<off_t>(file.sizeBefore))) {
-    return where + Utf8ToCodePage("截断失败，未改动：") + ErrorText(error.value());
+    return where + Utf8Text("截断失败，未改动：") + ErrorText(error.value());
   }
-  return where + Utf8ToCodePage("已去掉中断的写入留下的 ") +
-         std::to_string(found.size - file.sizeBefore) + Utf8ToCodePage(" 字节，恢复为写入前的 ") +
-         std::to_string(file.sizeBefore) + Utf8ToCodePage(" 字节");
+  return where + Utf8Text("已去掉中断的写入留下的 ") +
+         std::to_string(found.size - file.sizeBefore) + Utf8Text(" 字节，恢复为写入前的 ") +
+         std::to_string(file.sizeBefore) + Utf8Text(" 字节");
 }
 
 // Puts the recorded files back as they were before the write, where they may be.
@@ -146,7 +145,7 @@ CodePageText CutBack(const FoundFile& found) {
 // behind (the process was killed just before removing it, or removing it failed), so
 // nothing is cut. A file changed or replaced by another program since is never cut; when one is,
 // the others' whole appends are kept too, since nothing shows whether the write ended.
-std::vector<CodePageText> RecoverFiles(const std::vector<JournalFile>& files, bool& complete) {
+std::vector<Utf8Text> RecoverFiles(const std::vector<JournalFile>& files, bool& complete) {
   std::vector<FoundFile> found;
   found.reserve(files.size());
   bool stopped = false;
@@ -157,9 +156,9 @@ std::vector<CodePageText> RecoverFiles(const std::vector<JournalFile>& files, bo
     if (state == FileState::kPartial || state == FileState::kUntouched) stopped = true;
     if (state != FileState::kWhole) complete = false;
   }
-  std::vector<CodePageText> lines;
+  std::vector<Utf8Text> lines;
   for (const FoundFile& file : found) {
-    const CodePageText where = PathForMessage(file.file->path) + ": ";
+    const Utf8Text where = Utf8Text(file.file->path) + ": ";
     switch (file.state) {
       case FileState::kUnknown:
         lines.push_back(file.line);
@@ -174,16 +173,16 @@ std::vector<CodePageText> RecoverFiles(const std::vector<JournalFile>& files, bo
         if (stopped && file.file->byteCount > 0) {
           lines.push_back(CutBack(file));
         } else {
-          lines.push_back(where + Utf8ToCodePage("这次写入已完整（") + Sizes(file) +
-                          Utf8ToCodePage("），保持原样"));
+          lines.push_back(where + Utf8Text("这次写入已完整（") + Sizes(file) +
+                          Utf8Text("），保持原样"));
         }
         break;
       case FileState::kOutside:
-        lines.push_back(where + Utf8ToCodePage("大小已不在中断的写入范围内（现在 ") + Sizes(file) +
-                        Utf8ToCodePage("），可能已被其他程序改动，未改动；请检查文件末尾"));
+        lines.push_back(where + Utf8Text("大小已不在中断的写入范围内（现在 ") + Sizes(file) +
+                        Utf8Text("），可能已被其他程序改动，未改动；请检查文件末尾"));
         break;
       case FileState::kReplaced:
-        lines.push_back(where + Utf8ToCodePage(kReplacedUtf8));
+        lines.push_back(where + Utf8Text(kReplacedUtf8));
         break;
     }
   }
@@ -191,22 +190,22 @@ std::vector<CodePageText> RecoverFiles(const std::vector<JournalFile>& files, bo
 }
 
 // Puts the files of `journal` back (or says why not) and removes the journal at `path`.
-CodePageText ActOnJournal(const NativePath& path, const Result<Journal>& journal) {
+Utf8Text ActOnJournal(const NativePath& path, const Result<Journal>& journal) {
   // Line by line, appended piece by piece: "\n" + text trips a false -Wrestrict in GCC 12.
-  CodePageText notice;
-  const auto addLine = [&notice](const CodePageText& line) {
+  Utf8Text notice;
+  const auto addLine = [&notice](const Utf8Text& line) {
     notice += '\n';
     notice += line;
   };
   bool complete = false;
   if (!journal.ok()) {
-    addLine(PathForMessage(path) + ": " + journal.status.message() +
-            Utf8ToCodePage("，目标文件未改动；请检查文件末尾"));
+    addLine(Utf8Text(path) + ": " + journal.status.message() +
+            Utf8Text("，目标文件未改动；请检查文件末尾"));
   } else {
-    for (const CodePageText& line : RecoverFiles(journal.value.files, complete)) addLine(line);
+    for (const Utf8Text& line : RecoverFiles(journal.value.files, complete)) addLine(line);
   }
-  notice.insert(0, complete ? Utf8ToCodePage("上次的写入已经完成，只是它的日志没有删除：")
-                            : Utf8ToCodePage("上次的写入没有完成（程序被中断）："));
+  notice.insert(0, complete ? Utf8Text("上次的写入已经完成，只是它的日志没有删除：")
+                            : Utf8Text("上次的写入没有完成（程序被中断）："));
   // Acted on once: left in place it would cut the files again at every start.
   if (Status removed = RemoveJournalFile(path); !removed.ok()) addLine(removed.message());
   return notice;
@@ -214,28 +213,27 @@ CodePageText ActOnJournal(const NativePath& path, const Result<Journal>& journal
 
 // Reads the journal at `path` into `text`; false, with `notice` saying why (empty when
 // there is no journal), when it cannot be read.
-bool ReadJournal(const NativePath& path, std::string& text, CodePageText& notice) {
+bool ReadJournal(const NativePath& path, std::string& text, Utf8Text& notice) {
   const RegularFile file = ReadRegularFile(path, text);
   const int code = file.error.value();
   // No folder, or a file in its place: no journal can be there either.
   if (file.failedAt == FileStep::kOpen && (code == ENOENT || code == ENOTDIR)) return false;
   if (file.failedAt == FileStep::kStat || file.failedAt == FileStep::kNotRegular) {
-    notice = PathForMessage(path) + Utf8ToCodePage(": 批量日志不是普通文件，未处理；请移走它");
+    notice = Utf8Text(path) + Utf8Text(": 批量日志不是普通文件，未处理；请移走它");
     return false;
   }
-  if (file.error)
-    notice = PathForMessage(path) + Utf8ToCodePage(": 无法读取批量日志：") + ErrorText(code);
+  if (file.error) notice = Utf8Text(path) + Utf8Text(": 无法读取批量日志：") + ErrorText(code);
   return !file.error;
 }
 
 // Another copy of the program writing right now: its journal is not ours to act on.
-CodePageText RunningCopyNotice(const NativePath& path, const Result<Journal>& journal) {
+Utf8Text RunningCopyNotice(const NativePath& path, const Result<Journal>& journal) {
   if (!journal.ok() || journal.value.pid == CurrentProcessId() ||
       !IsRunningCopy(journal.value.pid)) {
     return {};
   }
-  return PathForMessage(path) + Utf8ToCodePage(": 另一个正在运行的程序（进程 ") +
-         std::to_string(journal.value.pid) + Utf8ToCodePage("）正在写入，未处理");
+  return Utf8Text(path) + Utf8Text(": 另一个正在运行的程序（进程 ") +
+         std::to_string(journal.value.pid) + Utf8Text("）正在写入，未处理");
 }
 
 // Recovery never waits for a lock: the program holding it is writing these files now.
@@ -249,25 +247,25 @@ LockWait NoWait() {
 // are looked at and cut back. When another program holds one of the locks, nothing is
 // locked and the notice names the file it holds.
 Result<TargetLocks> LockJournalFiles(const NativePath& path, const Journal& journal,
-                                     CodePageText& notice) {
+                                     Utf8Text& notice) {
   std::vector<NativePath> paths;
   for (const JournalFile& file : journal.files) paths.push_back(file.path);
   Result<TargetLocks> locks = TargetLocks::Take(paths, NoWait());
   if (locks.ok()) return locks;
-  CodePageText held;
+  Utf8Text held;
   for (const NativePath& one : paths) {
     if (!TargetLocks::Take({one}, NoWait()).ok()) {
-      held = PathForMessage(one);
+      held = Utf8Text(one);
       break;
     }
   }
   if (held.empty()) {  // its lock went between the two looks: name the pair
     for (const NativePath& one : paths) {
-      held += (held.empty() ? "" : Utf8ToCodePage("、")) + PathForMessage(one);
+      held += (held.empty() ? "" : Utf8Text("、")) + Utf8Text(one);
     }
   }
-  notice = PathForMessage(path) + Utf8ToCodePage(": 另一个程序锁住了 ") + held +
-           Utf8ToCodePage("，正在写入它，这个日志未处理，文件未改动；下次启动时会再检查");
+  notice = Utf8Text(path) + Utf8Text(": 另一个程序锁住了 ") + held +
+           Utf8Text("，正在写入它，这个日志未处理，文件未改动；下次启动时会再检查");
   return locks;
 }
 
@@ -277,13 +275,13 @@ bool SamePaths(const std::vector<JournalFile>& a, const std::vector<JournalFile>
 }
 
 // Acts on the journal at `path` and removes it (see RecoverAppendJournals).
-CodePageText RecoverJournalAt(const NativePath& path) {
+Utf8Text RecoverJournalAt(const NativePath& path) {
   RemoveStrayTemporaries(path);
   std::string text;
-  CodePageText notice;
+  Utf8Text notice;
   if (!ReadJournal(path, text, notice)) return notice;
   Result<Journal> journal = ParseJournal(text);
-  if (CodePageText running = RunningCopyNotice(path, journal); !running.empty()) return running;
+  if (Utf8Text running = RunningCopyNotice(path, journal); !running.empty()) return running;
   Result<TargetLocks> locks;
   if (journal.ok()) {
     locks = LockJournalFiles(path, journal.value, notice);
@@ -295,11 +293,11 @@ CodePageText RecoverJournalAt(const NativePath& path) {
     if (locked != text) {
       const std::vector<JournalFile> lockedFiles = std::move(journal.value.files);
       journal = ParseJournal(locked);
-      if (CodePageText running = RunningCopyNotice(path, journal); !running.empty()) return running;
+      if (Utf8Text running = RunningCopyNotice(path, journal); !running.empty()) return running;
       if (journal.ok() && !SamePaths(journal.value.files, lockedFiles)) {
-        return PathForMessage(path) + Utf8ToCodePage(
-                                          ": 批量日志在处理时被另一个程序改写了，未处理；"
-                                          "下次启动时会再检查");
+        return Utf8Text(path) + Utf8Text(
+                                    ": 批量日志在处理时被另一个程序改写了，未处理；"
+                                    "下次启动时会再检查");
       }
     }
   }
@@ -340,11 +338,11 @@ std::vector<NativePath> AppendJournalsIn(NativePathView folder) {
   return journals;
 }
 
-CodePageText RecoverAppendJournals(NativePathView folder) {
+Utf8Text RecoverAppendJournals(NativePathView folder) {
   const NativePath prefix = std::string(folder) + "/";
-  CodePageText notices;
+  Utf8Text notices;
   for (const std::string& name : JournalNamesIn(prefix)) {
-    const CodePageText notice = RecoverJournalAt(prefix + name);
+    const Utf8Text notice = RecoverJournalAt(prefix + name);
     if (notice.empty()) continue;
     if (!notices.empty()) notices += '\n';
     notices += notice;
@@ -352,7 +350,7 @@ CodePageText RecoverAppendJournals(NativePathView folder) {
   return notices;
 }
 
-CodePageText RecoverOldAppendJournal(NativePathView configurationFolder) {
+Utf8Text RecoverOldAppendJournal(NativePathView configurationFolder) {
   return RecoverJournalAt(std::string(configurationFolder) + "/" +
                           std::string(kOldAppendJournalName));
 }

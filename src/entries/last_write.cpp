@@ -18,7 +18,7 @@ Status PairRefusal(const LockedTarget& client, const LockedTarget& server,
                    const TargetLocks& locks) {
   const auto neither = [](const Status& why) {
     return Status(why.code(),
-                  why.message() + Utf8ToCodePage("；") + NotWrittenText(NotWritten::kBothFiles));
+                  why.message() + Utf8Text("；") + NotWrittenText(NotWritten::kBothFiles));
   };
   if (!server.fd.valid()) return neither(server.failure);
   const bool clientMissing = client.failure.code() == std::errc::no_such_file_or_directory;
@@ -102,7 +102,7 @@ Status LastWriteLog::Undo(const LockWait& wait, std::optional<LastWrite>& undone
   std::lock_guard<std::mutex> lock(mutex_);
   if (!last_) {
     return Status::Fail(ToolError::kNotFound,
-                        Utf8ToCodePage("没有可以撤销的写入（每次写入只能撤销一次）"));
+                        Utf8Text("没有可以撤销的写入（每次写入只能撤销一次）"));
   }
   std::vector<CodePageText> paths;
   for (const std::optional<AppendRecord>* record : {&last_->server, &last_->client}) {
@@ -118,7 +118,7 @@ Status LastWriteLog::Undo(const LockWait& wait, std::optional<LastWrite>& undone
   for (const std::optional<AppendRecord>* record : {&write.server, &write.client}) {
     if (!*record) continue;
     if (Status check = CheckStillTail(**record); !check.ok()) {
-      return Status(check.code(), check.message() + Utf8ToCodePage("；两个文件都未改动"));
+      return Status(check.code(), check.message() + Utf8Text("；两个文件都未改动"));
     }
   }
   // Journalled as an append is, and on the same terms: without a journal (none can be
@@ -139,11 +139,11 @@ Status LastWriteLog::Undo(const LockWait& wait, std::optional<LastWrite>& undone
 }
 
 Status WithFirstCutBack(const Status& failure, const AppendRecord& first) {
-  CodePageText message = failure.message();
+  Utf8Text message = failure.message();
   if (Status cut = CutBackAppend(first); cut.ok()) {
-    message += Utf8ToCodePage("\n客户端文件已撤回到写入之前：两个文件都保持原样");
+    message += Utf8Text("\n客户端文件已撤回到写入之前：两个文件都保持原样");
   } else {
-    message += Utf8ToCodePage("\n客户端文件的记录未能撤回：") + cut.message();
+    message += Utf8Text("\n客户端文件的记录未能撤回：") + cut.message();
   }
   return Status(failure.code(), std::move(message));
 }
@@ -162,7 +162,7 @@ std::optional<LastWrite> AppendLockedPair(const BuiltEntries& entries, const Tar
   if (client.fd.valid()) {
     Result<AppendRecord> written = WritePlaced(client, entries.clientPlace, entries.clientEntry);
     if (!written.ok()) {
-      notices.PostNotice(written.status.message() + Utf8ToCodePage("；") +
+      notices.PostNotice(written.status.message() + Utf8Text("；") +
                          NotWrittenText(NotWritten::kBothFiles));
       return std::nullopt;
     }

@@ -146,7 +146,7 @@ std::optional<NativePath> EarlierLastWritePath(NativePathView folder, NativePath
 Status RemoveRecordFile(const NativePath& path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
     const int code = errno;
-    return Status::FromErrno(code, PathForMessage(path) + ": " + ErrorText(code));
+    return Status::FromErrno(code, Utf8Text(path) + ": " + ErrorText(code));
   }
   return Status::Ok();
 }
@@ -174,7 +174,7 @@ std::string LastWriteText(const LastWrite& write) {
 
 Result<LastWrite> ParseLastWrite(std::string_view text) {
   const auto refuse = [] {
-    return Status::Fail(ToolError::kInvalidInput, Utf8ToCodePage("上次写入的记录已损坏"));
+    return Status::Fail(ToolError::kInvalidInput, Utf8Text("上次写入的记录已损坏"));
   };
   if (!text.starts_with(std::string(kHeader) + "\n")) return refuse();
   text.remove_prefix(kHeader.size() + 1);
@@ -205,8 +205,7 @@ Status SaveLastWrite(NativePathView folder, NativePathView clientPath, NativePat
   std::error_code error = EnsureJournalFolder(NativePath(folder));
   if (!error) error = ReplaceFileWhole(path, LastWriteText(write));
   if (error) {
-    return Status(error, PathForMessage(path) +
-                             Utf8ToCodePage(": 无法记下这次写入，以后无法撤销它：") +
+    return Status(error, Utf8Text(path) + Utf8Text(": 无法记下这次写入，以后无法撤销它：") +
                              ErrorText(error.value()));
   }
   // The new record is saved either way; one left behind is found only once it is gone.
@@ -227,10 +226,10 @@ Result<LastWrite> LoadLastWrite(NativePathView folder, NativePathView clientPath
   }
   if (file.error.value() == ENOENT) {
     return Status::Fail(ToolError::kNotFound,
-                        Utf8ToCodePage("这两个文件没有可以撤销的写入（或已撤销过）"));
+                        Utf8Text("这两个文件没有可以撤销的写入（或已撤销过）"));
   }
   if (file.error) {
-    return Status(file.error, PathForMessage(path) + ": " + ErrorText(file.error.value()));
+    return Status(file.error, Utf8Text(path) + ": " + ErrorText(file.error.value()));
   }
   return ParseLastWrite(text);
 }

@@ -18,8 +18,8 @@ enum class NotWritten {
   kBothFilesEditForm,  // after an entry that would not load: the form has to change
 };
 
-// The message in the code page, converted once.
-const CodePageText& NotWrittenText(NotWritten message);
+// The message in UTF-8, like every message.
+const Utf8Text& NotWrittenText(NotWritten message);
 
 // After a dry run's count of checked lines, in UTF-8 for the terminal.
 inline constexpr std::string_view kDryRunNothingWrittenUtf8 = "（--dry-run：未写入任何内容）";

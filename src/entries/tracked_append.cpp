@@ -12,7 +12,6 @@
 #include "fileutil/file_helpers.h"
 #include "fileutil/write_steps.h"
 #include "platform/code_page.h"
-#include "platform/path_text.h"
 #include "platform/posix_file.h"
 
 namespace itemsmith {
@@ -21,8 +20,7 @@ namespace {
 constexpr size_t kReadChunk = 256 * 1024;
 
 Status SystemFailure(int code, NativePathView path, std::string_view whatUtf8) {
-  return Status::FromErrno(
-      code, PathForMessage(path) + ": " + Utf8ToCodePage(whatUtf8) + ErrorText(code));
+  return Status::FromErrno(code, Utf8Text(path) + ": " + Utf8Text(whatUtf8) + ErrorText(code));
 }
 
 // Cuts [start, end) off when the file still ends at `end`; another program's later
@@ -101,7 +99,7 @@ Status AppendAll(int fd, NativePathView path, const ChunkSource& source, std::st
   std::string chunk;
   for (;;) {
     if (cancel.stop_requested()) {
-      return Status::Fail(ToolError::kCancelled, Utf8ToCodePage("写入已取消"));
+      return Status::Fail(ToolError::kCancelled, Utf8Text("写入已取消"));
     }
     chunk.clear();
     if (!source(chunk, failure)) return failure;
@@ -133,11 +131,11 @@ Status OpenLockedForWrite(const LockedTarget& target, UniqueFd& file, struct sta
 // The failure, saying whether our bytes could be cut back: only while the file still
 // ends with them.
 Status CutBack(int fd, const Status& failure, const WrittenRange& range) {
-  CodePageText message = failure.message();
+  Utf8Text message = failure.message();
   if (range.wroteAny && range.end > range.start && !CutIfTail(fd, range.start, range.end)) {
-    message += Utf8ToCodePage("；文件已被其他程序改动，已写入的部分未能撤回");
+    message += Utf8Text("；文件已被其他程序改动，已写入的部分未能撤回");
   } else {
-    message += Utf8ToCodePage("；文件保持原样");
+    message += Utf8Text("；文件保持原样");
   }
   return Status(failure.code(), std::move(message));
 }
@@ -216,11 +214,11 @@ namespace {
 
 // The insertion's failure, after putting the file back as it was.
 Status PutBack(int fd, const Status& failure, std::uint64_t offset, std::string_view trailer) {
-  CodePageText message = failure.message();
+  Utf8Text message = failure.message();
   if (RestoreTrailer(fd, offset, trailer)) {
-    message += Utf8ToCodePage("；文件未能恢复原样，请检查插入位置之后的内容");
+    message += Utf8Text("；文件未能恢复原样，请检查插入位置之后的内容");
   } else {
-    message += Utf8ToCodePage("；文件保持原样");
+    message += Utf8Text("；文件保持原样");
   }
   return Status(failure.code(), std::move(message));
 }
@@ -236,9 +234,8 @@ Result<AppendRecord> InsertChunks(const LockedTarget& target, std::uint64_t offs
   if (Status opened = OpenLockedForWrite(target, file, info); !opened.ok()) return opened;
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size < offset || size - offset != trailer.size() || !SameBytes(file.get(), offset, trailer)) {
-    return Status::Fail(
-        ToolError::kChangedSince,
-        PathForMessage(path) + Utf8ToCodePage(": 文件在检查之后被改动了，未写入：请重新插入"));
+    return Status::Fail(ToolError::kChangedSince,
+                        Utf8Text(path) + Utf8Text(": 文件在检查之后被改动了，未写入：请重新插入"));
   }
   AppendRecord record;
   record.path = NativePath(path);
@@ -288,8 +285,7 @@ namespace {
 // Opens the file of `record` and answers why it may not be cut back, or ok.
 Status OpenOurTail(const AppendRecord& record, UniqueFd& file) {
   const auto refuse = [&](std::string_view whyUtf8) {
-    return Status::Fail(ToolError::kChangedSince,
-                        PathForMessage(record.path) + ": " + Utf8ToCodePage(whyUtf8));
+    return Status::Fail(ToolError::kChangedSince, Utf8Text(record.path) + ": " + Utf8Text(whyUtf8));
   };
   file = OpenFile(record.path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!file.valid()) return SystemFailure(errno, record.path, "无法打开，未撤销：");

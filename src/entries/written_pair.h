@@ -16,6 +16,6 @@ enum class ReasonPlace { kAbove, kBelow };
 
 // The line for `write` of `itemId` (code page): each file's path as written, and, when
 // the client file received nothing (it did not exist), that it was not written.
-CodePageText WrittenPairText(std::string_view itemId, const LastWrite& write, ReasonPlace reason);
+Utf8Text WrittenPairText(std::string_view itemId, const LastWrite& write, ReasonPlace reason);
 
 }  // namespace itemsmith

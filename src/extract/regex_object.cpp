@@ -143,18 +143,18 @@ bool RegexObject::Create(std::string_view pattern, std::string_view subject, boo
 
 RegexFailure RegexObject::Failure() const { return state_->failure; }
 
-std::string RegexFailureText(RegexFailure failure) {
+Utf8Text RegexFailureText(RegexFailure failure) {
   switch (failure) {
     case RegexFailure::kNone:
       return {};
     case RegexFailure::kInvalidPattern:
-      return Utf8ToCodePage("正则表达式无效");
+      return Utf8Text("正则表达式无效");
     case RegexFailure::kPatternTooLarge:
-      return Utf8ToCodePage("正则表达式过于复杂：编译需要超过 ") +
+      return Utf8Text("正则表达式过于复杂：编译需要超过 ") +
              std::to_string(kCompileMemoryBytes / (1024 * 1024)) +
-             Utf8ToCodePage(" MB 内存，已拒绝。请减少嵌套的重复次数（如 {1,3000}）");
+             Utf8Text(" MB 内存，已拒绝。请减少嵌套的重复次数（如 {1,3000}）");
     case RegexFailure::kMatchLimit:
-      return Utf8ToCodePage("正则表达式匹配超出时间或内存限制，未匹配");
+      return Utf8Text("正则表达式匹配超出时间或内存限制，未匹配");
   }
   return {};
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_types.h"
+
 namespace itemsmith {
 
 // Why the last Create answered false.
@@ -53,7 +55,7 @@ class RegexObject {
   std::unique_ptr<State> state_;
 };
 
-// What to tell the user about a failure, in the code page; empty for kNone.
-std::string RegexFailureText(RegexFailure failure);
+// What to tell the user about a failure (a message, UTF-8); empty for kNone.
+Utf8Text RegexFailureText(RegexFailure failure);
 
 }  // namespace itemsmith

@@ -25,7 +25,7 @@ Extraction ExtractFromSample(const FormValues& values) {
   const SampleMatch match = MatchSample(values.samplePattern, values.sampleLine);
   if (match.failure == RegexFailure::kPatternTooLarge) {
     // Without a word the user would take it for a pattern that does not match.
-    static const std::string kPrefix = Utf8ToCodePage("未提取：");
+    static const std::string kPrefix = Utf8Text("未提取：");
     extraction.notice = kPrefix + RegexFailureText(match.failure);
     return extraction;
   }

@@ -27,7 +27,7 @@ SampleMatch MatchSample(std::string_view pattern, std::string_view line);
 // compile fills nothing and says so in `notice`.
 struct Extraction {
   FieldUpdates updates;
-  CodePageText notice;
+  Utf8Text notice;
 };
 Extraction ExtractFromSample(const FormValues& values);
 

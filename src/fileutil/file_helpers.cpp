@@ -87,6 +87,6 @@ Status SystemFailure(int errorNumber) {
   return Status::FromErrno(errorNumber, ErrorText(errorNumber));
 }
 
-CodePageText ErrorText(int errorNumber) { return ErrorReasonText(errorNumber); }
+Utf8Text ErrorText(int errorNumber) { return ErrorReasonText(errorNumber); }
 
 }  // namespace itemsmith

@@ -36,8 +36,8 @@ inline constexpr int kFileReady = 1;
 int EnsureFile(NativePathView path, long long size);
 
 // The reason for an error number as the tool shows it (`ErrorReasonText`): in Chinese
-// for the common reasons, the C library's text for the others; in the tool's code page.
-CodePageText ErrorText(int errorNumber);
+// for the common reasons, the C library's text for the others; in UTF-8.
+Utf8Text ErrorText(int errorNumber);
 
 // A failure with the system's error number and its text as the message.
 Status SystemFailure(int errorNumber);

@@ -14,14 +14,11 @@
 
 #include "fileutil/file_helpers.h"
 #include "platform/code_page.h"
-#include "platform/path_text.h"
 
 namespace itemsmith {
 namespace {
 
 constexpr std::chrono::milliseconds kLockPoll{20};
-
-CodePageText Said(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 // Resolves `path` once and opens the file it names for appending. Only a regular file is
 // kept open: nothing else can be locked, checked and cut back alike. A FIFO without a
@@ -30,13 +27,13 @@ LockedTarget OpenTarget(const NativePath& path) {
   LockedTarget target;
   target.path = path;
   if (path.empty()) {
-    target.failure = Status::FromErrno(ENOENT, Said("文件路径为空，请填写目标文件路径"));
+    target.failure = Status::FromErrno(ENOENT, Utf8Text("文件路径为空，请填写目标文件路径"));
     return target;
   }
   const auto fail = [&](int code) {
     target.fd.Reset();
     target.failure =
-        Status::FromErrno(code, PathForMessage(path) + Said(": 无法打开：") + ErrorText(code));
+        Status::FromErrno(code, Utf8Text(path) + Utf8Text(": 无法打开：") + ErrorText(code));
     return std::move(target);
   };
   char resolved[PATH_MAX];
@@ -49,7 +46,7 @@ LockedTarget OpenTarget(const NativePath& path) {
   if (!S_ISREG(info.st_mode)) {
     target.fd.Reset();
     target.failure = Status::Fail(ToolError::kBadTargetFile,
-                                  PathForMessage(path) + Said(": 不是普通文件，无法追加"));
+                                  Utf8Text(path) + Utf8Text(": 不是普通文件，无法追加"));
     return target;
   }
   ::fcntl(target.fd.get(), F_SETFL, O_APPEND);
@@ -67,15 +64,15 @@ Status LockOne(const LockedTarget& target, const LockWait& wait,
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) return Status::Ok();
     if (!told && wait.waiting) {
-      wait.waiting(Said("另一个程序正在写入 ") + PathForMessage(target.path) +
-                   Said("，等待它完成…"));
+      wait.waiting(Utf8Text("另一个程序正在写入 ") + Utf8Text(target.path) +
+                   Utf8Text("，等待它完成…"));
     }
     told = true;
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) {
-      return Status::Fail(ToolError::kTooLarge, Said("另一个程序正在写入 ") +
-                                                    PathForMessage(target.path) + Said("，") +
-                                                    Said(wait.notDoneUtf8) + Said("：请稍后再试"));
+      return Status::Fail(ToolError::kTooLarge,
+                          Utf8Text("另一个程序正在写入 ") + Utf8Text(target.path) + Utf8Text("，") +
+                              Utf8Text(wait.notDoneUtf8) + Utf8Text("：请稍后再试"));
     }
     std::this_thread::sleep_for(
         std::min<std::chrono::steady_clock::duration>(kLockPoll, deadline - now));
@@ -92,7 +89,7 @@ Status LockedTarget::StillNamed() const {
         static_cast<std::uint64_t>(info.st_ino) != inode) {
       return Status::Fail(
           ToolError::kChangedSince,
-          PathForMessage(path) + Said(" 在检查之后被另一个程序替换了，本次未写入：请重新插入"));
+          Utf8Text(path) + Utf8Text(" 在检查之后被另一个程序替换了，本次未写入：请重新插入"));
     }
   }
   return Status::Ok();

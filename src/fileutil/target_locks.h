@@ -28,7 +28,7 @@ struct LockWait {
   std::chrono::milliseconds limit = kTargetLockWait;
   // Told once per write, with "另一个程序正在写入 <path>，等待它完成…", when a lock is
   // held elsewhere and the writer starts to wait for it.
-  std::function<void(const CodePageText& notice)> waiting;
+  std::function<void(const Utf8Text& notice)> waiting;
   // What the refusal after `limit` says was not done (UTF-8).
   std::string_view notDoneUtf8 = "本次未写入";
 };

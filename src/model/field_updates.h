@@ -44,7 +44,7 @@ struct FieldUpdates {
 
   // What the action could not show as asked (a stored choice the tool does not know),
   // for the notices; the form keeps its value there.
-  std::vector<CodePageText> notices;
+  std::vector<Utf8Text> notices;
 
   bool empty() const {
     return texts.empty() && checkedItems.empty() && !settings && !mainType && !subType &&

@@ -11,8 +11,8 @@ class NoticeSink {
  public:
   virtual ~NoticeSink() = default;
 
-  // Text in the tool's code page. Callable from any thread; never waits for the GUI
-  // thread, so a writer that drains while the window closes still gets through.
+  // Text in UTF-8, built like a Status message (platform/status.h). Callable from any thread; never
+  // waits for the GUI thread, so a writer that drains while the window closes still gets through.
   virtual void PostNotice(std::string_view text) = 0;
 };
 

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/code_page.h"
-
 namespace itemsmith {
 namespace {
 
@@ -66,11 +64,11 @@ const char* ChineseReason(int errorNumber) {
 
 }  // namespace
 
-CodePageText ErrorReasonText(int errorNumber) {
-  if (const char* reason = ChineseReason(errorNumber)) return Utf8ToCodePage(reason);
+Utf8Text ErrorReasonText(int errorNumber) {
+  if (const char* reason = ChineseReason(errorNumber)) return reason;
   // A reason the table lacks still reads in the tool's language, with its number for a
   // search.
-  return Utf8ToCodePage("系统错误（错误号 " + std::to_string(errorNumber) + "）");
+  return "系统错误（错误号 " + std::to_string(errorNumber) + "）";
 }
 
 }  // namespace itemsmith

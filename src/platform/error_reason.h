@@ -8,7 +8,7 @@
 
 namespace itemsmith {
 
-// The reason for `errorNumber` (an errno value), in the tool's code page.
-CodePageText ErrorReasonText(int errorNumber);
+// The reason for `errorNumber` (an errno value), in UTF-8 like every message.
+Utf8Text ErrorReasonText(int errorNumber);
 
 }  // namespace itemsmith

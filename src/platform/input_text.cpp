@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/code_page.h"
-#include "platform/path_text.h"
 
 namespace itemsmith {
 namespace {
@@ -15,8 +14,7 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 Status Refuse(std::string_view source, const std::string& whyUtf8) {
-  return Status::Fail(ToolError::kInvalidInput,
-                      PathForMessage(source) + Utf8ToCodePage(": " + whyUtf8));
+  return Status::Fail(ToolError::kInvalidInput, Utf8Text(source) + Utf8Text(": " + whyUtf8));
 }
 
 // The 1-based line and character (counted in code points of UTF-8, bytes elsewhere) of
@@ -33,8 +31,8 @@ std::string WhereIn(std::string_view text, size_t at, bool utf8) {
   return "第 " + std::to_string(line) + " 行第 " + std::to_string(column) + " 个字符";
 }
 
-// A character the code page lacks, by its code point: the message itself is code-page
-// text and cannot show it.
+// A character the code page lacks, by its code point: a label reads the same whatever
+// the terminal or font makes of the character itself.
 std::string CodePointName(char32_t cp) { return "（" + CodePointLabel(cp) + "）"; }
 
 // UTF-8 to the code page, or the first character it cannot hold.

@@ -9,7 +9,6 @@
 
 #include "platform/code_page.h"
 #include "platform/error_reason.h"
-#include "platform/path_text.h"
 #include "platform/program_folder.h"
 
 namespace itemsmith {
@@ -77,17 +76,17 @@ ToolFolder EnterToolFolder(const RunPaths& paths) {
   if (data.empty()) {
     return EnterProgramFolder(
         true, Status::Fail(ToolError::kNotFound,
-                           Utf8ToCodePage("找不到存放本工具文件的文件夹：XDG_DATA_HOME 和 HOME "
-                                          "都不是绝对路径。请设置 HOME 后重新启动本工具。")));
+                           Utf8Text("找不到存放本工具文件的文件夹：XDG_DATA_HOME 和 HOME "
+                                    "都不是绝对路径。请设置 HOME 后重新启动本工具。")));
   }
   std::error_code error;
   fs::create_directories(data, error);
   if (!error && ::chdir(data.c_str()) != 0) error.assign(errno, std::generic_category());
   if (error) {
-    CodePageText message = Utf8ToCodePage("无法使用存放本工具文件的文件夹 ") +
-                           PathForMessage(data) + Utf8ToCodePage("：");
+    Utf8Text message =
+        Utf8Text("无法使用存放本工具文件的文件夹 ") + Utf8Text(data) + Utf8Text("：");
     message += ErrorReasonText(error.value());
-    message += Utf8ToCodePage("。请让它成为可写的文件夹，或把 XDG_DATA_HOME 设为另一个文件夹。");
+    message += Utf8Text("。请让它成为可写的文件夹，或把 XDG_DATA_HOME 设为另一个文件夹。");
     return EnterProgramFolder(true, Status(error, std::move(message)));
   }
   return {data, true, Status::Ok()};

@@ -4,8 +4,6 @@
 
 namespace itemsmith {
 
-CodePageText PathForMessage(NativePathView path) { return Utf8ToCodePage(path); }
-
 NativePath NativePathFromRecord(std::string_view stored) {
   if (IsValidUtf8(stored)) return NativePath(stored);
   return CodePageToUtf8(stored);

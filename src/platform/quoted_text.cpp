@@ -29,7 +29,7 @@ void AppendEscaped(unsigned char c, CodePageText& out) {
 
 }  // namespace
 
-CodePageText QuoteFileText(std::string_view bytes) {
+Utf8Text QuoteFileText(std::string_view bytes) {
   CodePageText out;
   size_t i = 0;
   for (size_t shown = 0; i < bytes.size() && shown < kQuotedCharacters; ++shown) {
@@ -45,11 +45,11 @@ CodePageText QuoteFileText(std::string_view bytes) {
       ++i;
     }
   }
-  if (i < bytes.size()) {
-    static const CodePageText kEllipsis = Utf8ToCodePage("…");
-    out += kEllipsis;
-  }
-  return out;
+  // Whole characters and ASCII escapes only, so the conversion never sees half a
+  // character.
+  Utf8Text shown = CodePageToUtf8(out);
+  if (i < bytes.size()) shown += "…";
+  return shown;
 }
 
 }  // namespace itemsmith

@@ -12,11 +12,11 @@ namespace itemsmith {
 // The most characters of file content a message quotes.
 inline constexpr size_t kQuotedCharacters = 80;
 
-// `bytes` (code page 936) as a message shows them: at most kQuotedCharacters
+// `bytes` (code page 936) as a message shows them, in UTF-8: at most kQuotedCharacters
 // characters, cut only between characters (a lead byte 0x81-0xFE and its trail byte
-// 0x40-0xFE stay together), then "…" when anything was left out. A control byte, 0x7F,
-// 0xFF and a lead byte without its trail are shown escaped ("\t", "\r", "\n", "\x1b");
-// each counts as one character.
-CodePageText QuoteFileText(std::string_view bytes);
+// 0x40-0xFE stay together, and become one UTF-8 character), then "…" when anything was
+// left out. A control byte, 0x7F, 0xFF and a lead byte without its trail are shown
+// escaped ("\t", "\r", "\n", "\x1b"); each counts as one character.
+Utf8Text QuoteFileText(std::string_view bytes);
 
 }  // namespace itemsmith

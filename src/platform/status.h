@@ -5,6 +5,11 @@
 // std::generic_category() (errno values); the tool's own refusals use
 // ToolErrorCategory(). No exception crosses a folder's boundary: a function that
 // can throw internally catches and answers a Status.
+//
+// Messages are UTF-8 (Utf8Text), whatever they quote: literals go in as written, a path
+// as the file system's bytes, and code-page parts (an item name, a value from the form,
+// file content through QuoteFileText) are converted with CodePageToUtf8 where they are
+// put into the message, once.
 
 #include <string>
 #include <system_error>
@@ -34,27 +39,27 @@ inline std::error_code make_error_code(ToolError e) {
 class [[nodiscard]] Status {
  public:
   Status() = default;  // ok
-  Status(std::error_code code, CodePageText message) : code_(code), message_(std::move(message)) {}
+  Status(std::error_code code, Utf8Text message) : code_(code), message_(std::move(message)) {}
 
   static Status Ok() { return {}; }
   // A system failure from an errno value.
-  static Status FromErrno(int errorNumber, CodePageText message) {
+  static Status FromErrno(int errorNumber, Utf8Text message) {
     return {std::error_code(errorNumber, std::generic_category()), std::move(message)};
   }
-  static Status Fail(ToolError error, CodePageText message) {
+  static Status Fail(ToolError error, Utf8Text message) {
     return {make_error_code(error), std::move(message)};
   }
 
   bool ok() const { return !code_; }
   explicit operator bool() const { return ok(); }
   const std::error_code& code() const { return code_; }
-  // What failed, where and what to do, in the tool's code page; may be empty when the
+  // What failed, where and what to do, in UTF-8; may be empty when the
   // caller composes the message from code().
-  const CodePageText& message() const { return message_; }
+  const Utf8Text& message() const { return message_; }
 
  private:
   std::error_code code_;
-  CodePageText message_;
+  Utf8Text message_;
 };
 
 // A value or the reason there is none.

@@ -21,7 +21,7 @@ bool CheckBeforeAppend(TargetChecks& checks, const FormValues& values, BuiltEntr
     }
     PairCheck check =
         CheckPairForTargets(checks, resolved, entries.clientEntry, entries.serverEntry);
-    for (const CodePageText& notice : check.notices) notices.PostNotice(notice);
+    for (const Utf8Text& notice : check.notices) notices.PostNotice(notice);
     // Last, so that it is the newest notice: the one shown on top.
     if (!check.refusal.ok()) {
       notices.PostNotice(check.refusal.message());

@@ -5,7 +5,6 @@
 #include "config/configuration.h"
 #include "entries/journal_recovery.h"
 #include "fileutil/file_helpers.h"
-#include "platform/path_text.h"
 #include "platform/profile_file.h"
 
 namespace itemsmith {
@@ -20,17 +19,16 @@ void PrepareDefaultFile(const FormValues& values, TextField box, NativePathView 
   startup.updates.texts.emplace_back(box, path);
   if (FileExists(path)) return;
   const int result = EnsureFile(path, 0);
-  if (result != kFileReady)
-    startup.notices.push_back(PathForMessage(path) + ": " + ErrorText(result));
+  if (result != kFileReady) startup.notices.push_back(Utf8Text(path) + ": " + ErrorText(result));
 }
 
 }  // namespace
 
-CodePageText RecoverInterruptedWrites(NativePathView programFolder, NativePathView stateFolder) {
+Utf8Text RecoverInterruptedWrites(NativePathView programFolder, NativePathView stateFolder) {
   RemoveStrayProfileTemporaries(ConfigurationPath(programFolder));
-  CodePageText notice = RecoverOldAppendJournal(programFolder);
+  Utf8Text notice = RecoverOldAppendJournal(programFolder);
   if (stateFolder.empty()) return notice;
-  const CodePageText journals = RecoverAppendJournals(stateFolder);
+  const Utf8Text journals = RecoverAppendJournals(stateFolder);
   if (!notice.empty() && !journals.empty()) notice += '\n';
   notice += journals;
   return notice;
@@ -39,7 +37,7 @@ CodePageText RecoverInterruptedWrites(NativePathView programFolder, NativePathVi
 Startup PrepareStartup(const FormValues& values, NativePathView programFolder,
                        NativePathView stateFolder) {
   Startup startup;
-  if (CodePageText notice = RecoverInterruptedWrites(programFolder, stateFolder); !notice.empty()) {
+  if (Utf8Text notice = RecoverInterruptedWrites(programFolder, stateFolder); !notice.empty()) {
     startup.notices.push_back(std::move(notice));
   }
   PrepareDefaultFile(values, &FormValues::clientFilePath, programFolder, "itemInfo_Sak.lub",

@@ -17,11 +17,11 @@ namespace itemsmith {
 // folder `stateFolder` (any pair's), and the journal older versions kept next to the
 // configuration; their appends are taken back where that is safe. Answers a notice
 // saying what was done; empty when nothing was to be done.
-CodePageText RecoverInterruptedWrites(NativePathView programFolder, NativePathView stateFolder);
+Utf8Text RecoverInterruptedWrites(NativePathView programFolder, NativePathView stateFolder);
 
 struct Startup {
-  FieldUpdates updates;               // the default paths put into empty path boxes
-  std::vector<CodePageText> notices;  // in the order they arose
+  FieldUpdates updates;           // the default paths put into empty path boxes
+  std::vector<Utf8Text> notices;  // in the order they arose
 };
 
 // Recovers interrupted writes (above), puts default paths (program folder + "/" + file

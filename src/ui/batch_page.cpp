@@ -20,7 +20,6 @@
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "platform/input_text.h"
-#include "platform/path_text.h"
 #include "ui/async_tasks.h"
 #include "ui/batch_rows_model.h"
 #include "ui/code_page_text.h"
@@ -244,7 +243,7 @@ void BatchPage::ShowNoLines() {
   written_ = false;
   asked_ = {};
   auto empty = std::make_shared<BatchPlan>();
-  empty->status = Status::Fail(ToolError::kNotFound, Utf8ToCodePage(kNoLinesToMakeUtf8));
+  empty->status = Status::Fail(ToolError::kNotFound, Utf8Text(kNoLinesToMakeUtf8));
   ShowPlan(empty, generation_);
 }
 
@@ -255,7 +254,7 @@ void BatchPage::ShowPlan(std::shared_ptr<const BatchPlan> plan, std::uint64_t ge
     shown_ = asked_;
     ShowRows(std::move(plan));
   } else {
-    SetSummary(Utf8ToCodePage("预览失败：内存不足"), true);
+    SetSummary(Utf8Text("预览失败：内存不足"), true);
   }
   UpdateButtons();
   // Unless an edit has come in meanwhile, the lines as they stand are previewed.
@@ -275,12 +274,11 @@ void BatchPage::ShowRows(std::shared_ptr<const BatchPlan> plan) {
     if (plan->rows.empty() && plan->status.code() == make_error_code(ToolError::kNotFound)) {
       summary_->clear();  // no lines yet: nothing to tell (a refused pattern or size is told)
     } else if (plan->status.ok()) {
-      CodePageText text =
-          std::to_string(plan->rows.size()) + Utf8ToCodePage(" 行检查通过，可以写入");
+      Utf8Text text = std::to_string(plan->rows.size()) + " 行检查通过，可以写入";
       if (!loadedEncoding_.empty()) {
-        text += Utf8ToCodePage("（载入的文件按 " + loadedEncoding_ + " 读取）");
+        text += Utf8Text("（载入的文件按 " + loadedEncoding_ + " 读取）");
       }
-      if (const CodePageText notices = BatchNotices(*plan); !notices.empty()) {
+      if (const Utf8Text notices = BatchNotices(*plan); !notices.empty()) {
         text += '\n' + notices;
       }
       SetSummary(text, false);
@@ -311,9 +309,9 @@ void BatchPage::LoadLinesFile() {
   if (path.isEmpty()) return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    SetSummary(PathForMessage(QFile::encodeName(path).toStdString()) +
-                   Utf8ToCodePage(": 无法打开：") + ToCodePage(file.errorString()),
-               true);
+    SetSummary(
+        QFile::encodeName(path).toStdString() + ": 无法打开：" + file.errorString().toStdString(),
+        true);
     return;
   }
   const QByteArray bytes = file.readAll();
@@ -321,18 +319,18 @@ void BatchPage::LoadLinesFile() {
       DecodeInputText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                       form_.Read().settings.inputEncoding, QFile::encodeName(path).toStdString());
   if (!decoded.ok()) {
-    SetSummary(decoded.status.message() + Utf8ToCodePage("。批量行未载入"), true);
+    SetSummary(decoded.status.message() + Utf8Text("。批量行未载入"), true);
     return;
   }
   loadedEncoding_ = decoded.value.encodingUtf8;
   lines_->setPlainText(FromCodePageLines(decoded.value.text));
 }
 
-void BatchPage::SetSummary(const CodePageText& text, bool failure) {
+void BatchPage::SetSummary(const Utf8Text& text, bool failure) {
   QPalette colours = summary_->palette();
   colours.setColor(QPalette::Text, failure ? Qt::red : Qt::black);
   summary_->setPalette(colours);
-  summary_->setPlainText(FromCodePageLines(text));
+  summary_->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 }  // namespace itemsmith

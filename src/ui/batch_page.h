@@ -129,7 +129,7 @@ class BatchPage : public QObject {
                                     const BatchPlan& shown, const BatchProgress& report);
   // Shows "另一个程序正在写入 …，等待它完成…" on the page while a write waits for a lock.
   LockWait WaitingShown();
-  void SetSummary(const CodePageText& text, bool failure);
+  void SetSummary(const Utf8Text& text, bool failure);
 
   // batch_page_lines.cpp: the lines kept between runs.
   void RestoreLines();
@@ -175,7 +175,7 @@ class BatchPage : public QObject {
   // are edited: a preview after a refused write or an undo must not hide it.
   bool keepSummary_ = false;
   // Put before the next preview's summary: why it came instead of a write.
-  CodePageText previewNote_;
+  Utf8Text previewNote_;
   // The encoding the last loaded lines file was read in (UTF-8), for the summary.
   std::string loadedEncoding_;
   bool linesUnsaved_ = false;  // edited since the last save was handed on

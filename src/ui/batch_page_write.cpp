@@ -44,17 +44,17 @@ QString FromNativePath(const NativePath& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-CodePageText ItemIdRange(const BatchPlan& plan) {
-  const CodePageText first = RowFields(plan, 0).itemId;
-  const CodePageText last = RowFields(plan, plan.rows.size() - 1).itemId;
-  return first == last ? first : first + Utf8ToCodePage(" 至 ") + last;
+Utf8Text ItemIdRange(const BatchPlan& plan) {
+  const Utf8Text first = CodePageToUtf8(RowFields(plan, 0).itemId);
+  const Utf8Text last = CodePageToUtf8(RowFields(plan, plan.rows.size() - 1).itemId);
+  return first == last ? first : first + Utf8Text(" 至 ") + last;
 }
 
 QString QuestionText(const BatchPlan& plan) {
   return QString::fromUtf8(
              "将写入 %1 个道具，道具ID %2。\n客户端文件：%3\n服务端文件：%4\n确定写入吗？")
       .arg(plan.rows.size())
-      .arg(FromCodePage(ItemIdRange(plan)), FromNativePath(plan.form.clientFilePath),
+      .arg(QString::fromStdString(ItemIdRange(plan)), FromNativePath(plan.form.clientFilePath),
            FromNativePath(plan.form.serverFilePath));
 }
 
@@ -71,7 +71,7 @@ void BatchPage::Write() {
     return;
   }
   if (PredictBatchEnd(writable.value, *current.value).rounds == 0) {
-    SetSummary(Utf8ToCodePage(kNoLinesToMakeUtf8), true);
+    SetSummary(Utf8Text(kNoLinesToMakeUtf8), true);
     return;
   }
   if (!PreviewIsCurrent(writable.value, *current.value)) {
@@ -88,9 +88,9 @@ bool BatchPage::PreviewIsCurrent(const FormValues& form, const std::string& line
 }
 
 void BatchPage::PreviewAgainInsteadOfWriting() {
-  static const CodePageText kNote = Utf8ToCodePage(
+  static const Utf8Text kNote =
       "预览不是第一页和批量行现在的内容：已重新预览，未写入任何内容。"
-      "请核对新的预览后再按“批量写入”");
+      "请核对新的预览后再按“批量写入”";
   previewNote_ = kNote;
   SetSummary(kNote, true);
   StartPreview();
@@ -118,7 +118,7 @@ void BatchPage::AskToWrite() {
       WriteConfirmed(asked);
       return;
     }
-    SetSummary(Utf8ToCodePage("批量写入已取消，未写入任何内容"), false);
+    SetSummary(Utf8Text("批量写入已取消，未写入任何内容"), false);
     UpdateButtons();
   });
   box->open();
@@ -153,8 +153,7 @@ void BatchPage::Submit(const FormValues& form, std::shared_ptr<const std::string
   if (end.matched) form_.Show(after);
   UpdateButtons();
   progress_->setValue(0);
-  SetSummary(Utf8ToCodePage("正在写入 ") + std::to_string(end.rounds) + Utf8ToCodePage(" 条…"),
-             false);
+  SetSummary(Utf8Text("正在写入 ") + std::to_string(end.rounds) + Utf8Text(" 条…"), false);
   const auto report = [this](BatchStage stage, std::uint64_t done, std::uint64_t total) {
     const int value = static_cast<int>(stage) * kProgressSteps +
                       static_cast<int>(total == 0 ? kProgressSteps : done * kProgressSteps / total);
@@ -173,7 +172,7 @@ void BatchPage::Submit(const FormValues& form, std::shared_ptr<const std::string
   if (!queued) {
     if (end.matched) form_.Show(before);
     WriteFinished(Status::Fail(ToolError::kTooLarge,
-                               Utf8ToCodePage("写入队列已满，未写入：请等待正在进行的写入完成")),
+                               Utf8Text("写入队列已满，未写入：请等待正在进行的写入完成")),
                   {});
   }
 }
@@ -187,11 +186,11 @@ void BatchPage::WriteFinished(Result<BatchSummary> result, Basis written) {
     written_ = true;
     writtenBasis_ = std::move(written);
     rows_->SetPlan(plan_, true);
-    static const CodePageText kDone = Utf8ToCodePage("批量写入完成：");
-    CodePageText notice = kDone + std::to_string(result.value.written) +
-                          Utf8ToCodePage(" 条，道具ID ") + result.value.firstItemId;
+    static const Utf8Text kDone = "批量写入完成：";
+    Utf8Text notice = kDone + std::to_string(result.value.written) + " 条，道具ID " +
+                      CodePageToUtf8(result.value.firstItemId);
     if (result.value.lastItemId != result.value.firstItemId) {
-      notice += Utf8ToCodePage(" 至 ") + result.value.lastItemId;
+      notice += " 至 " + CodePageToUtf8(result.value.lastItemId);
     }
     notices_.PostNotice(notice);
   } else {
@@ -215,10 +214,10 @@ void BatchPage::Undo() {
     tasks_.Post([this, status = std::move(status)] {
       undoing_ = false;
       if (status.ok()) {
-        SetSummary(Utf8ToCodePage("已撤销上次写入：两个文件都已恢复到写入之前的大小"), false);
+        SetSummary(Utf8Text("已撤销上次写入：两个文件都已恢复到写入之前的大小"), false);
         written_ = false;  // the rows shown are no longer in the files
       } else {
-        SetSummary(Utf8ToCodePage("未撤销：") + status.message(), true);
+        SetSummary(Utf8Text("未撤销：") + status.message(), true);
       }
       keepSummary_ = true;
       ScheduleRefresh();
@@ -228,7 +227,7 @@ void BatchPage::Undo() {
   if (!queued) {
     undoing_ = false;
     UpdateButtons();
-    SetSummary(Utf8ToCodePage("写入队列已满，未撤销：请稍后再试"), true);
+    SetSummary(Utf8Text("写入队列已满，未撤销：请稍后再试"), true);
   }
 }
 
@@ -252,18 +251,18 @@ Result<BatchSummary> BatchPage::PlanAndWrite(const FormValues& form,
     // were never offered for writing.
     if (!SameRows(shown, plan)) {
       return Status::Fail(ToolError::kInvalidInput,
-                          Utf8ToCodePage("目标文件在预览之后有改动，预览已过期：请核对新的预览") +
+                          Utf8Text("目标文件在预览之后有改动，预览已过期：请核对新的预览") +
                               NotWrittenText(NotWritten::kBatchLine));
     }
     return WriteBatch(plan, report, {}, &log_, journalFolder_, &locks.value);
   } catch (const std::exception&) {
-    return Status::Fail(ToolError::kTooLarge, Utf8ToCodePage("内存不足，未写入任何内容"));
+    return Status::Fail(ToolError::kTooLarge, Utf8Text("内存不足，未写入任何内容"));
   }
 }
 
 LockWait BatchPage::WaitingShown() {
   LockWait wait;
-  wait.waiting = [this](const CodePageText& notice) {
+  wait.waiting = [this](const Utf8Text& notice) {
     tasks_.Post([this, notice] { SetSummary(notice, false); });
   };
   return wait;

@@ -44,7 +44,8 @@ QVariant BatchRowsModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   if (index.column() == 0) return row->lineNumber;
   if (index.column() == 5) {
-    return written_ ? QString::fromUtf8("已写入") : FromCodePage(RowStateText(*plan_, *row));
+    return written_ ? QString::fromUtf8("已写入")
+                    : QString::fromStdString(RowStateText(*plan_, *row));
   }
   const RoundFields fields = RowFields(*plan_, static_cast<size_t>(index.row()));
   switch (index.column()) {

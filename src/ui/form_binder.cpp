@@ -128,11 +128,10 @@ Result<FormValues> ToWritableFormValues(FormSnapshot snapshot) {
     const FormControl* control = FindFormControl(field);
     std::string name = control ? std::string(control->name) : std::string();
     if (name.starts_with("编辑框")) name.erase(0, std::string_view("编辑框").size());
-    return Status::Fail(
-        ToolError::kInvalidInput,
-        Utf8ToCodePage("“" + name + "”的第 " + std::to_string(lost - points.begin() + 1) +
-                       " 个字符（" + CodePointLabel(*lost) +
-                       "）在 GBK 中没有，物品文件和配置都无法保存它。请换成 GBK 有的字"));
+    return Status::Fail(ToolError::kInvalidInput,
+                        "“" + name + "”的第 " + std::to_string(lost - points.begin() + 1) +
+                            " 个字符（" + CodePointLabel(*lost) +
+                            "）在 GBK 中没有，物品文件和配置都无法保存它。请换成 GBK 有的字");
   }
   return ToFormValues(std::move(snapshot));
 }

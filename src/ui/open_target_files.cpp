@@ -7,29 +7,27 @@
 #include <string>
 
 #include "fileutil/file_helpers.h"
-#include "platform/code_page.h"
-#include "platform/path_text.h"
 
 namespace itemsmith {
 
 void OpenTargetFiles(const FormValues& values, NoticeSink& notices) {
-  static const CodePageText kClient = Utf8ToCodePage("未打开客户端文件");
-  static const CodePageText kServer = Utf8ToCodePage("未打开服务端文件");
-  static const CodePageText kEmpty = Utf8ToCodePage("：路径为空");
-  static const CodePageText kMissing = Utf8ToCodePage("：文件不存在");
-  static const CodePageText kNoProgram =
-      Utf8ToCodePage("：桌面没有能打开它的程序（没有可用的打开方式，例如 xdg-open）");
-  const std::pair<const std::string*, const CodePageText*> files[] = {
+  static const Utf8Text kClient = "未打开客户端文件";
+  static const Utf8Text kServer = "未打开服务端文件";
+  static const Utf8Text kEmpty = "：路径为空";
+  static const Utf8Text kMissing = "：文件不存在";
+  static const Utf8Text kNoProgram =
+      "：桌面没有能打开它的程序（没有可用的打开方式，例如 xdg-open）";
+  const std::pair<const std::string*, const Utf8Text*> files[] = {
       {&values.clientFilePath, &kClient}, {&values.serverFilePath, &kServer}};
   for (const auto& [path, which] : files) {
     if (path->empty()) {
       notices.PostNotice(*which + kEmpty);
     } else if (!FileExists(*path)) {
-      notices.PostNotice(*which + " " + PathForMessage(*path) + kMissing);
+      notices.PostNotice(*which + " " + *path + kMissing);
     } else {
       const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(*path)));
       if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))) {
-        notices.PostNotice(*which + " " + PathForMessage(*path) + kNoProgram);
+        notices.PostNotice(*which + " " + *path + kNoProgram);
       }
     }
   }

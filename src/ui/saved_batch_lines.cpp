@@ -17,11 +17,10 @@ namespace {
 
 constexpr std::string_view kFileName = "batch-lines.txt";
 
-Status NotLoaded(const NativePath& path, std::error_code error, const CodePageText& why) {
-  static const CodePageText kBefore = Utf8ToCodePage("：上次的批量行无法载入（");
-  static const CodePageText kAfter =
-      Utf8ToCodePage("），批量行从空白开始；改动批量行后此文件会被替换");
-  return Status(error, PathForMessage(path) + kBefore + why + kAfter);
+Status NotLoaded(const NativePath& path, std::error_code error, const Utf8Text& why) {
+  static const Utf8Text kBefore = "：上次的批量行无法载入（";
+  static const Utf8Text kAfter = "），批量行从空白开始；改动批量行后此文件会被替换";
+  return Status(error, path + kBefore + why + kAfter);
 }
 
 }  // namespace
@@ -44,7 +43,7 @@ Result<std::string> SavedBatchLines::Load() const {
   }
   if (static_cast<std::uint64_t>(file.status.st_size) > kMaxSavedBatchLinesBytes) {
     return NotLoaded(path_, std::make_error_code(std::errc::file_too_large),
-                     Utf8ToCodePage("文件超过 64 MB"));
+                     Utf8Text("文件超过 64 MB"));
   }
   std::string content;
   try {
@@ -53,11 +52,10 @@ Result<std::string> SavedBatchLines::Load() const {
     }
   } catch (const std::exception&) {
     return NotLoaded(path_, std::make_error_code(std::errc::not_enough_memory),
-                     Utf8ToCodePage("内存不足"));
+                     Utf8Text("内存不足"));
   }
   if (!IsValidUtf8(content)) {
-    return NotLoaded(path_, make_error_code(ToolError::kInvalidInput),
-                     Utf8ToCodePage("不是 UTF-8 文本"));
+    return NotLoaded(path_, make_error_code(ToolError::kInvalidInput), Utf8Text("不是 UTF-8 文本"));
   }
   return content;
 }
@@ -76,9 +74,9 @@ Status SavedBatchLines::Save(std::uint64_t sequence, std::string_view utf8) {
     if (!error) error = ReplaceFileWhole(native, utf8);
   }
   if (!error) return Status::Ok();
-  static const CodePageText kBefore = Utf8ToCodePage("：批量行无法保存（");
-  static const CodePageText kAfter = Utf8ToCodePage("），关闭窗口后这些行不会保留");
-  return Status(error, PathForMessage(path_) + kBefore + ErrorReasonText(error.value()) + kAfter);
+  static const Utf8Text kBefore = "：批量行无法保存（";
+  static const Utf8Text kAfter = "），关闭窗口后这些行不会保留";
+  return Status(error, path_ + kBefore + ErrorReasonText(error.value()) + kAfter);
 }
 
 }  // namespace itemsmith

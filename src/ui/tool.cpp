@@ -13,7 +13,6 @@
 #include "model/control_names.h"
 #include "model/field_updates.h"
 #include "platform/code_page.h"
-#include "platform/path_text.h"
 #include "tool/checked_insert.h"
 #include "tool/startup.h"
 #include "ui/async_tasks.h"
@@ -70,7 +69,7 @@ void Tool::Start() {
   window_->activateWindow();  // without a window manager nothing else gives it the focus
   // Still inside the same GUI-thread turn as show(): no user event can come first.
   const Startup startup = PrepareStartup(binder_->Read(), programFolder_, stateFolder_);
-  for (const CodePageText& notice : startup.notices) notices_->PostNotice(notice);
+  for (const Utf8Text& notice : startup.notices) notices_->PostNotice(notice);
   window_->tabControl()->SetCurrentPage(0);
   binder_->Show(startup.updates);
   binder_->ShowMainTypes();
@@ -104,15 +103,14 @@ void Tool::Insert() {
 }
 
 void Tool::Undone(const Status& status, const std::optional<LastWrite>& write) {
-  static const CodePageText kNotUndone = Utf8ToCodePage("未撤销：");
-  static const CodePageText kUndone =
-      Utf8ToCodePage("已撤销上次写入：两个文件都已恢复到写入之前的大小");
-  static const CodePageText kItemIdBack = Utf8ToCodePage("；道具ID 恢复为 ");
+  static const Utf8Text kNotUndone = "未撤销：";
+  static const Utf8Text kUndone = "已撤销上次写入：两个文件都已恢复到写入之前的大小";
+  static const Utf8Text kItemIdBack = "；道具ID 恢复为 ";
   if (!status.ok()) {
     notices_->PostNotice(kNotUndone + status.message());
     return;
   }
-  CodePageText text = kUndone;
+  Utf8Text text = kUndone;
   // Only while the box still shows what the write left there: an identifier the user
   // has typed since stays.
   if (write && write->itemIdBefore != write->itemIdAfter) {
@@ -122,7 +120,7 @@ void Tool::Undone(const Status& status, const std::optional<LastWrite>& write) {
       FieldUpdates before;
       before.texts.emplace_back(&FormValues::itemId, write->itemIdBefore);
       binder_->Show(before);
-      text += kItemIdBack + write->itemIdBefore;
+      text += kItemIdBack + CodePageToUtf8(write->itemIdBefore);
     }
   }
   notices_->PostNotice(text);
@@ -134,13 +132,12 @@ void Tool::Save() {
       [snapshot = binder_->Snapshot(), path = ConfigurationPath(programFolder_)](std::stop_token) {
         Result<FormValues> values = ToWritableFormValues(snapshot);
         if (!values.ok())
-          return Status(values.status.code(),
-                        Utf8ToCodePage("配置未保存：") + values.status.message());
+          return Status(values.status.code(), "配置未保存：" + values.status.message());
         return SaveConfiguration(values.value, path);
       },
       [this, path = ConfigurationPath(programFolder_)](const Status& saved) {
-        static const CodePageText kSaved = Utf8ToCodePage("已保存配置：");
-        notices_->PostNotice(saved.ok() ? kSaved + PathForMessage(path) : saved.message());
+        static const Utf8Text kSaved = "已保存配置：";
+        notices_->PostNotice(saved.ok() ? kSaved + path : saved.message());
       });
 }
 
@@ -148,7 +145,7 @@ void Tool::Load() {
   struct Loaded {
     Status status;
     ShownUpdates updates;
-    std::vector<CodePageText> notices;  // stored choices the tool does not know
+    std::vector<Utf8Text> notices;  // stored choices the tool does not know
   };
   // Read and converted on a worker; shown in one GUI-thread turn. No configuration saved
   // yet is refused: loading nothing would empty every box of the form.
@@ -160,14 +157,14 @@ void Tool::Load() {
         return Loaded{Status::Ok(), ToShownUpdates(loaded.value), loaded.value.notices};
       },
       [this, path](const Loaded& loaded) {
-        static const CodePageText kLoaded = Utf8ToCodePage("已载入配置：");
+        static const Utf8Text kLoaded = "已载入配置：";
         if (!loaded.status.ok()) {
           notices_->PostNotice(loaded.status.message());
           return;
         }
         binder_->Show(loaded.updates);
-        for (const CodePageText& notice : loaded.notices) notices_->PostNotice(notice);
-        notices_->PostNotice(kLoaded + PathForMessage(path));
+        for (const Utf8Text& notice : loaded.notices) notices_->PostNotice(notice);
+        notices_->PostNotice(kLoaded + path);
       });
 }
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/code_page.h"
 #include "ui/async_tasks.h"
 #include "ui/main_window.h"
 #include "ui/notice_bubble.h"
@@ -16,10 +15,11 @@ WindowNotices::WindowNotices(MainWindow& window, AsyncTasks& tasks)
 }
 
 void WindowNotices::PostNotice(std::string_view text) {
-  const std::string utf8 = CodePageToUtf8(text);
-  std::fprintf(stderr, "itemsmith: %s\n", utf8.c_str());
+  // Text is UTF-8; a path that is not (possible on Linux) reaches standard error as its
+  // bytes, while the window replaces what does not decode.
+  std::fprintf(stderr, "itemsmith: %.*s\n", static_cast<int>(text.size()), text.data());
   if (!open_) return;
-  tasks_.Post([this, line = QString::fromStdString(utf8)] {
+  tasks_.Post([this, line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))] {
     // A minimised window has nothing to point at; standard error still has the line.
     if (!open_ || !window_ || !window_->isVisible() || window_->isMinimized()) return;
     window_->noticeBubble()->AddNotice(line);

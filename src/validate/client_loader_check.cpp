@@ -52,9 +52,9 @@ std::unique_ptr<ClientLoaderBatch> TargetClientLoader(TargetShapes& shapes,
 LoaderJudgement JudgeLoaderVerdict(const LoaderVerdict& verdict) {
   if (verdict.status.ok() || verdict.status.code() == ToolError::kInvalidInput) return {};
   if (verdict.status.code() != ToolError::kNotFound) return {verdict.status, {}};
-  static const CodePageText kNoLoader = NoLoaderEntry().message();
+  static const Utf8Text kNoLoader = NoLoaderEntry().message();
   if (verdict.status.message() == kNoLoader) return {};
-  return {Status::Ok(), verdict.status.message() + Utf8ToCodePage("；新记录未经它读回，照常写入")};
+  return {Status::Ok(), verdict.status.message() + Utf8Text("；新记录未经它读回，照常写入")};
 }
 
 LoaderJudgement CheckRecordThroughLoader(TargetShapes& shapes, const FormValues& values,

@@ -31,7 +31,7 @@ std::unique_ptr<ClientLoaderBatch> TargetClientLoader(TargetShapes& shapes,
 // table, or a text that defines neither `main` nor `main_server`) gives neither.
 struct LoaderJudgement {
   Status refusal;
-  CodePageText notice;
+  Utf8Text notice;
 };
 LoaderJudgement JudgeLoaderVerdict(const LoaderVerdict& verdict);
 

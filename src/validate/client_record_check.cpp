@@ -27,9 +27,7 @@ namespace {
 constexpr long kInstructions = 1'000'000;
 constexpr size_t kMemoryLimit = 64u << 20;
 
-Status Refuse(int line, std::string_view detailUtf8, std::string_view codePageTail = {}) {
-  std::string detail = Utf8ToCodePage(detailUtf8);
-  detail += codePageTail;
+Status Refuse(int line, std::string_view detail) {
   return EntryRefusal(CheckedText::kClientRecord, line, detail);
 }
 
@@ -52,7 +50,7 @@ Status RefuseLuaError(std::string_view message) {
       while (!message.empty() && message.front() == ' ') message.remove_prefix(1);
     }
   }
-  return Refuse(line, "Lua 解析出错：", message);
+  return Refuse(line, "Lua 解析出错：" + CodePageToUtf8(message));
 }
 
 // Pushes the field `key` of the table at the top of the stack, as lua_getfield would.
@@ -71,9 +69,8 @@ Status CheckStringField(lua_State* state, std::string_view key, const std::strin
   lua_pop(state, 1);
   if (!isString) return Refuse(0, std::string(key) + " 缺失或不是字符串");
   if (actual != expected) {
-    return Refuse(0, std::string(key) + " ",
-                  Utf8ToCodePage("读回为“") + actual + Utf8ToCodePage("”，表单为“") + expected +
-                      Utf8ToCodePage("”"));
+    return Refuse(0, std::string(key) + " 读回为“" + CodePageToUtf8(actual) + "”，表单为“" +
+                         CodePageToUtf8(expected) + "”");
   }
   return Status::Ok();
 }
@@ -90,8 +87,8 @@ Status CheckRecordTable(const FormValues& values, lua_State* state) {
   if (!lua_istable(state, -1)) return Refuse(0, "没有得到表");
   unsigned long id = 0;
   if (!ParseItemId(values.itemId, id)) {
-    return Refuse(0, "物品ID 必须是 " + ItemIdRangeUtf8() + " 之间的十进制数字，表单为“",
-                  values.itemId + Utf8ToCodePage("”"));
+    return Refuse(0, "物品ID 必须是 " + ItemIdRangeUtf8() + " 之间的十进制数字，表单为“" +
+                         CodePageToUtf8(values.itemId) + "”");
   }
   // Exactly one key, the identifier.
   int count = 0;
@@ -106,7 +103,7 @@ Status CheckRecordTable(const FormValues& values, lua_State* state) {
   if (count != 1) {
     return Refuse(0, "应为恰好一条记录，读到 " + std::to_string(count) + " 条");
   }
-  if (!keyMatches) return Refuse(0, "记录的键不是表单的物品ID ", values.itemId);
+  if (!keyMatches) return Refuse(0, "记录的键不是表单的物品ID " + CodePageToUtf8(values.itemId));
 
   lua_pushnumber(state, static_cast<lua_Number>(id));
   lua_rawget(state, -2);

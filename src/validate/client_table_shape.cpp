@@ -222,10 +222,10 @@ Status CheckFragmentEnd(const ReadOnlyFile& file, NativePathView path, const Sca
   }
   const Result<std::uint64_t> number = LineNumberAt(file, scan.last->offset);
   if (!number.ok()) return number.status;
-  std::string detail = Utf8ToCodePage("文件最后是“");
+  std::string detail = Utf8Text("文件最后是“");
   detail += QuoteFileText(last.value);
-  detail += Utf8ToCodePage("”（第 " + std::to_string(number.value) + " 行）");
-  detail += Utf8ToCodePage(
+  detail += Utf8Text("”（第 " + std::to_string(number.value) + " 行）");
+  detail += Utf8Text(
       "，记录只能接在一条以“},”结束的记录或一个“{”之后；"
       "请把记录追加到物品表里面");
   return BadTarget(path, detail);
@@ -239,8 +239,7 @@ Result<ClientTableShape> FindClientTableShape(const ReadOnlyFile& file, NativePa
   std::string start;
   if (Status s = file.ReadAt(0, std::min<std::uint64_t>(4, shape.size), start); !s) return s;
   if (start == kCompiledMark) {
-    return BadTarget(path,
-                     Utf8ToCodePage("这是编译过的 Lua 文件，不能往里写入记录；请改用它的 .lua "
+    return BadTarget(path, Utf8Text("这是编译过的 Lua 文件，不能往里写入记录；请改用它的 .lua "
                                     "源文件，或先把它反编译成文本再写入"));
   }
   shape.bom = start.substr(0, kByteOrderMark.size()) == kByteOrderMark;
@@ -269,10 +268,9 @@ Result<ClientTableShape> FindClientTableShape(const ReadOnlyFile& file, NativePa
   shape.needsComma = before != ',' && before != ';' && before != '{';
   if (shape.size - shape.insertOffset > kMaxTrailerBytes) {
     // Piece by piece: a chain of "+" trips a false -Wrestrict in GCC 12.
-    std::string detail = Utf8ToCodePage("物品表“");
+    std::string detail = Utf8Text("物品表“");
     detail += QuoteFileText(shape.tableName);
-    detail +=
-        Utf8ToCodePage("”后面还有 " + std::to_string(shape.size - shape.insertOffset) +
+    detail += Utf8Text("”后面还有 " + std::to_string(shape.size - shape.insertOffset) +
                        " 字节，超过 1 MiB，无法把记录插入表内；请把表后面的内容移到另一个文件");
     return BadTarget(path, detail);
   }

@@ -12,7 +12,6 @@
 #include "entries/own_writes.h"
 #include "platform/code_page.h"
 #include "platform/decimal.h"
-#include "platform/path_text.h"
 
 namespace itemsmith {
 namespace {
@@ -340,7 +339,7 @@ Result<std::uint32_t> DuplicateIndex::NextFreeId(NativePathView serverPath,
   const std::uint32_t id = NextFreeLocked(*server.value, *client.value, from, alsoTaken, found);
   if (!found) {
     return Status::Fail(ToolError::kTooLarge,
-                        Utf8ToCodePage("从 " + Decimal(from) + " 起已没有可用的物品ID。"));
+                        Utf8Text("从 " + Decimal(from) + " 起已没有可用的物品ID。"));
   }
   return id;
 }
@@ -349,9 +348,9 @@ Status DuplicateIndex::CheckFormIdentifiers(const FormValues& values,
                                             std::span<const std::uint32_t> alsoTaken) {
   unsigned long parsed = 0;
   if (!ParseItemId(values.itemId, parsed)) {
-    std::string message = Utf8ToCodePage("物品ID“");
-    message += values.itemId;
-    message += Utf8ToCodePage("”不是 " + ItemIdRangeUtf8() + " 之间的十进制数字，请改正后再插入。");
+    std::string message = Utf8Text("物品ID“");
+    message += CodePageToUtf8(values.itemId);
+    message += Utf8Text("”不是 " + ItemIdRangeUtf8() + " 之间的十进制数字，请改正后再插入。");
     return Status::Fail(ToolError::kInvalidInput, std::move(message));
   }
   const auto id = static_cast<std::uint32_t>(parsed);
@@ -362,15 +361,16 @@ Status DuplicateIndex::CheckFormIdentifiers(const FormValues& values,
 
   std::string message;
   for (const DuplicateHit& hit : hits.value) {
-    message += Utf8ToCodePage(hit.field == DuplicateField::kId ? "物品ID " : "内部名 ");
-    message += hit.field == DuplicateField::kId ? values.itemId : candidate.aegisName;
-    message += Utf8ToCodePage(" 已存在于 ");
-    message += PathForMessage(hit.path);
-    message += Utf8ToCodePage(" 第 " + Decimal(hit.line) + " 行；");
+    message += Utf8Text(hit.field == DuplicateField::kId ? "物品ID " : "内部名 ");
+    message +=
+        CodePageToUtf8(hit.field == DuplicateField::kId ? values.itemId : candidate.aegisName);
+    message += Utf8Text(" 已存在于 ");
+    message += Utf8Text(hit.path);
+    message += Utf8Text(" 第 " + Decimal(hit.line) + " 行；");
   }
   auto next = NextFreeId(values.serverFilePath, values.clientFilePath, id, alsoTaken);
   if (next.ok()) {
-    message += Utf8ToCodePage("下一个可用的物品ID 是 " + Decimal(next.value) + "。");
+    message += Utf8Text("下一个可用的物品ID 是 " + Decimal(next.value) + "。");
   }
   message += NotWrittenText(NotWritten::kBothFiles);
   return Status::Fail(ToolError::kDuplicate, std::move(message));

@@ -9,16 +9,15 @@
 #include "fileutil/held_targets.h"
 #include "platform/code_page.h"
 #include "platform/error_reason.h"
-#include "platform/path_text.h"
 
 namespace itemsmith {
 
 Status ReadFailure(NativePathView path, int errorNumber) {
-  std::string message = Utf8ToCodePage("无法读取文件 ");
-  message += PathForMessage(path);
-  message += Utf8ToCodePage("：");
+  std::string message = Utf8Text("无法读取文件 ");
+  message += Utf8Text(path);
+  message += Utf8Text("：");
   message += ErrorReasonText(errorNumber);
-  message += Utf8ToCodePage("。请检查路径后再试。");
+  message += Utf8Text("。请检查路径后再试。");
   return Status::FromErrno(errorNumber, std::move(message));
 }
 
@@ -49,9 +48,9 @@ Status ReadOnlyFile::ReadAt(std::uint64_t offset, std::uint64_t length, std::str
     return ReadFailure(path_, error.value());
   }
   if (out.size() < length) {
-    std::string message = Utf8ToCodePage("读取时文件变短了：");
-    message += PathForMessage(path_);
-    message += Utf8ToCodePage("。另一个程序可能正在修改它，请稍后再试。");
+    std::string message = Utf8Text("读取时文件变短了：");
+    message += Utf8Text(path_);
+    message += Utf8Text("。另一个程序可能正在修改它，请稍后再试。");
     return Status::Fail(ToolError::kInvalidInput, std::move(message));
   }
   return Status::Ok();

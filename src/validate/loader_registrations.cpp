@@ -10,18 +10,18 @@ namespace itemsmith {
 namespace {
 
 // "按客户端文件自带的载入函数读回新记录失败：<detail>。两个文件都没有写入。"
-Status Refuse(const CodePageText& detail, ToolError error = ToolError::kInvalidEntry) {
-  static const CodePageText kHead = Utf8ToCodePage("按客户端文件自带的载入函数读回新记录失败：");
-  static const CodePageText kEnd = Utf8ToCodePage("。");
+Status Refuse(const Utf8Text& detail, ToolError error = ToolError::kInvalidEntry) {
+  static const Utf8Text kHead = Utf8Text("按客户端文件自带的载入函数读回新记录失败：");
+  static const Utf8Text kEnd = Utf8Text("。");
   return Status::Fail(error, kHead + detail + kEnd + NotWrittenText(NotWritten::kBothFiles));
 }
 
-CodePageText ItemText(std::uint32_t id) { return Utf8ToCodePage("物品 ") + std::to_string(id); }
+Utf8Text ItemText(std::uint32_t id) { return Utf8Text("物品 ") + std::to_string(id); }
 
 // “text”, cut to what a message quotes.
-CodePageText Quoted(std::string_view text) {
-  static const CodePageText kOpen = Utf8ToCodePage("“");
-  static const CodePageText kClose = Utf8ToCodePage("”");
+Utf8Text Quoted(std::string_view text) {
+  static const Utf8Text kOpen = Utf8Text("“");
+  static const Utf8Text kClose = Utf8Text("”");
   return kOpen + QuoteFileText(text) + kClose;
 }
 
@@ -43,36 +43,34 @@ size_t FirstMissingInOrder(const std::vector<std::string>& want,
   return want.size();
 }
 
-CodePageText TextMismatch(std::uint32_t id, std::string_view labelUtf8, std::string_view got,
-                          std::string_view want) {
-  return ItemText(id) +
-         Utf8ToCodePage(std::string(" 的") + std::string(labelUtf8) + "：载入函数交出 ") +
-         Quoted(got) + Utf8ToCodePage("，记录为 ") + Quoted(want);
+Utf8Text TextMismatch(std::uint32_t id, std::string_view labelUtf8, std::string_view got,
+                      std::string_view want) {
+  return ItemText(id) + Utf8Text(std::string(" 的") + std::string(labelUtf8) + "：载入函数交出 ") +
+         Quoted(got) + Utf8Text("，记录为 ") + Quoted(want);
 }
 
-std::optional<CodePageText> NumberMismatch(std::uint32_t id, std::string_view labelUtf8, double got,
-                                           const std::optional<double>& want) {
+std::optional<Utf8Text> NumberMismatch(std::uint32_t id, std::string_view labelUtf8, double got,
+                                       const std::optional<double>& want) {
   if (!want || *want == got) return std::nullopt;
-  return ItemText(id) +
-         Utf8ToCodePage(std::string(" 的") + std::string(labelUtf8) + "：载入函数交出 " +
-                        NumberText(got) + "，记录为 " + NumberText(*want));
+  return ItemText(id) + Utf8Text(std::string(" 的") + std::string(labelUtf8) + "：载入函数交出 " +
+                                 NumberText(got) + "，记录为 " + NumberText(*want));
 }
 
-std::optional<CodePageText> DescriptionMismatch(std::uint32_t id, std::string_view labelUtf8,
-                                                const char* function,
-                                                const std::vector<std::string>& want,
-                                                const std::vector<std::string>& got) {
+std::optional<Utf8Text> DescriptionMismatch(std::uint32_t id, std::string_view labelUtf8,
+                                            const char* function,
+                                            const std::vector<std::string>& want,
+                                            const std::vector<std::string>& got) {
   const size_t missing = FirstMissingInOrder(want, got);
   if (missing == want.size()) return std::nullopt;
   return ItemText(id) +
-         Utf8ToCodePage(std::string(" 的") + std::string(labelUtf8) + "第 " +
-                        std::to_string(missing + 1) + " 行 ") +
-         Quoted(want[missing]) + Utf8ToCodePage("没有按顺序交给 ") + function;
+         Utf8Text(std::string(" 的") + std::string(labelUtf8) + "第 " +
+                  std::to_string(missing + 1) + " 行 ") +
+         Quoted(want[missing]) + "没有按顺序交给 " + function;
 }
 
 // What is wrong with one registered item, if anything.
-std::optional<CodePageText> ItemMismatch(bool serverForm, const ExpectedClientItem& item,
-                                         const RegisteredItem& got, const RecordHolds& holds) {
+std::optional<Utf8Text> ItemMismatch(bool serverForm, const ExpectedClientItem& item,
+                                     const RegisteredItem& got, const RecordHolds& holds) {
   const std::uint32_t id = item.id;
   if (got.identifiedName != item.name) {
     return TextMismatch(id, "已鉴定名称", got.identifiedName, item.name);
@@ -103,24 +101,23 @@ LoaderVerdict CheckRegistrations(const LoaderRecorder& recorder,
                                  std::span<const ExpectedClientItem> expected,
                                  std::span<const RecordHolds> holds) {
   if (!recorder.firstRejection.empty()) {
-    CodePageText detail = recorder.rejectedItem
-                              ? ItemText(*recorder.rejectedItem) + Utf8ToCodePage("：")
-                              : CodePageText();
-    detail += recorder.firstRejection;
+    Utf8Text detail =
+        recorder.rejectedItem ? ItemText(*recorder.rejectedItem) + Utf8Text("：") : Utf8Text();
+    detail += CodePageToUtf8(recorder.firstRejection);
     // A name that arrives as nil is most often read under another key than the record's.
     if (detail.ends_with("nil")) {
-      detail += Utf8ToCodePage("（载入函数读取的键名可能与记录写的不同）");
+      detail += Utf8Text("（载入函数读取的键名可能与记录写的不同）");
     }
     return {Refuse(detail), recorder.rejectedItem};
   }
   for (size_t i = 0; i < expected.size(); ++i) {
     const ExpectedClientItem& item = expected[i];
     if (!holds[i].found) {
-      return {Refuse(Utf8ToCodePage("新记录里没有") + ItemText(item.id)), item.id};
+      return {Refuse(Utf8Text("新记录里没有") + ItemText(item.id)), item.id};
     }
     const auto got = recorder.items.find(item.id);
     if (got == recorder.items.end() || got->second.addCalls == 0) {
-      return {Refuse(ItemText(item.id) + Utf8ToCodePage(" 没有经 AddItem 登记")), item.id};
+      return {Refuse(ItemText(item.id) + Utf8Text(" 没有经 AddItem 登记")), item.id};
     }
     if (auto m = ItemMismatch(recorder.serverForm, item, got->second, holds[i])) {
       return {Refuse(*m), item.id};
@@ -131,30 +128,30 @@ LoaderVerdict CheckRegistrations(const LoaderRecorder& recorder,
 
 Status LoaderFailure(LoaderStep step, std::optional<std::uint32_t> item, bool outOfInstructions,
                      std::string_view luaMessage, const char* entryName) {
-  CodePageText detail;
+  Utf8Text detail;
   switch (step) {
     case LoaderStep::kRecords:
-      detail = Utf8ToCodePage("新记录放进表里时出错");
+      detail = Utf8Text("新记录放进表里时出错");
       break;
     case LoaderStep::kLoaderText:
-      detail = Utf8ToCodePage("表之后的载入代码运行出错");
+      detail = Utf8Text("表之后的载入代码运行出错");
       break;
     case LoaderStep::kEntry:
-      detail = CodePageText(entryName != nullptr ? entryName : "main") + ' ';
-      if (item) detail += Utf8ToCodePage("在处理") + ItemText(*item) + Utf8ToCodePage(" 时");
-      detail += Utf8ToCodePage("出错");
+      detail = CodePageToUtf8(entryName != nullptr ? entryName : "main") + ' ';
+      if (item) detail += Utf8Text("在处理") + ItemText(*item) + Utf8Text(" 时");
+      detail += Utf8Text("出错");
       break;
   }
   if (outOfInstructions) {
-    return Refuse(detail + Utf8ToCodePage("：超出了指令上限（可能陷入了死循环）"));
+    return Refuse(detail + Utf8Text("：超出了指令上限（可能陷入了死循环）"));
   }
-  if (luaMessage.empty()) return Refuse(detail + Utf8ToCodePage("（错误值不是字符串）"));
-  detail += Utf8ToCodePage("：") + Quoted(luaMessage);
+  if (luaMessage.empty()) return Refuse(detail + Utf8Text("（错误值不是字符串）"));
+  detail += Utf8Text("：") + Quoted(luaMessage);
   // A function the client defines that no stand-in stands for, or one another file of
   // the client defines: the run cannot say what the client would make of the records.
   // It is no verdict on the records: kNotFound, as for a text without a loader.
   if (luaMessage.find("attempt to call global") != std::string_view::npos) {
-    detail += Utf8ToCodePage("（载入函数调用了本工具不认识的函数）");
+    detail += Utf8Text("（载入函数调用了本工具不认识的函数）");
     return Refuse(detail, ToolError::kNotFound);
   }
   return Refuse(detail);
@@ -162,24 +159,24 @@ Status LoaderFailure(LoaderStep step, std::optional<std::uint32_t> item, bool ou
 
 Status LoaderAnsweredFalse(const char* entryName, std::optional<std::uint32_t> item,
                            std::string_view message) {
-  CodePageText detail = CodePageText(entryName) + ' ';
-  if (item) detail += Utf8ToCodePage("在处理") + ItemText(*item) + Utf8ToCodePage(" 时");
-  detail += Utf8ToCodePage("没有返回 true");
-  if (!message.empty()) detail += Utf8ToCodePage("：") + Quoted(message);
+  Utf8Text detail = CodePageToUtf8(entryName) + ' ';
+  if (item) detail += Utf8Text("在处理") + ItemText(*item) + Utf8Text(" 时");
+  detail += Utf8Text("没有返回 true");
+  if (!message.empty()) detail += Utf8Text("：") + Quoted(message);
   return Refuse(detail);
 }
 
 Status NoLoaderEntry() {
-  static const CodePageText kText = Utf8ToCodePage(
-      "客户端文件的表之后没有 main 或 main_server 函数，无法按客户端的方式读回新记录");
+  static const Utf8Text kText =
+      Utf8Text("客户端文件的表之后没有 main 或 main_server 函数，无法按客户端的方式读回新记录");
   return Status::Fail(ToolError::kNotFound, kText);
 }
 
 Status BadTableName(std::string_view name) {
-  return Status::Fail(ToolError::kInvalidInput, Utf8ToCodePage("客户端文件的表名 ") + Quoted(name) +
-                                                    Utf8ToCodePage(" 不是 Lua 名称"));
+  return Status::Fail(ToolError::kInvalidInput,
+                      Utf8Text("客户端文件的表名 ") + Quoted(name) + Utf8Text(" 不是 Lua 名称"));
 }
 
-Status LoaderOutOfMemory() { return Refuse(Utf8ToCodePage("无法创建 Lua 环境（内存不足）")); }
+Status LoaderOutOfMemory() { return Refuse(Utf8Text("无法创建 Lua 环境（内存不足）")); }
 
 }  // namespace itemsmith

@@ -28,16 +28,17 @@ OfficialMatch MatchOfficialItem(const OfficialItems& items, std::uint32_t id,
                                 std::string_view aegisName);
 
 // "<path> 第 L 行（AegisName: X，Name: Y）": where a server item is and what it is called.
-CodePageText DescribeOfficialItem(const OfficialItems::Found& found);
+Utf8Text DescribeOfficialItem(const OfficialItems::Found& found);
 
 // The findings for one item, joined by "；", without an end: "物品ID 5010 已由服务器数据库
-// 定义：…". `idWord` is the word the caller's messages use for an identifier.
-CodePageText OfficialMatchText(const OfficialMatch& match, std::string_view itemId,
-                               std::string_view aegisName, std::string_view idWordUtf8);
+// 定义：…". `itemId` and `aegisName` are code-page text; `idWord` is the word the
+// caller's messages use for an identifier.
+Utf8Text OfficialMatchText(const OfficialMatch& match, std::string_view itemId,
+                           std::string_view aegisName, std::string_view idWordUtf8);
 
 struct OfficialItemsCheck {
-  Status refusal;       // not ok: neither file may be written
-  CodePageText notice;  // the server's item the write replaces, when the settings allow it
+  Status refusal;   // not ok: neither file may be written
+  Utf8Text notice;  // the server's item the write replaces, when the settings allow it
 };
 
 // For one insert from the form. The refusal names the file, the line and the item,

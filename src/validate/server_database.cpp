@@ -10,7 +10,6 @@
 #include "platform/code_page.h"
 #include "platform/decimal.h"
 #include "platform/error_reason.h"
-#include "platform/path_text.h"
 #include "platform/quoted_text.h"
 
 namespace itemsmith {
@@ -136,12 +135,15 @@ NativePath ServerDatabaseFolder(NativePathView serverFilePath, const ToolSetting
   return database;
 }
 
-CodePageText ShownServerFilePath(NativePathView path) {
+// The path as it is, with control bytes escaped so that a message stays one line.
+Utf8Text ShownServerFilePath(NativePathView path) {
+  Utf8Text shown;
   for (const char c : path) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-      return QuoteFileText(PathForMessage(path));
+    const auto byte = static_cast<unsigned char>(c);
+    // A control byte alone quotes as its ASCII escape ("\t", "\x1b").
+    shown += byte >= 0x20 && byte != 0x7F ? std::string(1, c) : QuoteFileText({&c, 1});
   }
-  return PathForMessage(path);
+  return shown;
 }
 
 struct ServerDatabase::Walk {
@@ -156,9 +158,9 @@ struct ServerDatabase::Walk {
   CodePageText unread;  // "path（reason）" of each file left out
 
   void LeaveOut(const std::string& path, const Status& failure) {
-    static const CodePageText kBetween = Utf8ToCodePage("；");
-    static const CodePageText kOpen = Utf8ToCodePage("（");
-    static const CodePageText kClose = Utf8ToCodePage("）");
+    static const CodePageText kBetween = Utf8Text("；");
+    static const CodePageText kOpen = Utf8Text("（");
+    static const CodePageText kClose = Utf8Text("）");
     if (!unread.empty()) unread += kBetween;
     const bool fromSystem = failure.code().category() == std::generic_category();
     unread += ShownServerFilePath(path) + kOpen +
@@ -227,8 +229,8 @@ ServerDatabaseLook ServerDatabase::Look(NativePathView serverFilePath,
   look.items = items_;
   if (!walk.unread.empty()) {
     static const CodePageText kBefore =
-        Utf8ToCodePage("检查服务器数据库里已有的物品时，跳过了读不到的文件：");
-    static const CodePageText kAfter = Utf8ToCodePage("。这些文件里的物品ID没有检查。");
+        Utf8Text("检查服务器数据库里已有的物品时，跳过了读不到的文件：");
+    static const CodePageText kAfter = Utf8Text("。这些文件里的物品ID没有检查。");
     look.notice = kBefore + walk.unread + kAfter;
   }
   return look;

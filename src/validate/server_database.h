@@ -66,7 +66,7 @@ struct ServerDatabaseLook {
   // Null when the server file lies in no server's tree: nothing to check against.
   std::shared_ptr<const OfficialItems> items;
   // The official files that could not be read, one notice for all; empty when none.
-  CodePageText notice;
+  Utf8Text notice;
 
   std::span<const std::uint32_t> takenIds() const {
     return items ? items->takenIds() : std::span<const std::uint32_t>();
@@ -78,8 +78,8 @@ struct ServerDatabaseLook {
 NativePath ServerDatabaseFolder(NativePathView serverFilePath, const ToolSettings& settings);
 
 // A path to one of these files as a message shows it: as it is, unless an import's text
-// brought control bytes into it, which are then shown escaped (QuoteFileText).
-CodePageText ShownServerFilePath(NativePathView path);
+// brought control bytes into it, which are then shown escaped ("\t", "\x1b").
+Utf8Text ShownServerFilePath(NativePathView path);
 
 // Safe to share between threads.
 class ServerDatabase {

@@ -75,7 +75,7 @@ Status CheckUniqueKeys(const YamlDocument& document, size_t index, std::vector<V
       const std::string key =
           keyNode.kind == YamlValue::Kind::kScalar ? keyNode.scalar : std::string();
       if (!seen.insert(key).second) {
-        return RefuseServerEntry(EntryLine(keyNode.mark), "键重复出现：", key);
+        return RefuseServerEntry(EntryLine(keyNode.mark), "键重复出现：" + CodePageToUtf8(key));
       }
       if (Status s = CheckUniqueKeys(document, node.children[i + 1], visits); !s) return s;
     }
@@ -93,10 +93,10 @@ Status CheckScalar(const YamlDocument& document, size_t item, std::string_view k
   }
   const std::string& scalar = document[node].scalar;
   if (scalar != expected) {
-    std::string tail = Utf8ToCodePage("读回为“") + scalar + Utf8ToCodePage("”，表单为“") +
-                       expected + Utf8ToCodePage("”");
     return RefuseServerEntry(EntryLine(document[node].mark),
-                             std::string(what) + "（" + std::string(key) + "）", tail);
+                             std::string(what) + "（" + std::string(key) + "）读回为“" +
+                                 CodePageToUtf8(scalar) + "”，表单为“" + CodePageToUtf8(expected) +
+                                 "”");
   }
   return Status::Ok();
 }
@@ -177,8 +177,8 @@ Status CheckHead(const FormValues& values, const YamlDocument& document, size_t&
   const size_t idNode = Find(document, item, kServerIdKey);
   if (!ParseItemId(values.itemId, id)) {
     return RefuseServerEntry(EntryLine(idNode != kNoValue ? document[idNode].mark : itemNode.mark),
-                             "物品ID 必须是 " + ItemIdRangeUtf8() + " 之间的十进制数字，表单为“",
-                             values.itemId + "”");
+                             "物品ID 必须是 " + ItemIdRangeUtf8() + " 之间的十进制数字，表单为“" +
+                                 CodePageToUtf8(values.itemId) + "”");
   }
   if (Status s = CheckScalar(document, item, kServerIdKey, values.itemId, "物品ID"); !s) return s;
   if (Status s = CheckServerNumber(EntryLine(document[idNode].mark), "物品ID ", kServerIdKey,

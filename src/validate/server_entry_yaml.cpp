@@ -84,9 +84,7 @@ int EntryLine(const YAML::Mark& mark) {
   return mark.line > 0 ? mark.line : 1;
 }
 
-Status RefuseServerEntry(int line, std::string_view detailUtf8, std::string_view codePageTail) {
-  std::string detail = Utf8ToCodePage(detailUtf8);
-  detail += codePageTail;
+Status RefuseServerEntry(int line, std::string_view detail) {
   return EntryRefusal(CheckedText::kServerEntry, line, detail);
 }
 
@@ -119,9 +117,9 @@ Status ParseAndCheck(std::string_view entry,
     parser.HandleNextDocument(reader);
     return check(read);
   } catch (const YAML::Exception& e) {
-    return RefuseServerEntry(EntryLine(e.mark), "YAML 解析出错：", e.msg);
+    return RefuseServerEntry(EntryLine(e.mark), "YAML 解析出错：" + CodePageToUtf8(e.msg));
   } catch (const std::exception& e) {
-    return RefuseServerEntry(0, "YAML 解析出错：", e.what());
+    return RefuseServerEntry(0, std::string("YAML 解析出错：") + CodePageToUtf8(e.what()));
   }
 }
 

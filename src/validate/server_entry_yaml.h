@@ -40,8 +40,9 @@ struct YamlDocument {
 // from 1 at "  - Id:", because the entry opens with a line break.
 int EntryLine(const YAML::Mark& mark);
 
-// A server entry refused: `detailUtf8` converted to the code page, then `codePageTail`.
-Status RefuseServerEntry(int line, std::string_view detailUtf8, std::string_view codePageTail = {});
+// A server entry refused for `detail` (UTF-8; the caller converts what it quotes from the
+// entry, which is code-page text).
+Status RefuseServerEntry(int line, std::string_view detail);
 
 // The value of the first key that reads as exactly this text, as yaml-cpp's lookup finds it.
 size_t Find(const YamlDocument& document, size_t map, std::string_view key);

@@ -6,7 +6,6 @@
 
 #include "entries/not_written.h"
 #include "platform/code_page.h"
-#include "platform/path_text.h"
 #include "platform/quoted_text.h"
 #include "validate/backward_lines.h"
 #include "validate/target_tail.h"
@@ -72,7 +71,7 @@ bool WalkStep(Walk& walk, const LineView& line) {
 }
 
 CodePageText LineLabel(std::uint64_t line) {
-  return Utf8ToCodePage("（第 " + std::to_string(line) + " 行）");
+  return Utf8Text("（第 " + std::to_string(line) + " 行）");
 }
 
 // The refusal of a file whose top-level line `last` is no place for entries.
@@ -80,19 +79,19 @@ Status Refusal(const ReadOnlyFile& file, NativePathView path, const FileLine& la
                const std::optional<FileLine>& commentedBody) {
   auto number = LineNumberAt(file, last.offset);
   if (!number.ok()) return number.status;
-  std::string detail = Utf8ToCodePage("最后一个顶层节点是“");
+  std::string detail = Utf8Text("最后一个顶层节点是“");
   detail += QuoteFileText(last.cut ? std::string_view(last.text) : WithoutLineEnd(last.text));
-  detail += Utf8ToCodePage("”");
+  detail += Utf8Text("”");
   detail += LineLabel(number.value);
-  detail += Utf8ToCodePage("，不是“Body:”，追加的条目会落在它下面");
+  detail += Utf8Text("，不是“Body:”，追加的条目会落在它下面");
   if (commentedBody) {
     auto commented = LineNumberAt(file, commentedBody->offset);
     if (!commented.ok()) return commented.status;
-    detail += Utf8ToCodePage("；“Body:”被注释掉了");
+    detail += Utf8Text("；“Body:”被注释掉了");
     detail += LineLabel(commented.value);
-    detail += Utf8ToCodePage("，请去掉它前面的“#”");
+    detail += Utf8Text("，请去掉它前面的“#”");
   } else {
-    detail += Utf8ToCodePage("；请把条目追加到 Body: 部分的末尾");
+    detail += Utf8Text("；请把条目追加到 Body: 部分的末尾");
   }
   return BadTarget(path, detail);
 }
@@ -157,8 +156,8 @@ Result<ServerFileShape> FindServerFileShape(const ReadOnlyFile& file, NativePath
     shape.endsWithLineEnd = edge == "\n";
   }
   if (shape.size - shape.insertOffset > kMaxTrailerBytes) {
-    return BadTarget(path, Utf8ToCodePage("“Footer:”部分超过 1 MiB，无法把条目插入它前面；"
-                                          "请把条目追加到 Body: 部分的末尾"));
+    return BadTarget(path, Utf8Text("“Footer:”部分超过 1 MiB，无法把条目插入它前面；"
+                                    "请把条目追加到 Body: 部分的末尾"));
   }
   if (Status s = file.ReadAt(shape.insertOffset, shape.size - shape.insertOffset, shape.trailer);
       !s) {
@@ -183,8 +182,8 @@ Placement ServerPlacement(const ServerFileShape& shape, NativePathView path) {
                    : shape.endsWithLineEnd || shape.size == 0
                        ? std::string(kServerBodyLine)
                        : std::string(lineEnd) + std::string(kServerBodyLine);
-    place.notice = Utf8ToCodePage("提示：服务器文件 ") + PathForMessage(path) +
-                   Utf8ToCodePage(" 有 Header: 但没有 Body:，已加入一行“Body:”，条目写在它下面");
+    place.notice = Utf8Text("提示：服务器文件 ") + Utf8Text(path) +
+                   Utf8Text(" 有 Header: 但没有 Body:，已加入一行“Body:”，条目写在它下面");
   }
   return place;
 }

@@ -75,39 +75,33 @@ Status CheckServerNumber(int line, std::string_view subjectUtf8, std::string_vie
                          const std::string& text, unsigned long max) {
   const unsigned bits = max > 65535 ? 32 : 16;
   const std::optional<std::uint64_t> read = ServerReadsUnsigned(text, bits);
-  const std::string quoted = Utf8ToCodePage("“") + text + Utf8ToCodePage("”");
+  const Utf8Text quoted = std::string(subjectUtf8) + "“" + CodePageToUtf8(text) + "”";
   const std::string range = "0 到 " + std::to_string(max);
   const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), IsDecimalDigit);
   if (!digits) {
     if (!read) {
-      return RefuseServerEntry(
-          line, std::string(subjectUtf8),
-          quoted + Utf8ToCodePage("不是不带符号的整数：服务器读不出，会跳过整个物品"));
+      return RefuseServerEntry(line, quoted + "不是不带符号的整数：服务器读不出，会跳过整个物品");
     }
-    return RefuseServerEntry(
-        line, std::string(subjectUtf8),
-        quoted + Utf8ToCodePage("不是十进制整数：" + ServerValueUtf8(key, *read) + "；请填写 " +
-                                range + " 之间的十进制整数"));
+    return RefuseServerEntry(line, quoted + ("不是十进制整数：" + ServerValueUtf8(key, *read) +
+                                             "；请填写 " + range + " 之间的十进制整数"));
   }
   const size_t first = std::min(text.find_first_not_of('0'), text.size() - 1);
   const std::optional<std::uint64_t> value =
       ParseDecimal(std::string_view(text).substr(first), max);
   if (!value) {
     return RefuseServerEntry(
-        line, std::string(subjectUtf8),
-        quoted + Utf8ToCodePage("超出 " + range + "：服务器按 " + std::to_string(bits) +
-                                " 位读取，超出的部分回绕，" + ServerValueUtf8(key, *read) +
-                                "；请填写 " + range + " 之间的整数"));
+        line, quoted + ("超出 " + range + "：服务器按 " + std::to_string(bits) +
+                        " 位读取，超出的部分回绕，" + ServerValueUtf8(key, *read) + "；请填写 " +
+                        range + " 之间的整数"));
   }
   // Leading zeros the octal reading agrees with ("01") change nothing for anyone.
   const std::optional<std::uint64_t> octal = OctalReading(text);
   if (first == 0 || octal == value) return Status::Ok();
   const std::string octalUtf8 = octal ? "读作 " + std::to_string(*octal) : "读不出";
   return RefuseServerEntry(
-      line, std::string(subjectUtf8),
-      quoted + Utf8ToCodePage("以 0 开头：" + ServerValueUtf8(key, *read) +
-                              "，而 yaml-cpp 等按 YAML 1.1 读取的程序把它当作八进制，" + octalUtf8 +
-                              "；请去掉开头的 0"));
+      line, quoted + ("以 0 开头：" + ServerValueUtf8(key, *read) +
+                      "，而 yaml-cpp 等按 YAML 1.1 读取的程序把它当作八进制，" + octalUtf8 +
+                      "；请去掉开头的 0"));
 }
 
 }  // namespace itemsmith

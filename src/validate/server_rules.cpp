@@ -217,11 +217,11 @@ ServerRuleReport CheckServerRules(const FormValues& values) {
     text += rule.reasonUtf8;
     if (!line.empty()) line += "；";
     line += text;
-    report.warnings.push_back({rule.name, Utf8ToCodePage(text)});
+    report.warnings.push_back({rule.name, Utf8Text(text)});
   }
   if (!report.warnings.empty()) {
-    report.summary = Utf8ToCodePage("注意：服务器载入这个物品时会自行改动 " +
-                                    std::to_string(report.warnings.size()) + " 处——" + line + "。");
+    report.summary = Utf8Text("注意：服务器载入这个物品时会自行改动 " +
+                              std::to_string(report.warnings.size()) + " 处——" + line + "。");
   }
   return report;
 }

@@ -14,14 +14,14 @@ namespace itemsmith {
 
 struct ServerRuleWarning {
   std::string_view rule;  // the rule's name
-  CodePageText text;      // "<change>：<reason>"
+  Utf8Text text;          // "<change>：<reason>"
 };
 
 struct ServerRuleReport {
   std::vector<ServerRuleWarning> warnings;
   // One line for the notice: what the server will change and why; empty when no rule
   // applies.
-  CodePageText summary;
+  Utf8Text summary;
 };
 
 // The rules that apply to the entry `values` give, in the order the server applies them.

@@ -43,7 +43,7 @@ Status NothingWritten(Status failure) {
 // a server's tree. A refusal's next free identifier skips the server's items too.
 // `replacing` names the server's item the write replaces, when the settings allow it.
 Status CheckIdentifiers(TargetChecks& checks, const FormValues& values, const FormValues& lookup,
-                        std::vector<CodePageText>& notices, CodePageText& replacing) {
+                        std::vector<Utf8Text>& notices, Utf8Text& replacing) {
   ServerDatabaseLook official;
   if (!lookup.serverFilePath.empty()) {
     official = checks.serverDatabase.Look(lookup.serverFilePath, values.settings);
@@ -88,7 +88,7 @@ PairCheck CheckPairForTargets(TargetChecks& checks, const FormValues& values,
     lookup.clientFilePath.clear();
   }
 
-  CodePageText replacing;
+  Utf8Text replacing;
   if (Status taken = CheckIdentifiers(checks, values, lookup, result.notices, replacing);
       !taken.ok()) {
     result.refusal = std::move(taken);
@@ -110,7 +110,7 @@ PairCheck CheckPairForTargets(TargetChecks& checks, const FormValues& values,
   if (!replacing.empty()) result.notices.push_back(std::move(replacing));
   ServerRuleReport rules = CheckServerRules(values);
   if (!rules.summary.empty()) result.notices.push_back(std::move(rules.summary));
-  if (CodePageText memory = ItemIdMemoryNotice(values.itemId); !memory.empty()) {
+  if (Utf8Text memory = ItemIdMemoryNotice(values.itemId); !memory.empty()) {
     result.notices.push_back(std::move(memory));
   }
   return result;

@@ -32,7 +32,7 @@ struct PairCheck {
   Status refusal;
   // To be shown whether or not the pair is refused: the one-time "no Header:/Body:"
   // notice, the server's own corrections. Never fatal.
-  std::vector<CodePageText> notices;
+  std::vector<Utf8Text> notices;
 };
 
 // Checks the pair `BuildEntries(values)` gives, in this order, stopping at the first

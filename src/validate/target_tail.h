@@ -30,14 +30,14 @@ class HeaderNoticeMemory {
 // all. In the last case the value is a notice naming the lines to add, the first time
 // for that path; it is empty otherwise. Any other layout refuses with kBadTargetFile,
 // naming the line and its number.
-Result<CodePageText> CheckServerFileTail(NativePathView path, HeaderNoticeMemory& notices);
+Result<Utf8Text> CheckServerFileTail(NativePathView path, HeaderNoticeMemory& notices);
 
 // The refusal of a target file that has no place for an entry: names the file, says
 // `detail` (code page) and that neither file is written.
 Status BadTarget(NativePathView path, std::string_view detail);
 
 // The notice for a server file without "Header:" and "Body:", naming the lines to add.
-CodePageText NoHeaderNotice(NativePathView path);
+Utf8Text NoHeaderNotice(NativePathView path);
 
 // The client file may receive a record when FindClientTableShape finds a place for it:
 // nothing but blanks and Lua comments, a fragment whose last other bytes end a record

@@ -82,7 +82,7 @@ TEST(AppendChunks, RefusesWhatIsNotAnExistingFile) {
   for (const Case& c : cases) {
     const Result<AppendRecord> appended = AppendChunks(c.path, OneChunk("entry"));
     EXPECT_FALSE(appended.ok()) << c.path;
-    EXPECT_EQ(appended.status.message(), c.path + Utf8ToCodePage(c.reason)) << c.path;
+    EXPECT_EQ(appended.status.message(), c.path + std::string(c.reason)) << c.path;
   }
   EXPECT_FALSE(fs::exists(temp.path + "/missing"));  // never created
   EXPECT_FALSE(fs::exists(temp.path + "/no"));
@@ -109,7 +109,7 @@ TEST(AppendLockedPair, AFileThatCannotBeWrittenIsNamedAndThePairIsWholeOrNothing
   TempFolder temp;
   Fixture f(temp);
   fs::create_directory(temp.path + "/folder");
-  const std::string neither = Utf8ToCodePage("；两个文件都没有写入。");
+  const std::string neither = std::string("；两个文件都没有写入。");
   struct Case {
     std::string clientPath;
     std::string serverPath;
@@ -120,14 +120,14 @@ TEST(AppendLockedPair, AFileThatCannotBeWrittenIsNamedAndThePairIsWholeOrNothing
   const std::string& server = f.values.serverFilePath;
   const Case cases[] = {
       {temp.path + "/missing.lub", server, true,
-       temp.path + "/missing.lub" + Utf8ToCodePage(": 无法打开：文件或文件夹不存在")},
-      {"", server, true, Utf8ToCodePage("文件路径为空，请填写目标文件路径")},
+       temp.path + "/missing.lub" + std::string(": 无法打开：文件或文件夹不存在")},
+      {"", server, true, std::string("文件路径为空，请填写目标文件路径")},
       {temp.path + "/folder", server, false,
-       temp.path + "/folder" + Utf8ToCodePage(": 无法打开：这是一个文件夹，不是文件") + neither},
+       temp.path + "/folder" + std::string(": 无法打开：这是一个文件夹，不是文件") + neither},
       {client, temp.path + "/folder", false,
-       temp.path + "/folder" + Utf8ToCodePage(": 无法打开：这是一个文件夹，不是文件") + neither},
+       temp.path + "/folder" + std::string(": 无法打开：这是一个文件夹，不是文件") + neither},
       {client, temp.path + "/missing.yml", false,
-       temp.path + "/missing.yml" + Utf8ToCodePage(": 无法打开：文件或文件夹不存在") + neither},
+       temp.path + "/missing.yml" + std::string(": 无法打开：文件或文件夹不存在") + neither},
   };
   std::string serverText = Fixture::kServerBefore;
   for (const Case& c : cases) {
@@ -246,8 +246,8 @@ TEST(EntryWriter, FailuresArriveAsNoticesAfterDrain) {
   // A missing server file refuses the pair, so the missing client file is not reached.
   EXPECT_EQ(notices.notices(),
             std::vector<std::string>{values.serverFilePath +
-                                     Utf8ToCodePage(": 无法打开：文件或文件夹不存在；"
-                                                    "两个文件都没有写入。")});
+                                     std::string(": 无法打开：文件或文件夹不存在；"
+                                                 "两个文件都没有写入。")});
 }
 
 TEST(EntryWriter, DrainWithNothingSubmittedReturns) {

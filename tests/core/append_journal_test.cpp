@@ -29,8 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Utf8(const std::string& codePage) { return CodePageToUtf8(codePage); }
-
 // What a test writes by hand where a journal of the state folder goes.
 std::string HandJournal(const std::string& folder) { return folder + "/journal-00000000000000aa"; }
 
@@ -109,7 +107,7 @@ TEST(AppendJournal, StartCutsBackOnlyWhatTheBatchCanHaveWritten) {
     const std::string content = (old + batch + "ZZ").substr(0, rc.after);
     WriteFile(file, content);
     ASSERT_TRUE(WriteAppendJournal(folder.path, {Recorded(file, old.size(), batch.size())}).ok());
-    const std::string notice = Utf8(RecoverAppendJournals(folder.path));
+    const std::string notice = RecoverAppendJournals(folder.path);
     EXPECT_NE(notice.find(rc.saysUtf8), std::string::npos) << notice;
     EXPECT_NE(notice.find(file), std::string::npos) << notice;  // says where
     EXPECT_EQ(ReadFile(file), rc.cut ? old : content);
@@ -155,7 +153,7 @@ TEST(AppendJournal, AWholeAppendIsCutOnlyWhenItsPartnerShowsTheWriteStopped) {
                                    {Recorded(client, oldClient.size(), clientWrite.size()),
                                     Recorded(server, oldServer.size(), serverAsked ? 50u : 0u)})
                     .ok());
-    const std::string notice = Utf8(RecoverAppendJournals(folder.path));
+    const std::string notice = RecoverAppendJournals(folder.path);
     EXPECT_EQ(ReadFile(client), pc.cutClient ? oldClient : clientNow) << notice;
     EXPECT_EQ(ReadFile(server), pc.cutServer ? oldServer : serverNow) << notice;
     EXPECT_TRUE(AppendJournalsIn(folder.path).empty());
@@ -172,7 +170,7 @@ TEST(AppendJournal, FilesThatCannotBeCutAreLeftAloneAndNamed) {
   ASSERT_TRUE(WriteAppendJournal(folder.path, {Recorded(missing, 0, 5), Recorded(directory, 0, 5),
                                                Recorded(good, 3, 10)})
                   .ok());
-  const std::string notice = Utf8(RecoverAppendJournals(folder.path));
+  const std::string notice = RecoverAppendJournals(folder.path);
   EXPECT_NE(notice.find(missing + ": 无法打开"), std::string::npos) << notice;
   EXPECT_NE(notice.find(directory), std::string::npos) << notice;
   EXPECT_EQ(ReadFile(good), "old");  // the others do not stop it
@@ -182,7 +180,7 @@ TEST(AppendJournal, FilesThatCannotBeCutAreLeftAloneAndNamed) {
   const std::string journal = HandJournal(folder.path);
   WriteFile(journal, "itemsmith batch journal 1\npid 1\n3 10 " + good);
   WriteFile(good, "old+part");
-  const std::string broken = Utf8(RecoverAppendJournals(folder.path));
+  const std::string broken = RecoverAppendJournals(folder.path);
   EXPECT_NE(broken.find("格式不对"), std::string::npos) << broken;
   EXPECT_NE(broken.find(journal), std::string::npos) << broken;
   EXPECT_EQ(ReadFile(good), "old+part");
@@ -195,7 +193,7 @@ TEST(AppendJournal, FilesThatCannotBeCutAreLeftAloneAndNamed) {
   const std::string running =
       "itemsmith batch journal 1\npid " + std::to_string(copy.pid) + "\n3 10 " + good + "\nend\n";
   WriteFile(journal, running);
-  EXPECT_NE(Utf8(RecoverAppendJournals(folder.path)).find("正在写入"), std::string::npos);
+  EXPECT_NE(RecoverAppendJournals(folder.path).find("正在写入"), std::string::npos);
   EXPECT_EQ(ReadFile(good), "old+part");
   EXPECT_EQ(ReadFile(journal), running);
 
@@ -204,7 +202,7 @@ TEST(AppendJournal, FilesThatCannotBeCutAreLeftAloneAndNamed) {
   const std::string stale = "itemsmith batch journal 1\npid 1\n3 10 " + good + "\nend\n";
   ASSERT_NE(ProcessName(1), ProcessName(CurrentProcessId()));
   WriteFile(journal, stale);
-  EXPECT_NE(Utf8(RecoverAppendJournals(folder.path)).find("上次的写入没有完成"), std::string::npos);
+  EXPECT_NE(RecoverAppendJournals(folder.path).find("上次的写入没有完成"), std::string::npos);
   EXPECT_EQ(ReadFile(good), "old");
   EXPECT_FALSE(fs::exists(journal));
 }
@@ -214,7 +212,7 @@ struct BatchFolder : TargetFiles {
   BatchFolder() { form.autoIncrement = true; }
   // The journal of this pair, in the temporary folder standing in for the state folder.
   std::string journal() const {
-    return Utf8(AppendJournalPath(temp.path, {Recorded(client, 0, 0), Recorded(server, 0, 0)}));
+    return AppendJournalPath(temp.path, {Recorded(client, 0, 0), Recorded(server, 0, 0)});
   }
 
   FormValues form = Form();
@@ -225,7 +223,7 @@ TEST(AppendJournal, BatchRemovesItsJournalAndRefusesWithoutOne) {
   BatchFolder done;
   Result<BatchSummary> written =
       WriteBatch(PlanBatch(done.form, done.lines, {}), {}, {}, nullptr, done.temp.path);
-  ASSERT_TRUE(written.ok()) << Utf8(written.status.message());
+  ASSERT_TRUE(written.ok()) << written.status.message();
   EXPECT_FALSE(fs::exists(done.journal()));
   // The journal's byte counts are those of the write: the plan counted what was written.
   BatchFolder plain;
@@ -239,7 +237,7 @@ TEST(AppendJournal, BatchRemovesItsJournalAndRefusesWithoutOne) {
   written =
       WriteBatch(PlanBatch(blocked.form, blocked.lines, {}), {}, {}, nullptr, blocked.temp.path);
   ASSERT_FALSE(written.ok());
-  EXPECT_NE(Utf8(written.status.message()).find(blocked.journal()), std::string::npos);
+  EXPECT_NE(written.status.message().find(blocked.journal()), std::string::npos);
   EXPECT_EQ(ReadFile(blocked.client), "tbl = {\r\n");
   EXPECT_EQ(ReadFile(blocked.server), "Body:\r\n");
 }
@@ -296,11 +294,10 @@ TEST(AppendJournal, AJournalThatCannotBeRemovedLeavesAWrittenBatchASuccess) {
   LastWriteLog log;
   Result<BatchSummary> written = WriteBatch(PlanBatch(folder.form, folder.lines, {}), blockRemoval,
                                             {}, &log, folder.temp.path);
-  ASSERT_TRUE(written.ok()) << Utf8(written.status.message());
+  ASSERT_TRUE(written.ok()) << written.status.message();
   EXPECT_EQ(written.value.written, 3u);
-  EXPECT_NE(Utf8(written.value.notices).find(journal), std::string::npos)
-      << Utf8(written.value.notices);
-  EXPECT_NE(Utf8(SummaryText(written.value)).find(journal), std::string::npos);
+  EXPECT_NE(written.value.notices.find(journal), std::string::npos) << written.value.notices;
+  EXPECT_NE(SummaryText(written.value).find(journal), std::string::npos);
   BatchFolder plain;
   ASSERT_TRUE(WriteBatch(PlanBatch(plain.form, plain.lines, {})).ok());
   EXPECT_EQ(ReadFile(folder.client), ReadFile(plain.client));
@@ -324,7 +321,7 @@ TEST(AppendJournal, WindowStartAndCommandLineBatchActOnAJournal) {
   EXPECT_EQ(ReadFile(folder.client), "tbl = {\r\n");
   EXPECT_FALSE(fs::exists(stray));
   ASSERT_EQ(startup.notices.size(), 1u);
-  EXPECT_NE(Utf8(startup.notices[0]).find("上次的写入没有完成"), std::string::npos);
+  EXPECT_NE(startup.notices[0].find("上次的写入没有完成"), std::string::npos);
 
   // The command line's batch, with the journal in the state folder it is given.
   ASSERT_TRUE(SaveConfiguration(folder.Form(), ConfigurationPath(folder.temp.path)).ok());

@@ -37,8 +37,6 @@ struct BatchFolder : TargetFiles {
   TargetChecks shared;
 };
 
-std::string Utf8(const CodePageText& text) { return CodePageToUtf8(text); }
-
 struct RefusalCase {
   const char* name;
   std::string client;
@@ -107,7 +105,7 @@ TEST(BatchChecks, RefusalsLeaveBothFilesAsTheyWere) {
     if (*test.view != '\0') folder.form.view = test.view;
     const Result<BatchSummary> written = folder.Run(kThreeLines);
     ASSERT_FALSE(written.ok());
-    const std::string message = Utf8(written.status.message());
+    const std::string message = written.status.message();
     for (const std::string& part : test.expected) {
       EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
     }
@@ -130,9 +128,8 @@ TEST(BatchChecks, SharedIndexSeesWhatWasAppendedSince) {
   WriteFile(folder.server, server);
   const Result<BatchSummary> again = folder.Run("B--12--b\r\nC--13--c\r\n");  // 2000003, 4
   ASSERT_FALSE(again.ok());
-  EXPECT_NE(Utf8(again.status.message()).find("第 2 行：道具ID 2000004 已存在于"),
-            std::string::npos)
-      << Utf8(again.status.message());
+  EXPECT_NE(again.status.message().find("第 2 行：道具ID 2000004 已存在于"), std::string::npos)
+      << again.status.message();
   EXPECT_EQ(ReadFile(folder.client), client);
   EXPECT_EQ(ReadFile(folder.server), server);
 }
@@ -147,15 +144,15 @@ TEST(BatchChecks, WarningsAndTheHeaderNoticeGoWithTheResult) {
                             "\r\nD--14--" + longName + "\r\n";
 
   const BatchPlan preview = PlanBatch(folder.form, lines, PreviewBatchChecks(folder.shared));
-  ASSERT_TRUE(preview.status.ok()) << Utf8(preview.status.message());
+  ASSERT_TRUE(preview.status.ok()) << preview.status.message();
   EXPECT_EQ(preview.rows[0].state, BatchRowState::kWarning);
   EXPECT_EQ(preview.rows[1].state, BatchRowState::kOk);
-  EXPECT_NE(Utf8(BatchNotices(preview)).find("Header:"), std::string::npos);
+  EXPECT_NE(BatchNotices(preview).find("Header:"), std::string::npos);
 
   const Result<BatchSummary> written = folder.Run(lines);
-  ASSERT_TRUE(written.ok()) << Utf8(written.status.message());
+  ASSERT_TRUE(written.ok()) << written.status.message();
   EXPECT_EQ(written.value.written, 4u);
-  const std::string summary = Utf8(SummaryText(written.value));
+  const std::string summary = SummaryText(written.value);
   EXPECT_NE(summary.find("Header:\r\n  Type: ITEM_DB"), std::string::npos) << summary;
   EXPECT_NE(summary.find(
                 "注意：第 1、4-5 行的物品，服务器载入时会自行改动——名称（Name）只保留前 49 字节"),
@@ -165,8 +162,8 @@ TEST(BatchChecks, WarningsAndTheHeaderNoticeGoWithTheResult) {
 
   folder.form.itemId = written.value.lastItemId;
   const Result<BatchSummary> second = folder.Run("E--15--e\r\n");
-  ASSERT_TRUE(second.ok()) << Utf8(second.status.message());
-  EXPECT_TRUE(second.value.notices.empty()) << Utf8(second.value.notices);
+  ASSERT_TRUE(second.ok()) << second.status.message();
+  EXPECT_TRUE(second.value.notices.empty()) << second.value.notices;
 }
 
 // The command line refuses with exit status 1 and the reason on stderr, and shows the

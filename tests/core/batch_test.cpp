@@ -55,7 +55,7 @@ FormValues PressRounds(FormValues page, const std::string& lines, std::vector<in
       return true;
     });
   }
-  for (const std::string& notice : notices.notices()) ADD_FAILURE() << CodePageToUtf8(notice);
+  for (const std::string& notice : notices.notices()) ADD_FAILURE() << notice;
   return page;
 }
 
@@ -101,14 +101,14 @@ TEST_P(BatchRule, WritesWhatTheRoundsWrite) {
   Result<BatchSummary> written = WriteBatch(PlanBatch(form, lines, {}));
   if (!refused.empty()) {
     ASSERT_FALSE(written.ok());
-    const std::string message = CodePageToUtf8(written.status.message());
+    const std::string message = written.status.message();
     EXPECT_NE(message.find("道具ID不能写入的行：第 " + std::string(rule.listedLines) + " 行"),
               std::string::npos)
         << message;
     batch.ExpectAsTheyWere();
     return;
   }
-  ASSERT_TRUE(written.ok()) << CodePageToUtf8(written.status.message());
+  ASSERT_TRUE(written.ok()) << written.status.message();
   ApplyFieldUpdates(BatchEndUpdates(form, end), batch.page);
 
   EXPECT_EQ(written.value.written, static_cast<size_t>(rule.lines));
@@ -218,8 +218,8 @@ TEST(BatchRefusal, NothingIsWrittenAndTheReasonNamesTheLines) {
     EXPECT_FALSE(PlanBatch(targets.page, test.lines, {}, preview).status.ok());
     Result<BatchSummary> written = WriteBatch(PlanBatch(targets.page, test.lines, {}));
     ASSERT_FALSE(written.ok());
-    EXPECT_NE(CodePageToUtf8(written.status.message()).find(test.expectedText), std::string::npos)
-        << CodePageToUtf8(written.status.message());
+    EXPECT_NE(written.status.message().find(test.expectedText), std::string::npos)
+        << written.status.message();
     targets.ExpectAsTheyWere();
   }
 }
@@ -235,7 +235,7 @@ TEST(BatchRefusal, TargetFilesAndTheirChecks) {
   BatchChecks badTail;
   badTail.targetFile = [](std::string_view, TargetFile file) -> Result<CodePageText> {
     if (file == TargetFile::kServer) {
-      return Status::Fail(ToolError::kBadTargetFile, Utf8ToCodePage("末尾不完整"));
+      return Status::Fail(ToolError::kBadTargetFile, std::string("末尾不完整"));
     }
     return CodePageText();
   };
@@ -243,7 +243,7 @@ TEST(BatchRefusal, TargetFilesAndTheirChecks) {
   takenInFile.findTaken = [](std::string_view, std::string_view, const BatchItemIds& ids) {
     std::vector<TakenRow> taken;
     for (size_t i = 0; i < ids.count; ++i) {
-      if (ids.Text(i) == "2000003") taken.push_back({i, Utf8ToCodePage("已在服务端文件中")});
+      if (ids.Text(i) == "2000003") taken.push_back({i, std::string("已在服务端文件中")});
     }
     return Result<std::vector<TakenRow>>(std::move(taken));
   };
@@ -267,8 +267,8 @@ TEST(BatchRefusal, TargetFilesAndTheirChecks) {
     }
     Result<BatchSummary> written = WriteBatch(PlanBatch(targets.page, lines, test.checks));
     ASSERT_FALSE(written.ok());
-    EXPECT_NE(CodePageToUtf8(written.status.message()).find(test.expectedText), std::string::npos)
-        << CodePageToUtf8(written.status.message());
+    EXPECT_NE(written.status.message().find(test.expectedText), std::string::npos)
+        << written.status.message();
     EXPECT_EQ(targets.Client(), kClientStart);
     if (!test.serverIsFolder) {
       EXPECT_EQ(targets.Server(), kServerStart);
@@ -281,7 +281,7 @@ TEST(BatchRefusal, MissingClientFileRefusesTheWholeBatch) {
   targets.page.clientFilePath = targets.temp.path + "/no/such.lub";
   Result<BatchSummary> written = WriteBatch(PlanBatch(targets.page, Lines(2), {}));
   ASSERT_FALSE(written.ok());
-  EXPECT_NE(CodePageToUtf8(written.status.message()).find("客户端文件"), std::string::npos);
+  EXPECT_NE(written.status.message().find("客户端文件"), std::string::npos);
   EXPECT_EQ(targets.Server(), kServerStart);
 }
 
@@ -302,14 +302,14 @@ TEST(BatchPlan, RowsShowEachRoundAndWarningsDoNotRefuse) {
   EXPECT_EQ(last.itemName, Utf8ToCodePage("[时装]道具3"));
   EXPECT_EQ(plan.rows[1].state, BatchRowState::kWarning);
   EXPECT_EQ(RowStateText(plan, plan.rows[1]), "view");
-  EXPECT_EQ(RowStateText(plan, plan.rows[0]), Utf8ToCodePage("正常"));
+  EXPECT_EQ(RowStateText(plan, plan.rows[0]), std::string("正常"));
 
   // A field without a group keeps the form's value; an empty group empties it.
   FormValues two = targets.page;
   two.samplePattern = "^(.*?)--(x?)";
   two.itemName = Utf8ToCodePage("表单名称");
   const BatchPlan partial = PlanBatch(two, "Hat--1--a\r\n", {});
-  ASSERT_TRUE(partial.status.ok()) << CodePageToUtf8(partial.status.message());
+  ASSERT_TRUE(partial.status.ok()) << partial.status.message();
   const RoundFields fields = RowFields(partial, 0);
   EXPECT_EQ(fields.modelName, "Hat");
   EXPECT_EQ(fields.view, "");
@@ -347,8 +347,8 @@ TEST(BatchRefusal, APatternTheRegexRefusesIsNamedOnce) {
     const BatchPlan plan = PlanBatch(targets.page, Lines(50), {});
     ASSERT_FALSE(plan.status.ok());
     const std::string message = plan.status.message();
-    EXPECT_NE(message.find(test.expected), std::string::npos) << CodePageToUtf8(message);
-    EXPECT_EQ(message.find(Utf8ToCodePage("不匹配")), std::string::npos) << CodePageToUtf8(message);
+    EXPECT_NE(message.find(test.expected), std::string::npos) << message;
+    EXPECT_EQ(message.find(std::string("不匹配")), std::string::npos) << message;
     EXPECT_TRUE(plan.rows.empty());
     Result<BatchSummary> written = WriteBatch(PlanBatch(targets.page, Lines(50), {}));
     EXPECT_FALSE(written.ok());
@@ -376,15 +376,14 @@ TEST(BatchPlan, OneMemoryNoticeForTheHighestIdentifier) {
     Targets targets(true, step);
     targets.page.itemId = step[0] == '-' ? "100000000" : "99999996";
     const BatchPlan plan = PlanBatch(targets.page, Lines(3), {});
-    ASSERT_TRUE(plan.status.ok()) << CodePageToUtf8(plan.status.message());
-    const std::string notices = CodePageToUtf8(BatchNotices(plan));
+    ASSERT_TRUE(plan.status.ok()) << plan.status.message();
+    const std::string notices = BatchNotices(plan);
     EXPECT_NE(notices.find("道具ID 99999999 在载入时"), std::string::npos) << notices;
     EXPECT_EQ(notices.find("峰值"), notices.rfind("峰值")) << notices;
   }
   Targets small;
   small.page.itemId = "9999990";
-  EXPECT_EQ(CodePageToUtf8(BatchNotices(PlanBatch(small.page, Lines(3), {}))).find("峰值"),
-            std::string::npos);
+  EXPECT_EQ(BatchNotices(PlanBatch(small.page, Lines(3), {})).find("峰值"), std::string::npos);
 }
 
 }  // namespace

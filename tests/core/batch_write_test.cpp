@@ -112,7 +112,7 @@ TEST(UndoLastWrite, RefusesWhenAFileChangedSince) {
     const std::string server = targets.Server();
     Status undo = log.UndoLast();
     EXPECT_EQ(undo.code(), make_error_code(ToolError::kChangedSince));
-    EXPECT_NE(CodePageToUtf8(undo.message()).find("两个文件都未改动"), std::string::npos);
+    EXPECT_NE(undo.message().find("两个文件都未改动"), std::string::npos);
     EXPECT_EQ(targets.Client(), client);  // neither file touched
     EXPECT_EQ(targets.Server(), server);
   }
@@ -216,7 +216,7 @@ TEST(EntryWriter, AFullQueueRefusesAPressBeforeTheStep) {
   // No step shown.
   EXPECT_TRUE(PressInsert(targets.page, held.writer, held.checks, held.notices).empty());
   ASSERT_EQ(held.notices.notices().size(), 1u);
-  EXPECT_NE(CodePageToUtf8(held.notices.notices()[0]).find("写入队列已满"), std::string::npos);
+  EXPECT_NE(held.notices.notices()[0].find("写入队列已满"), std::string::npos);
   held.Release();
   EXPECT_EQ(targets.Server(), kServerStart);
 }

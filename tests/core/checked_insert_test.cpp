@@ -55,10 +55,8 @@ struct CheckedInsert {
     const size_t before = notices.notices().size();
     ApplyFieldUpdates(PressInsert(form, writer, checks, notices), form);
     writer.Drain();
-    std::vector<std::string> posted;
     const std::vector<std::string> all = notices.notices();
-    for (size_t i = before; i < all.size(); ++i) posted.push_back(CodePageToUtf8(all[i]));
-    return posted;
+    return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
   }
   std::string Server() const { return ReadFile(serverPath); }
   std::string Client() const { return ReadFile(clientPath); }

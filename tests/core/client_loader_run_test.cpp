@@ -15,7 +15,7 @@
 namespace itemsmith {
 namespace {
 
-std::string Utf8(const Status& s) { return CodePageToUtf8(s.message()); }
+std::string Utf8(const Status& s) { return s.message(); }
 
 // The loader of the client's item table, in the shape the client ships it.
 const std::string kClientLoader = "\n" + ClientLoaderText("tbl", "\n");

@@ -171,7 +171,7 @@ TEST(CommandLine, RefusalsAndBadUsage) {
        "Right_Hand, Left_Hand, Both_Hand"},
       {{"entry", "--config", s.config, "--gender", "x"}, kExitBadUsage, "any, male, female"},
       // A name GBK lacks is a name like any other (native_paths_test.cpp): missing here.
-      {{"entry", "--config", s.temp.path + "/😀.ini"}, kExitBadUsage, s.temp.path + "/?.ini"},
+      {{"entry", "--config", s.temp.path + "/😀.ini"}, kExitBadUsage, s.temp.path + "/😀.ini: "},
       {{"entry", "--config=~/qv_configure.ini"}, kExitBadUsage, "--config 的路径以“~”开头"},
       {{"batch", "--config", s.config, "--lines", s.lines, "--pattern", ""},
        kExitRefused,

@@ -81,7 +81,7 @@ TEST(CommandLineUndo, TheKeptRecordReadsBackWholeOrNotAtAll) {
   write.client = inside;
   const std::string text = LastWriteText(write);
   const Result<LastWrite> back = ParseLastWrite(text);
-  ASSERT_TRUE(back.ok()) << CodePageToUtf8(back.status.message());
+  ASSERT_TRUE(back.ok()) << back.status.message();
   ASSERT_TRUE(back.value.client && !back.value.server);
   EXPECT_EQ(LastWriteText(back.value), text);
   EXPECT_EQ(back.value.client->bytes, inside.bytes);

@@ -35,7 +35,7 @@ std::string G(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 // `form` after loading the file at `path`; a refused load leaves it as it was.
 FormValues Loaded(FormValues form, std::string_view path) {
   const Result<FieldUpdates> loaded = LoadConfiguration(path);
-  EXPECT_TRUE(loaded.ok()) << CodePageToUtf8(loaded.status.message());
+  EXPECT_TRUE(loaded.ok()) << loaded.status.message();
   if (loaded.ok()) ApplyFieldUpdates(loaded.value, form);
   return form;
 }
@@ -46,7 +46,7 @@ class Configuration : public ::testing::Test {
   void Put(const std::string& bytes) const { WriteFile(path_, bytes); }
   void Save(const FormValues& values) const {
     const Status saved = SaveConfiguration(values, path_);
-    EXPECT_TRUE(saved.ok()) << CodePageToUtf8(saved.message());
+    EXPECT_TRUE(saved.ok()) << saved.message();
   }
   size_t EntryCount() const {
     size_t count = 0;
@@ -246,8 +246,8 @@ TEST_F(Configuration, MissingFileEmptiesTextFieldsAndKeepsLists) {
   // The command line names a file that must be there.
   const Result<FieldUpdates> required = LoadConfiguration(path_, /*mustExist=*/true);
   ASSERT_FALSE(required.ok());
-  EXPECT_EQ(required.status.message().rfind(G("配置未载入：") + path_, 0), 0u)
-      << CodePageToUtf8(required.status.message());
+  EXPECT_EQ(required.status.message().rfind(std::string("配置未载入：") + path_, 0), 0u)
+      << required.status.message();
   EXPECT_EQ(EntryCount(), 0u);
 }
 
@@ -256,8 +256,8 @@ TEST_F(Configuration, UnreadableFileIsRefusedWithItsPath) {
   for (bool mustExist : {false, true}) {
     const Result<FieldUpdates> loaded = LoadConfiguration(path_, mustExist);
     ASSERT_FALSE(loaded.ok());
-    EXPECT_EQ(loaded.status.message().rfind(G("配置未载入：") + path_, 0), 0u)
-        << CodePageToUtf8(loaded.status.message());
+    EXPECT_EQ(loaded.status.message().rfind(std::string("配置未载入：") + path_, 0), 0u)
+        << loaded.status.message();
   }
 }
 
@@ -268,13 +268,13 @@ TEST_F(Configuration, FailedSaveKeepsTheOldFileAndSaysWhy) {
   Status saved = SaveConfiguration(form, path_);
   EXPECT_TRUE(std::filesystem::is_directory(path_));
   ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(saved.message().rfind(G("配置未保存：") + path_, 0), 0u);
+  EXPECT_EQ(saved.message().rfind(std::string("配置未保存：") + path_, 0), 0u);
 
   const std::string missing = ConfigurationPath(folder_ + "/missing");
   saved = SaveConfiguration(form, missing);
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/missing"));
   ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(saved.message().rfind(G("配置未保存：") + missing, 0), 0u);
+  EXPECT_EQ(saved.message().rfind(std::string("配置未保存：") + missing, 0), 0u);
 }
 
 // The identifier alone, as a command-line insert stores it: a whole form saved would
@@ -288,15 +288,15 @@ TEST_F(Configuration, SavingTheIdentifierAloneKeepsEveryOtherByte) {
   // Refused, nothing made or changed: a file without section "0", no file, a folder.
   Put("[x]\r\n4=7\r\n");
   Status saved = SaveConfiguredItemId("9", path_);
-  EXPECT_EQ(saved.message().rfind(G("配置未保存：") + path_, 0), 0u);
+  EXPECT_EQ(saved.message().rfind(std::string("配置未保存：") + path_, 0), 0u);
   EXPECT_EQ(Slurp(), "[x]\r\n4=7\r\n");
   std::filesystem::remove(path_);
   saved = SaveConfiguredItemId("9", path_);
-  EXPECT_EQ(saved.message().rfind(G("配置未保存：") + path_, 0), 0u);
+  EXPECT_EQ(saved.message().rfind(std::string("配置未保存：") + path_, 0), 0u);
   EXPECT_FALSE(std::filesystem::exists(path_));
   std::filesystem::create_directory(path_);
   saved = SaveConfiguredItemId("9", path_);
-  EXPECT_EQ(saved.message().rfind(G("配置未保存：") + path_, 0), 0u);
+  EXPECT_EQ(saved.message().rfind(std::string("配置未保存：") + path_, 0), 0u);
 }
 
 TEST_F(Configuration, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
@@ -380,8 +380,8 @@ TEST(ConfigurationEncoding, AUtf8FileLoadsAndIsSavedBackInTheCodePage) {
   WriteFile(path, "[0]\r\n7=\xED\x95\x9C\r\n");
   const Result<FieldUpdates> refused = LoadConfiguration(path);
   ASSERT_FALSE(refused.ok());
-  EXPECT_NE(CodePageToUtf8(refused.status.message()).find("配置未载入："), std::string::npos);
-  EXPECT_NE(CodePageToUtf8(refused.status.message()).find("（U+D55C）"), std::string::npos);
+  EXPECT_NE(refused.status.message().find("配置未载入："), std::string::npos);
+  EXPECT_NE(refused.status.message().find("（U+D55C）"), std::string::npos);
   EXPECT_FALSE(SaveConfiguration(DefaultFormValues(), path).ok());
   EXPECT_EQ(ReadFile(path), "[0]\r\n7=\xED\x95\x9C\r\n");
 }

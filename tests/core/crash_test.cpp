@@ -233,7 +233,7 @@ TEST(Crash, KilledBatchIsTakenBackWholeAtTheNextStart) {
   FormValues form = DefaultFormValues();
   ItemFiles files(form);
   const BatchUnits units = PlanOf(form, 20);
-  ASSERT_TRUE(units.plan.status.ok()) << CodePageToUtf8(units.plan.status.message());
+  ASSERT_TRUE(units.plan.status.ok()) << units.plan.status.message();
   ASSERT_FALSE(units.client.empty());
   KillBatches(units, files, kKills, 5000, kSeed + 2, true);
 }
@@ -242,7 +242,7 @@ TEST(Crash, KilledMultiMegabyteBatchIsTakenBackWhole) {
   FormValues form = DefaultFormValues();
   ItemFiles files(form);
   const BatchUnits units = PlanOf(form, 6000);
-  ASSERT_TRUE(units.plan.status.ok()) << CodePageToUtf8(units.plan.status.message());
+  ASSERT_TRUE(units.plan.status.ok()) << units.plan.status.message();
   ASSERT_GT(units.client.size() + units.server.size(), 4u * 1024 * 1024);
   KillBatches(units, files, 3, 60'000, kSeed + 3, false);
 }

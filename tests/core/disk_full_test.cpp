@@ -105,7 +105,7 @@ void FullDiskScenario(const std::string& folder) {
   // A save: the old file stays, no temporary is left, the refusal names the file.
   const Status saved = SaveConfiguration(form, configPath);
   EXPECT_EQ(ReadFile(configPath), config);
-  EXPECT_NE(CodePageToUtf8(saved.message()).find("配置未保存"), std::string::npos);
+  EXPECT_NE(saved.message().find("配置未保存"), std::string::npos);
   // A press through the checks and the writer, journal and all.
   NoticeRecorder notices;
   {
@@ -132,11 +132,11 @@ void FullDiskScenario(const std::string& folder) {
   form.description = "d";
   form.script = "s";
   const Status savedAfter = SaveConfiguration(form, configPath);
-  EXPECT_TRUE(savedAfter.ok()) << CodePageToUtf8(savedAfter.message());
+  EXPECT_TRUE(savedAfter.ok()) << savedAfter.message();
   EXPECT_NE(ReadFile(configPath), config);
   const Result<BatchSummary> after =
       WriteBatch(PlanBatch(form, "A--1--a\r\nB--2--b\r\n", {}), {}, {}, nullptr, folder);
-  EXPECT_TRUE(after.ok()) << CodePageToUtf8(after.status.message());
+  EXPECT_TRUE(after.ok()) << after.status.message();
   EXPECT_GT(ReadFile(client).size(), 100u);
 }
 

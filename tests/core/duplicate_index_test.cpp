@@ -35,7 +35,7 @@ struct Files {
 std::vector<DuplicateHit> Check(DuplicateIndex& index, const Files& files,
                                 std::vector<IdentifierCandidate> candidates) {
   auto hits = index.FindDuplicates(files.server, files.client, candidates);
-  EXPECT_TRUE(hits.ok()) << CodePageToUtf8(hits.status.message());
+  EXPECT_TRUE(hits.ok()) << hits.status.message();
   return hits.value;
 }
 
@@ -199,7 +199,7 @@ TEST(DuplicateIndex, FormCheckNamesFileLineAndNextFreeIdentifier) {
   files.Append(files.client, "\t[602] = {},\r\n\t[603] = {},\r\n");
   const Status s = index.CheckFormIdentifiers(v);
   ASSERT_EQ(s.code(), make_error_code(ToolError::kDuplicate));
-  const std::string message = CodePageToUtf8(s.message());
+  const std::string message = s.message();
   EXPECT_NE(message.find("物品ID 601 已存在于 " + files.client + " 第 2 行"), std::string::npos)
       << message;
   EXPECT_NE(message.find("下一个可用的物品ID 是 604"), std::string::npos) << message;

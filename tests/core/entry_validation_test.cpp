@@ -28,7 +28,7 @@ Status Validate(const FormValues& v) {
   return ValidateEntryPair(v, BuildClientEntry(v), BuildServerEntry(v));
 }
 
-std::string MessageUtf8(const Status& s) { return CodePageToUtf8(s.message()); }
+std::string MessageUtf8(const Status& s) { return s.message(); }
 
 TEST(EntryValidation, FormsThatAreValidTodayPass) {
   struct Case {

@@ -32,7 +32,7 @@ TEST(ErrorReason, CommonFileReasonsAreInChinese) {
       {ETXTBSY, "文件正被作为程序运行，不能写入"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CodePageToUtf8(ErrorReasonText(c.errorNumber)), c.text) << c.errorNumber;
+    EXPECT_EQ(ErrorReasonText(c.errorNumber), c.text) << c.errorNumber;
   }
 }
 
@@ -40,14 +40,14 @@ TEST(ErrorReason, EveryReasonIsChineseWithoutTheCLibrarysEnglish) {
   // Every number the C library knows, and one it does not: no ASCII letter reaches the
   // message, so no English text of the C library does.
   for (int number = 1; number < 140; ++number) {
-    const std::string text = CodePageToUtf8(ErrorReasonText(number));
+    const std::string text = ErrorReasonText(number);
     EXPECT_FALSE(text.empty()) << number;
     EXPECT_EQ(std::count_if(text.begin(), text.end(),
                             [](char c) { return std::isalpha(static_cast<unsigned char>(c)); }),
               0)
         << number << " " << text;
   }
-  EXPECT_EQ(CodePageToUtf8(ErrorReasonText(99999)), "系统错误（错误号 99999）");
+  EXPECT_EQ(ErrorReasonText(99999), "系统错误（错误号 99999）");
 }
 
 }  // namespace

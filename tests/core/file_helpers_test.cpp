@@ -130,11 +130,11 @@ TEST(FileHelpers, EnsureFileWithoutFolderUsesTheCurrentFolder) {
 
 // The reasons the tool shows, in Chinese (platform/error_reason.h).
 TEST(FileHelpers, ErrorTextIsTheToolsReason) {
-  EXPECT_EQ(ErrorText(ENOENT), Utf8ToCodePage("文件或文件夹不存在"));
-  EXPECT_EQ(ErrorText(EISDIR), Utf8ToCodePage("这是一个文件夹，不是文件"));
-  EXPECT_EQ(ErrorText(EFBIG), Utf8ToCodePage("文件超过了允许的大小上限"));
-  EXPECT_EQ(ErrorText(EMFILE), Utf8ToCodePage("本程序打开的文件太多"));
-  EXPECT_EQ(SystemFailure(ENOSPC).message(), Utf8ToCodePage("磁盘空间不足"));
+  EXPECT_EQ(ErrorText(ENOENT), std::string("文件或文件夹不存在"));
+  EXPECT_EQ(ErrorText(EISDIR), std::string("这是一个文件夹，不是文件"));
+  EXPECT_EQ(ErrorText(EFBIG), std::string("文件超过了允许的大小上限"));
+  EXPECT_EQ(ErrorText(EMFILE), std::string("本程序打开的文件太多"));
+  EXPECT_EQ(SystemFailure(ENOSPC).message(), std::string("磁盘空间不足"));
 }
 
 TEST(ProgramFolder, IsTheExecutablesFolderAndCanBeEntered) {

@@ -89,7 +89,7 @@ TEST(FileSizeLimit, ABatchFromTheCommandLineFailsAndIsCutBack) {
   EXPECT_EQ(status, kExitRefused);
   const std::string message = ReadFile(folder.messages);
   EXPECT_NE(message.find(folder.client), std::string::npos) << message;
-  EXPECT_NE(message.find(CodePageToUtf8(ErrorText(EFBIG))), std::string::npos) << message;
+  EXPECT_NE(message.find(ErrorText(EFBIG)), std::string::npos) << message;
   EXPECT_EQ(folder.Client(), clientBefore);
   EXPECT_EQ(folder.Server(), serverBefore);
 }
@@ -107,7 +107,7 @@ TEST(FileSizeLimit, APressFailsAndIsCutBack) {
       ApplyFieldUpdates(PressInsert(form, writer, checks, notices), form);
       writer.Drain();
     }
-    for (const std::string& notice : notices.notices()) text += CodePageToUtf8(notice) + "\n";
+    for (const std::string& notice : notices.notices()) text += notice + "\n";
     return 0;
   });
   EXPECT_EQ(status, 0);
@@ -115,7 +115,7 @@ TEST(FileSizeLimit, APressFailsAndIsCutBack) {
   // The client record goes first and fails: the pair stops there, so the server file is
   // not tried, and the notice says that neither file was written.
   EXPECT_NE(message.find(folder.client), std::string::npos) << message;
-  EXPECT_NE(message.find(CodePageToUtf8(ErrorText(EFBIG))), std::string::npos) << message;
+  EXPECT_NE(message.find(ErrorText(EFBIG)), std::string::npos) << message;
   EXPECT_NE(message.find("两个文件都没有写入"), std::string::npos) << message;
   EXPECT_EQ(folder.Client(), clientBefore);
   EXPECT_EQ(folder.Server(), serverBefore);

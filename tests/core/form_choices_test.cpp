@@ -122,8 +122,8 @@ TEST(FormChoices, UnknownValuesKeepTheCurrentChoiceWithANotice) {
     const FieldUpdates loaded =
         ParseConfiguration(std::string("[0]\r\n[itemsmith]\r\n") + c.section);
     EXPECT_EQ(loaded.notices.size(), c.notices) << c.section;
-    for (const CodePageText& notice : loaded.notices) {
-      EXPECT_NE(CodePageToUtf8(notice).find("保持当前选择"), std::string::npos);
+    for (const Utf8Text& notice : loaded.notices) {
+      EXPECT_NE(notice.find("保持当前选择"), std::string::npos);
     }
     FormValues form = current;
     ApplyFieldUpdates(loaded, form);
@@ -133,7 +133,7 @@ TEST(FormChoices, UnknownValuesKeepTheCurrentChoiceWithANotice) {
   const FieldUpdates loaded = ParseConfiguration("[itemsmith]\r\nMainType=Sword\r\n");
   ASSERT_EQ(loaded.notices.size(), 1u);
   EXPECT_EQ(
-      CodePageToUtf8(loaded.notices[0]),
+      loaded.notices[0],
       "配置 [itemsmith] 节的 MainType=Sword 无法识别，未载入：主类型、子类型和位置保持当前选择");
 }
 
@@ -152,7 +152,7 @@ TEST(FormChoices, TheCommandLineStartsFromTheStoredChoices) {
   std::string text = ReadFile(path);
   text.replace(text.find("Gender=any"), 10, "Gender=both");
   WriteFile(path, text);
-  std::vector<CodePageText> notices;
+  std::vector<Utf8Text> notices;
   form = FormFromOptions(options, &notices);
   ASSERT_TRUE(form.ok());
   EXPECT_EQ(CatalogCode(form.value.location.text), "Head_Mid");

@@ -85,8 +85,7 @@ TEST(FuzzFinding, LeadingZeroRefusalsNameTheKeyAndTheValue) {
     FormValues form = DefaultFormValues();
     form.itemId = "1656";
     form.*c.field = c.text;
-    const std::string message =
-        CodePageToUtf8(ValidateServerEntry(form, BuildServerEntry(form)).message());
+    const std::string message = ValidateServerEntry(form, BuildServerEntry(form)).message();
     const std::string expected =
         std::string(c.subject) + "“" + c.text + "”以 0 开头：" + c.reading + "；请去掉开头的 0";
     EXPECT_NE(message.find(expected), std::string::npos) << message;

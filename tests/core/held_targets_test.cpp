@@ -37,7 +37,7 @@ void RenameOver(const std::string& path, std::string_view text) {
 
 TargetLocks Locked(const TargetFiles& files) {
   Result<TargetLocks> locks = TargetLocks::Take({files.client, files.server});
-  EXPECT_TRUE(locks.ok()) << CodePageToUtf8(locks.status.message());
+  EXPECT_TRUE(locks.ok()) << locks.status.message();
   return std::move(locks.value);
 }
 
@@ -52,9 +52,9 @@ TEST(HeldTargets, TailChecksReadTheLockedFilesNotWhatWasRenamedOver) {
     ASSERT_EQ(::lseek(locks.at(1).fd.get(), 2, SEEK_SET), 2);
     HeaderNoticeMemory notices;
     const Result<CodePageText> server = CheckServerFileTail(files.server, notices);
-    EXPECT_TRUE(server.ok()) << CodePageToUtf8(server.status.message());
+    EXPECT_TRUE(server.ok()) << server.status.message();
     const Status client = CheckClientFileTail(files.client);
-    EXPECT_TRUE(client.ok()) << CodePageToUtf8(client.message());
+    EXPECT_TRUE(client.ok()) << client.message();
   }
   HeaderNoticeMemory notices;
   EXPECT_FALSE(CheckServerFileTail(files.server, notices).ok());
@@ -71,12 +71,11 @@ TEST(HeldTargets, TheIndexFindsWhatOnlyTheLockedFileHolds) {
     const TargetLocks locks = Locked(files);
     RenameOver(files.server, kServerStart);
     const Status found = checks.identifiers.CheckFormIdentifiers(values);
-    EXPECT_EQ(found.code(), make_error_code(ToolError::kDuplicate))
-        << CodePageToUtf8(found.message());
+    EXPECT_EQ(found.code(), make_error_code(ToolError::kDuplicate)) << found.message();
   }
   // The same index, which read the locked file last, now reads the new one.
   const Status free = checks.identifiers.CheckFormIdentifiers(values);
-  EXPECT_TRUE(free.ok()) << CodePageToUtf8(free.message());
+  EXPECT_TRUE(free.ok()) << free.message();
 }
 
 TEST(HeldTargets, AllChecksOfAPairReadTheLockedFiles) {
@@ -90,7 +89,7 @@ TEST(HeldTargets, AllChecksOfAPairReadTheLockedFiles) {
     RenameOver(files.server, kBadEnd);
     RenameOver(files.client, kBadEnd);
     const PairCheck passed = CheckPairForTargets(checks, values, client, server);
-    EXPECT_TRUE(passed.refusal.ok()) << CodePageToUtf8(passed.refusal.message());
+    EXPECT_TRUE(passed.refusal.ok()) << passed.refusal.message();
   }
   const PairCheck refused = CheckPairForTargets(checks, values, client, server);
   EXPECT_FALSE(refused.refusal.ok());

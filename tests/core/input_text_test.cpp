@@ -34,7 +34,7 @@ TEST(InputText, ReadsEachEncodingAsItIsAndSaysWhich) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Result<DecodedInput> decoded = DecodeInputText(c.bytes, c.encoding, "lines.txt");
-    ASSERT_TRUE(decoded.ok()) << CodePageToUtf8(decoded.status.message());
+    ASSERT_TRUE(decoded.ok()) << decoded.status.message();
     EXPECT_EQ(decoded.value.text, c.text);
     EXPECT_EQ(decoded.value.encodingUtf8, c.encodingUsed);
   }
@@ -79,8 +79,7 @@ TEST(InputText, RefusesWhatCannotBeWrittenNamingWhereAndWhy) {
     const Result<DecodedInput> decoded = DecodeInputText(c.bytes, c.encoding, "lines.txt");
     ASSERT_FALSE(decoded.ok());
     EXPECT_EQ(decoded.status.code(), ToolError::kInvalidInput);
-    EXPECT_NE(CodePageToUtf8(decoded.status.message()).find(c.why), std::string::npos)
-        << CodePageToUtf8(decoded.status.message());
+    EXPECT_NE(decoded.status.message().find(c.why), std::string::npos) << decoded.status.message();
   }
 }
 

@@ -44,8 +44,8 @@ TEST(NextItemId, AddsTheStepToTheIdentifier) {
 
 TEST(PrepareInsert, StepsAndRefusesInTheOrderOfAPress) {
   static const std::string kFull =
-      Utf8ToCodePage("写入队列已满，本次未写入：请等待正在进行的写入完成后再按");
-  static const std::string kEmpty = Utf8ToCodePage(
+      std::string("写入队列已满，本次未写入：请等待正在进行的写入完成后再按");
+  static const std::string kEmpty = std::string(
       "道具ID为空（填在道具ID框中），服务器不会载入。请在道具ID框中填写 1 到 4294967295 "
       "之间的十进制数字。两个文件都没有写入。");
   struct Case {
@@ -129,7 +129,7 @@ TEST(InsertPress, EmptyIdentifierWritesNothingAndSaysSo) {
     EXPECT_EQ(f.files.Client(), kClientStart);
     EXPECT_EQ(f.files.Server(), kServerStart);
     ASSERT_EQ(f.notices.notices().size(), 1u);
-    EXPECT_TRUE(f.notices.notices()[0].starts_with(Utf8ToCodePage("道具ID为空（填在道具ID框中）")));
+    EXPECT_TRUE(f.notices.notices()[0].starts_with(std::string("道具ID为空（填在道具ID框中）")));
   }
 }
 
@@ -197,7 +197,7 @@ TEST(InsertPress, IdentifiersTheServerWouldNotLoadWriteNothing) {
     EXPECT_EQ(f.files.Client(), kClientStart);
     EXPECT_EQ(f.files.Server(), kServerStart);
     ASSERT_EQ(f.notices.notices().size(), 1u);
-    const std::string notice = CodePageToUtf8(f.notices.notices()[0]);
+    const std::string notice = f.notices.notices()[0];
     for (const char* part : k.said) EXPECT_NE(notice.find(part), std::string::npos) << notice;
     EXPECT_TRUE(notice.ends_with("两个文件都没有写入。")) << notice;
   }
@@ -214,7 +214,7 @@ TEST(InsertPress, StepsEvenWhenAFileCannotBeWritten) {
   EXPECT_EQ(f.files.Server(), kServerStart + f.Server("2000002"));
   EXPECT_EQ(
       f.notices.notices(),
-      std::vector<std::string>{f.files.client + Utf8ToCodePage(": 无法打开：文件或文件夹不存在")});
+      std::vector<std::string>{f.files.client + std::string(": 无法打开：文件或文件夹不存在")});
 }
 
 // Presses take the form as it is at the press: a later edit does not reach an

@@ -134,7 +134,7 @@ TEST(InsideWrite, ClientTableShapeIsFoundAsLuaReadsIt) {
     ReadOnlyFile file;
     ASSERT_TRUE(file.Open(files.client).ok());
     const Result<ClientTableShape> shape = FindClientTableShape(file, files.client);
-    ASSERT_TRUE(shape.ok()) << CodePageToUtf8(shape.status.message());
+    ASSERT_TRUE(shape.ok()) << shape.status.message();
     EXPECT_EQ(shape.value.kind, ClientTableKind::kClosedTable);
     EXPECT_EQ(shape.value.tableName, c.tableName);
     EXPECT_EQ(shape.value.needsComma, c.needsComma);
@@ -227,7 +227,7 @@ TEST(InsideWrite, ServerEntriesGoUnderBodyInTheFilesShape) {
     }
     bool said = false;
     for (const std::string& notice : first.notices) {
-      said = said || CodePageToUtf8(notice).find("已加入一行“Body:”") != std::string::npos;
+      said = said || notice.find("已加入一行“Body:”") != std::string::npos;
     }
     EXPECT_EQ(said, c.bodyAdded);
     // The old bytes before the insertion and after it are all still there, in order.
@@ -296,10 +296,9 @@ TEST(InsideWrite, FailedInsertionLeavesTheFileAsItWas) {
     const std::string tail = content.substr(at);
     const Result<AppendRecord> written =
         InsertChunks(locks.value.at(0), at, tail, OneChunk(std::string(4096, 'x')));
-    const bool putBack =
-        !written.ok() && written.status.code() == std::errc::file_too_large &&
-        files.Client() == content &&
-        CodePageToUtf8(written.status.message()).find("文件保持原样") != std::string::npos;
+    const bool putBack = !written.ok() && written.status.code() == std::errc::file_too_large &&
+                         files.Client() == content &&
+                         written.status.message().find("文件保持原样") != std::string::npos;
     ::_exit(putBack ? 0 : 1);
   }
   int status = 0;
@@ -338,7 +337,7 @@ TEST(InsideWrite, CompiledTableIsRefusedWithWhatToDo) {
   const Written written = tool.Press(files, true, 700);
   EXPECT_EQ(written.after, written.before);
   ASSERT_FALSE(written.notices.empty());
-  const std::string said = CodePageToUtf8(written.notices.back());
+  const std::string said = written.notices.back();
   EXPECT_NE(said.find("编译过的 Lua 文件"), std::string::npos) << said;
   EXPECT_NE(said.find(".lua"), std::string::npos) << said;
   EXPECT_EQ(files.Server(), kServerWithEntry);

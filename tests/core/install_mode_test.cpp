@@ -97,7 +97,7 @@ TEST(InstallMode, InstalledToolUsesAndEntersTheUsersDataFolder) {
 
   // $XDG_DATA_HOME/itemsmith, created with its missing parents.
   ToolFolder chosen = EnterToolFolder({install.executable, install.bin, xdg.c_str(), nullptr});
-  ASSERT_TRUE(chosen.problem.ok()) << CodePageToUtf8(chosen.problem.message());
+  ASSERT_TRUE(chosen.problem.ok()) << chosen.problem.message();
   EXPECT_TRUE(chosen.installed);
   EXPECT_EQ(chosen.folder, xdg + "/itemsmith");
   EXPECT_TRUE(fs::is_directory(xdg + "/itemsmith"));
@@ -157,8 +157,8 @@ TEST(InstallMode, UnusableDataFolderFallsBackToTheProgramsFolderAndSaysWhy) {
     const ToolFolder chosen = EnterToolFolder({install.executable, install.bin, c.xdg, c.home});
     EXPECT_FALSE(chosen.problem.ok());
     EXPECT_TRUE(chosen.installed);
-    EXPECT_NE(CodePageToUtf8(chosen.problem.message()).find(c.inMessage), std::string::npos)
-        << CodePageToUtf8(chosen.problem.message());
+    EXPECT_NE(chosen.problem.message().find(c.inMessage), std::string::npos)
+        << chosen.problem.message();
     EXPECT_EQ(chosen.folder, ProgramFolder());
     EXPECT_EQ(fs::current_path(), self.parent_path());
   }

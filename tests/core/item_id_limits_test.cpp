@@ -29,7 +29,7 @@ TEST(ItemIdLimits, IdentifiersTheServerCannotAllocateForAreRefused) {
       EXPECT_TRUE(status.ok()) << c.id;
       continue;
     }
-    const std::string message = CodePageToUtf8(status.message());
+    const std::string message = status.message();
     EXPECT_EQ(status.code(), make_error_code(ToolError::kInvalidInput)) << message;
     EXPECT_NE(message.find(c.said), std::string::npos) << message;
     EXPECT_NE(message.find("src/common/database.hpp"), std::string::npos) << message;
@@ -51,7 +51,7 @@ TEST(ItemIdLimits, MemoryNoticeFromTenMillionOn) {
       {"", nullptr},
   };
   for (const Case& c : cases) {
-    const std::string notice = CodePageToUtf8(ItemIdMemoryNotice(c.id));
+    const std::string notice = ItemIdMemoryNotice(c.id);
     if (c.said == nullptr) {
       EXPECT_TRUE(notice.empty()) << c.id << ": " << notice;
     } else {
@@ -74,7 +74,7 @@ TEST(ItemIdLimits, RefusalsSayWhatTheServerReads) {
       {"1 #c", "会读成别的值，或读不了整个文件"},
   };
   for (const auto& c : cases) {
-    const std::string message = CodePageToUtf8(CheckItemId(c.id, {}).message());
+    const std::string message = CheckItemId(c.id, {}).message();
     EXPECT_NE(message.find(c.said), std::string::npos) << message;
   }
 }

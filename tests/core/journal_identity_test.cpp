@@ -34,8 +34,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kLines = "A--1--a\r\nB--2--b\r\nC--3--c\r\n";
 
-std::string Utf8(const std::string& codePage) { return CodePageToUtf8(codePage); }
-
 // Runs `work` in a child process, which `work` kills with SIGKILL; answers once it is
 // gone.
 void KilledInChild(const std::function<void()>& work) {
@@ -55,7 +53,7 @@ void KilledInChild(const std::function<void()>& work) {
 void BatchKilledBeforeServer(FormValues form, const std::string& state) {
   form.autoIncrement = true;
   const BatchPlan plan = PlanBatch(form, kLines, {});
-  ASSERT_TRUE(plan.status.ok()) << Utf8(plan.status.message());
+  ASSERT_TRUE(plan.status.ok()) << plan.status.message();
   KilledInChild([&] {
     const BatchProgress kill = [](BatchStage stage, std::uint64_t, std::uint64_t) {
       if (stage == BatchStage::kWritingServer) ::raise(SIGKILL);
@@ -114,7 +112,7 @@ TEST(JournalIdentity, NextStartInAnotherFolderTakesBackOnlyTheTornWrite) {
   ASSERT_GT(ReadFile(written.temp.path + "/c.lub").size(), unrelatedClient.size());
 
   fs::current_path(elsewhere.path);
-  const std::string notice = Utf8(RecoverInterruptedWrites(elsewhere.path, state.path));
+  const std::string notice = RecoverInterruptedWrites(elsewhere.path, state.path);
   EXPECT_NE(notice.find(written.temp.path + "/c.lub"), std::string::npos) << notice;
   EXPECT_EQ(ReadFile(elsewhere.path + "/c.lub"), unrelatedClient);
   EXPECT_EQ(ReadFile(elsewhere.path + "/s.yml"), unrelatedServer);
@@ -145,12 +143,12 @@ TEST(JournalIdentity, PairsSharingAConfigurationKeepJournalsOfTheirOwn) {
   // back by its own journal.
   const RunningCopy copy;
   const std::vector<JournalFile> thirdFiles = JournalFor({{third.client, 0}, {third.server, 0}});
-  const std::string thirdJournal = Utf8(AppendJournalPath(state.path, thirdFiles));
+  const std::string thirdJournal = AppendJournalPath(state.path, thirdFiles);
   Result<Journal> running = ParseJournal(ReadFile(thirdJournal));
   ASSERT_TRUE(running.ok());
   running.value.pid = copy.pid;
   WriteFile(thirdJournal, JournalText(running.value).value);
-  const std::string notice = Utf8(RecoverInterruptedWrites(program.path, state.path));
+  const std::string notice = RecoverInterruptedWrites(program.path, state.path);
   EXPECT_NE(notice.find(first.client), std::string::npos) << notice;
   EXPECT_NE(notice.find("正在写入"), std::string::npos) << notice;
   EXPECT_EQ(first.Client(), kClientStart);
@@ -170,7 +168,7 @@ TEST(JournalIdentity, AFileReplacedSinceTheCrashIsLeftAloneAndTheNoticeSaysWhy) 
   const std::string torn = files.Client();
   WriteFile(files.temp.path + "/new.lub", torn);
   fs::rename(files.temp.path + "/new.lub", files.client);
-  const std::string notice = Utf8(RecoverInterruptedWrites(files.temp.path, state.path));
+  const std::string notice = RecoverInterruptedWrites(files.temp.path, state.path);
   EXPECT_EQ(files.Client(), torn);
   EXPECT_NE(notice.find(files.client + ": 已不是中断的写入所写的那个文件"), std::string::npos)
       << notice;
@@ -216,7 +214,7 @@ TEST(JournalIdentity, AJournalOfTheOldPlaceIsRecoveredOnce) {
       notice = err.str();
       EXPECT_EQ(files.Client().find("half an ent"), std::string::npos);
     } else {
-      notice = Utf8(RecoverInterruptedWrites(files.temp.path, state.path));
+      notice = RecoverInterruptedWrites(files.temp.path, state.path);
       EXPECT_EQ(files.Client(), kClientStart);
     }
     EXPECT_NE(notice.find("上次的写入没有完成"), std::string::npos) << notice;

@@ -99,11 +99,8 @@ TEST(NativePaths, AMissingFileAtSuchANameIsRefusedAndNothingIsWritten) {
   const CliFolder::Run run = s.Call(
       {"batch", "--config", s.config, "--auto-increment", "--lines", s.lines, "--server", missing});
   EXPECT_EQ(run.status, kExitRefused);
-  // The message names the path as well as GBK can show it.
-  EXPECT_NE(run.err.find(s.temp.path + "/?"
-                                       "?/?.yml"),
-            std::string::npos)
-      << run.err;
+  // The message names the path as it is.
+  EXPECT_NE(run.err.find(missing + ": "), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_FALSE(HasQuestionMarkName(s.temp.path));
   EXPECT_EQ(s.Client(), "");
@@ -217,7 +214,6 @@ TEST(NativePaths, EscapedBytesRoundTrip) {
   EXPECT_EQ(UnescapePathBytes("%A"), "");
   // A broken escaped key falls back to the code-page key.
   EXPECT_EQ(LoadStoredPath(Utf8ToCodePage("中.yml"), "%Z"), "中.yml");
-  EXPECT_EQ(PathForMessage("\uD55C.yml"), "?.yml");
   EXPECT_EQ(NativePathFromRecord(Utf8ToCodePage("中.yml")), "中.yml");
   EXPECT_EQ(NativePathFromRecord("\uD55C.yml"), "\uD55C.yml");
 }
@@ -235,9 +231,8 @@ TEST(NativePaths, AnEarlierJournalWithACodePagePathIsRecovered) {
   const std::string state = temp.path + "/state";
   fs::create_directories(state);
   WriteFile(state + "/" + std::string(kAppendJournalPrefix) + "0123456789abcdef", text.value);
-  const CodePageText notice = RecoverAppendJournals(state);
-  EXPECT_NE(notice.find(Utf8ToCodePage("中文/item_db.yml")), std::string::npos)
-      << CodePageToUtf8(notice);
+  const Utf8Text notice = RecoverAppendJournals(state);
+  EXPECT_NE(notice.find("中文/item_db.yml"), std::string::npos) << notice;
   EXPECT_EQ(ReadFile(server), kServerStart);
   EXPECT_TRUE(AppendJournalsIn(state).empty());
 }

@@ -40,7 +40,7 @@ struct Press {
     wrote = ReadFile(tree.server) != before;
     std::vector<std::string> said;
     for (size_t i = known; i < notices.notices().size(); ++i) {
-      said.push_back(CodePageToUtf8(notices.notices()[i]));
+      said.push_back(notices.notices()[i]);
     }
     return said;
   }
@@ -166,7 +166,7 @@ TEST(OfficialItems, BatchRowsOnTheServersItemsAreRefusedWithRowAndFile) {
   form.idStep = "1";
   form.itemId = "5007";  // stepped once for row 1: rows 1-4 are 5008 to 5011
   const BatchPlan plan = PlanBatch(form, BatchLines(4), StandardBatchChecks(shared));
-  const std::string message = CodePageToUtf8(plan.status.message());
+  const std::string message = plan.status.message();
   EXPECT_EQ(plan.status.code(), make_error_code(ToolError::kDuplicate));
   const std::string usable = tree.Path("db/re/item_db_usable.yml");
   EXPECT_TRUE(
@@ -182,14 +182,14 @@ TEST(OfficialItems, BatchRowsOnTheServersItemsAreRefusedWithRowAndFile) {
   // Allowed to replace: written, and the notice names each replaced item by row.
   form.settings.replaceOfficialItems = true;
   const BatchPlan allowed = PlanBatch(form, BatchLines(4), StandardBatchChecks(shared));
-  ASSERT_TRUE(allowed.status.ok()) << CodePageToUtf8(allowed.status.message());
-  const std::string notices = CodePageToUtf8(BatchNotices(allowed));
+  ASSERT_TRUE(allowed.status.ok()) << allowed.status.message();
+  const std::string notices = BatchNotices(allowed);
   EXPECT_TRUE(
       Contains(notices, "这批会替换服务器数据库里的 2 个物品：第 3 行替换 " + usable +
                             " 第 12 行（AegisName: Apple_Cap，Name: Apple Cap）；第 4 行替换"))
       << notices;
   const Result<BatchSummary> written = WriteBatch(allowed);
-  ASSERT_TRUE(written.ok()) << CodePageToUtf8(written.status.message());
+  ASSERT_TRUE(written.ok()) << written.status.message();
   EXPECT_EQ(written.value.written, 4u);
 }
 

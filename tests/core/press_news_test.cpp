@@ -69,7 +69,7 @@ TEST(PressNews, AWrittenPressTellsItsIdentifierPathsAndTheBoxBeforeAndAfter) {
   ASSERT_TRUE(told.write && told.write->client && told.write->server);
   EXPECT_EQ(told.write->itemIdBefore, "2000001");
   EXPECT_EQ(told.write->itemIdAfter, "2000003");
-  EXPECT_EQ(CodePageToUtf8(WrittenPairText(told.itemId, *told.write, ReasonPlace::kBelow)),
+  EXPECT_EQ(WrittenPairText(told.itemId, *told.write, ReasonPlace::kBelow),
             "已写入 道具ID 2000003：客户端 " + values.clientFilePath + "，服务端 " +
                 values.serverFilePath);
 
@@ -101,7 +101,7 @@ TEST(PressNews, TheClientFileNotWrittenIsSaidWhereItsReasonStands) {
   ASSERT_TRUE(told.write);
   EXPECT_FALSE(told.write->client);
   EXPECT_EQ(
-      CodePageToUtf8(WrittenPairText(told.itemId, *told.write, ReasonPlace::kBelow)),
+      WrittenPairText(told.itemId, *told.write, ReasonPlace::kBelow),
       "已写入 道具ID 2000003：服务端 " + values.serverFilePath + "（客户端文件未写入，原因见下）");
 }
 
@@ -113,7 +113,7 @@ TEST(PressNews, ABatchKeepsTheBoxBeforeItAndItsLastIdentifier) {
   LastWriteLog log;
   const std::string lines = "A--1--a\r\nB--2--b\r\nC--3--c\r\n";
   Result<BatchSummary> written = WriteBatch(PlanBatch(values, lines, {}), {}, {}, &log);
-  ASSERT_TRUE(written.ok()) << CodePageToUtf8(written.status.message());
+  ASSERT_TRUE(written.ok()) << written.status.message();
   ASSERT_TRUE(log.Last());
   EXPECT_TRUE(log.Last()->batch);
   EXPECT_EQ(log.Last()->itemIdBefore, "2000001");

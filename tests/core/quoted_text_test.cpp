@@ -9,11 +9,13 @@
 namespace itemsmith {
 namespace {
 
-// What a message shows of file content: cut between characters, escaped, marked.
+// What a message shows of file content (code page in, UTF-8 out): cut between
+// characters, escaped, marked.
 TEST(QuoteFileText, CutsAtACharacterBoundaryAndEscapesControlBytes) {
-  const std::string ellipsis = Utf8ToCodePage("…");
+  const std::string ellipsis = "…";
   const std::string hat = Utf8ToCodePage("帽");  // two bytes in the code page
   ASSERT_EQ(hat.size(), 2u);
+  const std::string shownHat = "帽";  // three bytes in UTF-8
   const struct {
     const char* name;
     std::string bytes;
@@ -25,15 +27,15 @@ TEST(QuoteFileText, CutsAtACharacterBoundaryAndEscapesControlBytes) {
       {"81 is cut", std::string(81, 'a'), std::string(80, 'a') + ellipsis},
       {"megabytes", std::string(4 << 20, 'x'), std::string(80, 'x') + ellipsis},
       {"GBK fills the 80th place", std::string(79, 'a') + hat + "b",
-       std::string(79, 'a') + hat + ellipsis},
+       std::string(79, 'a') + shownHat + ellipsis},
       {"GBK straddles the cut", std::string(80, 'a') + hat, std::string(80, 'a') + ellipsis},
-      {"GBK counts one each", hat + hat + hat, hat + hat + hat},
+      {"GBK counts one each", hat + hat + hat, shownHat + shownHat + shownHat},
       {"control bytes", "a\tb\x1b[31m\r\n\x7f", "a\\tb\\x1b[31m\\r\\n\\x7f"},
       {"escapes count one each", std::string(81, '\x01'),
        [] {
          std::string s;
          for (int i = 0; i < 80; ++i) s += "\\x01";
-         return s + Utf8ToCodePage("…");
+         return s + "…";
        }()},
       {"lone lead byte at the end", "ab\x81", "ab\\x81"},
       {"lead byte before a control byte", "\xB1\n", "\\xb1\\n"},
@@ -41,6 +43,7 @@ TEST(QuoteFileText, CutsAtACharacterBoundaryAndEscapesControlBytes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(QuoteFileText(c.bytes), c.shown) << c.name;
+    EXPECT_TRUE(IsValidUtf8(QuoteFileText(c.bytes))) << c.name;
   }
 }
 

@@ -26,8 +26,6 @@
 namespace itemsmith {
 namespace {
 
-std::string Utf8(const std::string& codePage) { return CodePageToUtf8(codePage); }
-
 // Another program holding the write lock on `path` until Release (or the end of its
 // scope, or the end of this process: its wait then ends with the pipe).
 class LockHolder {
@@ -105,7 +103,7 @@ TEST(RecoveryLocks, AJournalWhoseFileIsLockedElsewhereWaitsForTheNextStart) {
 
     LockHolder holder(locked);
     ASSERT_TRUE(holder.holding());
-    const std::string notice = Utf8(RecoverInterruptedWrites(files.temp.path, state.path));
+    const std::string notice = RecoverInterruptedWrites(files.temp.path, state.path);
     EXPECT_TRUE(SaysLeftForLock(notice, journal, locked)) << notice;
     EXPECT_EQ(notice.find("上次的写入"), std::string::npos) << notice;
     EXPECT_EQ(files.Client(), torn);
@@ -113,7 +111,7 @@ TEST(RecoveryLocks, AJournalWhoseFileIsLockedElsewhereWaitsForTheNextStart) {
     EXPECT_EQ(ReadFile(journal), journalText);
 
     holder.Release();
-    const std::string next = Utf8(RecoverInterruptedWrites(files.temp.path, state.path));
+    const std::string next = RecoverInterruptedWrites(files.temp.path, state.path);
     EXPECT_NE(next.find("上次的写入没有完成"), std::string::npos) << next;
     EXPECT_NE(next.find(files.client + ": 已去掉中断的写入留下的"), std::string::npos) << next;
     EXPECT_EQ(files.Client(), kClientStart);
@@ -150,7 +148,7 @@ TEST(RecoveryLocks, OtherPairsAreRecoveredAndABatchOnThemRuns) {
   EXPECT_NE(freeJournal, lockedJournal);
 
   holder.Release();
-  EXPECT_NE(Utf8(RecoverAppendJournals(state.path)).find("上次的写入没有完成"), std::string::npos);
+  EXPECT_NE(RecoverAppendJournals(state.path).find("上次的写入没有完成"), std::string::npos);
   EXPECT_EQ(lockedPair.Client(), kClientStart);
   EXPECT_TRUE(AppendJournalsIn(state.path).empty());
 }

@@ -84,8 +84,7 @@ TEST(SampleExtraction, PatternTooLargeToCompileChangesNothingAndSaysWhy) {
   form.sampleLine = "abab";
   Extraction extraction = ExtractFromSample(form);
   EXPECT_TRUE(extraction.updates.empty());
-  EXPECT_NE(CodePageToUtf8(extraction.notice).find("过于复杂"), std::string::npos)
-      << CodePageToUtf8(extraction.notice);
+  EXPECT_NE(extraction.notice.find("过于复杂"), std::string::npos) << extraction.notice;
 
   // An ordinary invalid pattern stays silent, as before.
   form.samplePattern = "(unclosed";

@@ -108,7 +108,7 @@ TEST(ServerDatabase, LoadsTheEditionsFilesAndHonoursModes) {
   ServerDatabase database;
   ToolSettings renewal;
   const ServerDatabaseLook look = database.Look(tree.server, renewal);
-  EXPECT_TRUE(look.notice.empty()) << CodePageToUtf8(look.notice);
+  EXPECT_TRUE(look.notice.empty()) << look.notice;
   EXPECT_EQ(WhereId(look, 5010), tree.Path("db/re/item_db_usable.yml") + ":12");
   EXPECT_EQ(WhereId(look, 77), tree.Path("db/re/item_db_equip.yml") + ":9");
   EXPECT_EQ(WhereId(look, 8001), "");  // imported for pre-renewal only
@@ -149,7 +149,7 @@ TEST(ServerDatabase, UnreadableImportsAreNamedAndTheRestStillCounts) {
   fs::create_directory(tree.Path("db/re/item_db_equip.yml"));  // a folder in its place
   ServerDatabase database;
   const ServerDatabaseLook look = database.Look(tree.server, {});
-  const std::string notice = CodePageToUtf8(look.notice);
+  const std::string notice = look.notice;
   EXPECT_NE(notice.find(tree.Path("db/re/item_db_gone.yml")), std::string::npos) << notice;
   EXPECT_NE(notice.find(tree.Path("db/re/item_db_equip.yml")), std::string::npos) << notice;
   // A control byte from the file's text is shown, not sent to the terminal.
@@ -193,7 +193,7 @@ TEST(ServerDatabase, ImportCyclesAndTheTargetAreReadNoMoreThanOnce) {
   WriteFile(tree.server, "Body:\n  - Id: 42\n    AegisName: Mine\n");
   ServerDatabase database;
   const ServerDatabaseLook look = database.Look(tree.server, {});
-  EXPECT_TRUE(look.notice.empty()) << CodePageToUtf8(look.notice);
+  EXPECT_TRUE(look.notice.empty()) << look.notice;
   EXPECT_EQ(WhereId(look, 42), "");
   EXPECT_EQ(look.items->size(), 5u);
 }

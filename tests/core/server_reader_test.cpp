@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view kFileHead = "Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:";
 
-std::string MessageUtf8(const Status& s) { return CodePageToUtf8(s.message()); }
+std::string MessageUtf8(const Status& s) { return s.message(); }
 
 // Items without script text between items with scripts: every item of the file reads
 // back, and no block in it lacks a line deeper than its key, which is what keeps the

@@ -375,10 +375,10 @@ TEST(ServerRules, SummaryIsOneLineNamingEveryChangeAndReason) {
   v.attackRange = "2";
   const ServerRuleReport report = CheckServerRules(v);
   ASSERT_EQ(report.warnings.size(), 2u);
-  const std::string summary = CodePageToUtf8(report.summary);
+  const std::string summary = report.summary;
   EXPECT_NE(summary.find("2 处"), std::string::npos) << summary;
   for (const ServerRuleWarning& w : report.warnings) {
-    EXPECT_NE(report.summary.find(w.text), std::string::npos) << CodePageToUtf8(w.text);
+    EXPECT_NE(report.summary.find(w.text), std::string::npos) << w.text;
   }
   EXPECT_NE(summary.find("卡槽数（Slots）改为 4：最多 4 个卡槽"), std::string::npos) << summary;
   EXPECT_EQ(report.summary.find('\n'), std::string::npos);

@@ -75,8 +75,8 @@ TEST(Startup, AFolderThatCannotBeWrittenGivesANoticePerFile) {
 
   EXPECT_EQ(startup.notices,
             (std::vector<std::string>{
-                folder + "/itemInfo_Sak.lub: " + Utf8ToCodePage("路径中的某一级不是文件夹"),
-                folder + "/item_db.yml: " + Utf8ToCodePage("路径中的某一级不是文件夹"),
+                folder + "/itemInfo_Sak.lub: " + std::string("路径中的某一级不是文件夹"),
+                folder + "/item_db.yml: " + std::string("路径中的某一级不是文件夹"),
             }));
   // The paths are still shown.
   const FormValues form = Shown(DefaultFormValues(), startup);

@@ -46,7 +46,7 @@ TEST(TargetLoader, APressFollowsTheTablesSpellingAndItsLoaderSeesTheNames) {
   FormValues form = files.Form();
   form.itemId = "700";
   const std::vector<std::string> said = Press(form);
-  EXPECT_TRUE(said.empty()) << CodePageToUtf8(said.empty() ? "" : said[0]);
+  EXPECT_TRUE(said.empty()) << (said.empty() ? "" : said[0]);
   const std::string client = files.Client();
   EXPECT_NE(client.find("[700] = {\r\n\t\tunidentifiedDisplayName = "), std::string::npos);
   EXPECT_EQ(client.find("DiSPlayName"), std::string::npos);
@@ -62,7 +62,7 @@ TEST(TargetLoader, ARecordTheLoaderWouldReadAsNilIsRefused) {
   form.settings.clientKeys = ClientKeySpelling::kFormSpelling;  // forced, against the file
   const std::vector<std::string> said = Press(form);
   ASSERT_EQ(said.size(), 1u);
-  const std::string message = CodePageToUtf8(said[0]);
+  const std::string message = said[0];
   EXPECT_NE(message.find("物品 700"), std::string::npos) << message;
   EXPECT_NE(message.find("nil"), std::string::npos) << message;
   EXPECT_EQ(files.Client(), before);
@@ -79,8 +79,7 @@ TEST(TargetLoader, ALoaderTheToolCannotRunIsNoticeNotRefusal) {
   form.itemId = "700";
   const std::vector<std::string> said = Press(form);
   ASSERT_EQ(said.size(), 1u);
-  EXPECT_NE(CodePageToUtf8(said[0]).find("本工具不认识的函数"), std::string::npos)
-      << CodePageToUtf8(said[0]);
+  EXPECT_NE(said[0].find("本工具不认识的函数"), std::string::npos) << said[0];
   EXPECT_NE(files.Client().find("[700] = {"), std::string::npos);
 }
 
@@ -92,7 +91,7 @@ TEST(TargetLoader, ABatchFollowsTheSpellingAndIsRefusedAtTheRowTheLoaderRejects)
   TargetChecks shared;
   const BatchPlan plan =
       PlanBatch(form, std::string("a--1--x\r\nb--2--y\r\n"), StandardBatchChecks(shared));
-  ASSERT_TRUE(plan.status.ok()) << CodePageToUtf8(plan.status.message());
+  ASSERT_TRUE(plan.status.ok()) << plan.status.message();
   ASSERT_TRUE(WriteBatch(plan).ok());
   const std::string client = files.Client();
   EXPECT_NE(client.find("[2000003] = {\r\n\t\tunidentifiedDisplayName = \"y\""), std::string::npos)
@@ -104,8 +103,8 @@ TEST(TargetLoader, ABatchFollowsTheSpellingAndIsRefusedAtTheRowTheLoaderRejects)
   const BatchPlan refused =
       PlanBatch(form, std::string("c--3--z\r\n"), StandardBatchChecks(shared));
   ASSERT_FALSE(refused.status.ok());
-  EXPECT_NE(CodePageToUtf8(refused.status.message()).find("物品 2000011"), std::string::npos)
-      << CodePageToUtf8(refused.status.message());
+  EXPECT_NE(refused.status.message().find("物品 2000011"), std::string::npos)
+      << refused.status.message();
 }
 
 }  // namespace

@@ -40,14 +40,14 @@ namespace {
 namespace fs = std::filesystem;
 
 bool Contains(const std::string& text, std::string_view utf8) {
-  return text.find(Utf8ToCodePage(utf8)) != std::string::npos;
+  return text.find(utf8) != std::string::npos;
 }
 
 // "另一个程序正在写入 <path><rest>" for either target file: the writer tells of the
 // first held lock it meets, and locks are taken in the order of the files' inodes.
 bool TellsOfOtherWriter(const std::string& said, const TargetFiles& files, std::string_view rest) {
   for (const std::string& path : {files.client, files.server}) {
-    if (said == Utf8ToCodePage("另一个程序正在写入 ") + path + Utf8ToCodePage(rest)) return true;
+    if (said == std::string("另一个程序正在写入 ") + path + std::string(rest)) return true;
   }
   return false;
 }
@@ -168,9 +168,8 @@ TEST(WriterExclusion, APressWaitsAndThenFindsWhatTheOtherWriterWrote) {
   EXPECT_EQ(ExitStatus(other), 0);
   const std::vector<std::string> said = notices.notices();
   ASSERT_FALSE(said.empty());
-  EXPECT_TRUE(TellsOfOtherWriter(said.front(), files, "，等待它完成…"))
-      << CodePageToUtf8(said.front());
-  EXPECT_TRUE(Contains(said.back(), " 已存在于 ")) << CodePageToUtf8(said.back());
+  EXPECT_TRUE(TellsOfOtherWriter(said.front(), files, "，等待它完成…")) << said.front();
+  EXPECT_TRUE(Contains(said.back(), " 已存在于 ")) << said.back();
   EXPECT_EQ(files.Client(), BuildClientEntry(values));  // once: the other writer's
   EXPECT_EQ(files.Server(), BuildServerEntry(values));
 }
@@ -246,8 +245,8 @@ TEST(SameFileFromCheckToWrite, AFileReplacedAfterTheCheckIsNotWritten) {
       ASSERT_EQ(notices.notices().size(), 1u) << c.what;
       refusal = notices.notices()[0];
     }
-    EXPECT_EQ(refusal, replaced + Utf8ToCodePage(" 在检查之后被另一个程序替换了，本次未写入："
-                                                 "请重新插入"))
+    EXPECT_EQ(refusal, replaced + std::string(" 在检查之后被另一个程序替换了，本次未写入："
+                                              "请重新插入"))
         << c.what;
     EXPECT_EQ(ReadFile(files.client + ".kept"), kClientStart) << c.what;
     EXPECT_EQ(ReadFile(files.server + ".kept"), kServerStart) << c.what;
@@ -273,7 +272,7 @@ TEST(WriterExclusion, AnUndoWaitsForAnotherWritersLock) {
   brief.notDoneUtf8 = "本次未撤销";
   const Status refused = log.UndoLast(brief);
   EXPECT_TRUE(TellsOfOtherWriter(refused.message(), targets, "，本次未撤销：请稍后再试"))
-      << CodePageToUtf8(refused.message());
+      << refused.message();
   EXPECT_TRUE(targets.Client() == client);
   EXPECT_TRUE(targets.Server() == server);
 

@@ -55,16 +55,16 @@ TEST(ServerFileTail, LastTopLevelLineDecides) {
     WriteFile(path, c.content);
     HeaderNoticeMemory notices;
     const Result<CodePageText> result = CheckServerFileTail(path, notices);
-    EXPECT_EQ(result.ok(), c.accepted) << c.name << ": " << CodePageToUtf8(result.status.message());
+    EXPECT_EQ(result.ok(), c.accepted) << c.name << ": " << result.status.message();
     if (!result.ok()) {
       EXPECT_EQ(result.status.code(), make_error_code(ToolError::kBadTargetFile));
-      const std::string message = CodePageToUtf8(result.status.message());
+      const std::string message = result.status.message();
       for (const char* part : c.mentions) {
         EXPECT_NE(message.find(part), std::string::npos) << c.name << ": " << message;
       }
       continue;
     }
-    const std::string notice = CodePageToUtf8(result.value);
+    const std::string notice = result.value;
     EXPECT_EQ(!notice.empty(), c.notice) << c.name << ": " << notice;
     if (c.notice) {
       EXPECT_NE(notice.find("Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:"),
@@ -94,15 +94,13 @@ TEST(ServerFileTail, LinesAcrossReadChunks) {
     HeaderNoticeMemory notices;
     const Result<CodePageText> result = CheckServerFileTail(path, notices);
     ASSERT_FALSE(result.ok()) << cut;
-    EXPECT_NE(CodePageToUtf8(result.status.message()).find("“Footer:”（第 2 行）"),
-              std::string::npos)
-        << cut;
+    EXPECT_NE(result.status.message().find("“Footer:”（第 2 行）"), std::string::npos) << cut;
     WriteFile(path, "Body:\n" + head + "\n" + filler);
     EXPECT_TRUE(CheckServerFileTail(path, notices).ok()) << cut;
   }
   WriteFile(path, filler + "Footer:\r\n");
   HeaderNoticeMemory notices;
-  const std::string message = CodePageToUtf8(CheckServerFileTail(path, notices).status.message());
+  const std::string message = CheckServerFileTail(path, notices).status.message();
   EXPECT_NE(message.find("第 " + std::to_string(fillerLines + 1) + " 行"), std::string::npos)
       << message;
 }
@@ -135,10 +133,9 @@ TEST(ClientFileTail, LastTokenDecides) {
     const std::string path = folder.path + "/itemInfo.lub";
     WriteFile(path, c.content);
     const Status s = CheckClientFileTail(path);
-    EXPECT_EQ(s.ok(), c.accepted) << c.name << ": " << CodePageToUtf8(s.message());
+    EXPECT_EQ(s.ok(), c.accepted) << c.name << ": " << s.message();
     for (const char* part : c.mentions) {
-      EXPECT_NE(CodePageToUtf8(s.message()).find(part), std::string::npos)
-          << c.name << ": " << CodePageToUtf8(s.message());
+      EXPECT_NE(s.message().find(part), std::string::npos) << c.name << ": " << s.message();
     }
   }
 }
@@ -185,7 +182,7 @@ TEST(TargetFileTail, LongLinesAreJudgedByTheirStartAndQuotedShort) {
     HeaderNoticeMemory notices;
     const Status status =
         c.server ? CheckServerFileTail(path, notices).status : CheckClientFileTail(path);
-    const std::string message = CodePageToUtf8(status.message());
+    const std::string message = status.message();
     EXPECT_EQ(status.ok(), c.accepted) << c.name << ": " << message;
     EXPECT_LT(message.size(), 1000u) << c.name;
     EXPECT_EQ(message.find(std::string(81, 'x')), std::string::npos) << c.name;

@@ -120,8 +120,7 @@ TEST_F(BatchPageTest, RefusedBatchWritesNothingAndKeepsTheFirstPage) {
   Find<QPlainTextEdit>(b::kLines)->setPlainText("a--1--x\nb--2--y\n");
   FinishPreview();
   EXPECT_EQ(Find<QTableView>(b::kPreview)->model()->rowCount(), 0);
-  EXPECT_NE(Summary().find(CodePageToUtf8(RegexFailureText(RegexFailure::kInvalidPattern))),
-            std::string::npos)
+  EXPECT_NE(Summary().find(RegexFailureText(RegexFailure::kInvalidPattern)), std::string::npos)
       << Summary();
 }
 

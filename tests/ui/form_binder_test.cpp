@@ -173,7 +173,7 @@ TEST_F(WindowTest, StoppingAsksWorkToStopAndDropsItsAnswer) {
 }
 
 TEST_F(WindowTest, NoticesShowOverNoControlWithoutWaiting) {
-  const std::string text = Utf8ToCodePage("无法写入 /x/item_db.yml: 没有那个文件或目录");
+  const std::string text = "无法写入 /x/item_db.yml: 没有那个文件或目录";
   // Posting from a worker returns while the GUI thread serves nothing.
   auto worker = std::async(std::launch::async, [&] { notices->PostNotice(text); });
   ASSERT_EQ(worker.wait_for(5s), std::future_status::ready);

@@ -45,8 +45,8 @@ TEST(SavedBatchLines, AFileThatCannotServeIsRefusedWithItsReason) {
     }
     const Result<std::string> loaded = saved.Load();
     ASSERT_FALSE(loaded.ok()) << one.reason;
-    EXPECT_NE(CodePageToUtf8(loaded.status.message()).find(one.reason), std::string::npos)
-        << CodePageToUtf8(loaded.status.message());
+    EXPECT_NE(loaded.status.message().find(one.reason), std::string::npos)
+        << loaded.status.message();
   }
 }
 

@@ -19,7 +19,7 @@ namespace c = controls;
 // lies over controls: a click on a control under it reaches the control, as the system
 // delivers it to the window on top at that point, and the bubble stays.
 TEST_F(ToolTest, ClickUnderTheNoticeBubbleReachesTheControl) {
-  tool->notices().PostNotice(Utf8ToCodePage(std::string(3000, 'x')));
+  tool->notices().PostNotice(std::string(3000, 'x'));
   NoticeBubble* bubble = tool->window().noticeBubble();
   ASSERT_TRUE(ServeUntil([&] { return bubble->isVisible(); }));
 
