@@ -128,7 +128,9 @@ void BatchPage::BuildControls(QWidget* page) {
   summary_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
   rows_ = new BatchRowsModel(this);
-  table_ = Place(new QTableView(page), b::kPreview, 380, 50, 722, 330);
+  // The band between the table and the entry views stays free: the window's notices
+  // show there while this page is open, over no control.
+  table_ = Place(new QTableView(page), b::kPreview, 380, 50, 722, 280);
   table_->setModel(rows_);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -26,8 +26,10 @@
 #include "support/test_files.h"
 #include "ui/form_binder.h"
 #include "ui/main_window.h"
+#include "ui/notice_bubble.h"
 #include "ui/tab_control.h"
 #include "ui/tool.h"
+#include "ui/window_notices.h"
 #include "window_fixture.h"
 
 namespace itemsmith {
@@ -156,6 +158,18 @@ TEST_F(BatchPageTest, EscapeDuringABatchLeavesBothFilesWhole) {
   EXPECT_NE(server.find("Id: 2005001"), std::string::npos);
   EXPECT_EQ(server.find("Id: 2005002"), std::string::npos);
   EXPECT_NE(ReadFile(clientFile()).find("[2005001] = {"), std::string::npos);
+}
+
+TEST_F(BatchPageTest, NoticesOnThisPageCoverNoControl) {
+  // The two lines an undo after a batch leaves, the longest this page commonly shows.
+  tool->notices().PostNotice("批量写入完成：500 条，道具ID 2000011 至 2005001");
+  tool->notices().PostNotice(
+      "已撤销上次写入：两个文件都已恢复到写入之前的大小；道具ID 恢复为 2000001");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tool->window().noticeBubble()->isVisible(); }));
+  const QRect bubble = tool->window().noticeBubble()->geometry();
+  for (const QRect& control : tool->window().ControlRects()) {
+    EXPECT_FALSE(bubble.intersects(control)) << control.x() << "," << control.y();
+  }
 }
 
 }  // namespace
