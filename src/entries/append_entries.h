@@ -14,9 +14,9 @@ namespace itemsmith {
 // One item's two texts and the files they go to, built once: what the writer queue
 // holds, and what a check before writing would look at.
 struct BuiltEntries {
-  CodePageText clientPath;
+  NativePath clientPath;
   CodePageText clientEntry;
-  CodePageText serverPath;
+  NativePath serverPath;
   CodePageText serverEntry;
   // Where each goes: appended (as built) unless the checks before the write placed it
   // inside its file, in which case its text is already in the file's own shape.

@@ -104,7 +104,7 @@ Status LastWriteLog::Undo(const LockWait& wait, std::optional<LastWrite>& undone
     return Status::Fail(ToolError::kNotFound,
                         Utf8Text("没有可以撤销的写入（每次写入只能撤销一次）"));
   }
-  std::vector<CodePageText> paths;
+  std::vector<NativePath> paths;
   for (const std::optional<AppendRecord>* record : {&last_->server, &last_->client}) {
     if (*record) paths.push_back((*record)->path);
   }

@@ -37,7 +37,7 @@ enum class DuplicateField { kId, kAegisName };
 struct DuplicateHit {
   size_t candidate = 0;  // its position in the list that was checked
   DuplicateField field = DuplicateField::kId;
-  CodePageText path;       // the file that holds it; empty when an earlier candidate does
+  NativePath path;         // the file that holds it; empty when an earlier candidate does
   std::uint64_t line = 0;  // the line in that file (from 1), or the earlier candidate's position
 };
 

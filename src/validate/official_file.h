@@ -25,9 +25,10 @@ struct OfficialEntry {
 
 // One item of "Footer: Imports:". The server loads `path` (relative to the folder it
 // runs in, the one above `db`) after this file, when `mode` is empty or names the
-// edition it was built for.
+// edition it was built for. The path is the file's bytes, which the server opens as they
+// are.
 struct FooterImport {
-  CodePageText path;
+  NativePath path;
   CodePageText mode;
 };
 

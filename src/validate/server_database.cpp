@@ -92,7 +92,7 @@ bool OfficialItems::FoldedEqual::operator()(std::string_view a, std::string_view
 }
 
 OfficialItems::OfficialItems(
-    std::vector<std::pair<CodePageText, std::shared_ptr<const OfficialFile>>> files)
+    std::vector<std::pair<NativePath, std::shared_ptr<const OfficialFile>>> files)
     : files_(std::move(files)) {
   size_t count = 0;
   for (const auto& [path, file] : files_) count += file->entries.size();
@@ -153,14 +153,14 @@ struct ServerDatabase::Walk {
   std::set<std::string> visited;
   std::map<std::string, Kept> kept;
   std::vector<std::pair<std::string, FileIdentity>> madeFrom;
-  std::vector<std::pair<CodePageText, std::shared_ptr<const OfficialFile>>> files;
+  std::vector<std::pair<NativePath, std::shared_ptr<const OfficialFile>>> files;
   bool noTree = false;
-  CodePageText unread;  // "path（reason）" of each file left out
+  Utf8Text unread;  // "path（reason）" of each file left out, a message
 
   void LeaveOut(const std::string& path, const Status& failure) {
-    static const CodePageText kBetween = Utf8Text("；");
-    static const CodePageText kOpen = Utf8Text("（");
-    static const CodePageText kClose = Utf8Text("）");
+    static const Utf8Text kBetween = "；";
+    static const Utf8Text kOpen = "（";
+    static const Utf8Text kClose = "）";
     if (!unread.empty()) unread += kBetween;
     const bool fromSystem = failure.code().category() == std::generic_category();
     unread += ShownServerFilePath(path) + kOpen +
@@ -209,7 +209,7 @@ void ServerDatabase::Visit(Walk& walk, const std::string& path, bool isRoot) {
 
 ServerDatabaseLook ServerDatabase::Look(NativePathView serverFilePath,
                                         const ToolSettings& settings) {
-  const CodePageText folder = ServerDatabaseFolder(serverFilePath, settings);
+  const NativePath folder = ServerDatabaseFolder(serverFilePath, settings);
   if (folder.empty()) return {};
   const bool renewal = settings.edition == ServerEdition::kRenewal;
   Walk walk;
@@ -228,9 +228,8 @@ ServerDatabaseLook ServerDatabase::Look(NativePathView serverFilePath,
   ServerDatabaseLook look;
   look.items = items_;
   if (!walk.unread.empty()) {
-    static const CodePageText kBefore =
-        Utf8Text("检查服务器数据库里已有的物品时，跳过了读不到的文件：");
-    static const CodePageText kAfter = Utf8Text("。这些文件里的物品ID没有检查。");
+    static const Utf8Text kBefore = "检查服务器数据库里已有的物品时，跳过了读不到的文件：";
+    static const Utf8Text kAfter = "。这些文件里的物品ID没有检查。";
     look.notice = kBefore + walk.unread + kAfter;
   }
   return look;

@@ -31,12 +31,12 @@ class OfficialItems {
  public:
   struct Found {
     const OfficialEntry* entry = nullptr;
-    const CodePageText* path = nullptr;  // the file that defines it
+    const NativePath* path = nullptr;  // the file that defines it
   };
 
   // The files in the order the server loads them, each with what it defines.
   explicit OfficialItems(
-      std::vector<std::pair<CodePageText, std::shared_ptr<const OfficialFile>>> files);
+      std::vector<std::pair<NativePath, std::shared_ptr<const OfficialFile>>> files);
 
   // The item defined first for `id`; no entry when there is none.
   Found FindId(std::uint32_t id) const;
@@ -48,7 +48,7 @@ class OfficialItems {
   size_t size() const { return byId_.size(); }
 
  private:
-  std::vector<std::pair<CodePageText, std::shared_ptr<const OfficialFile>>> files_;
+  std::vector<std::pair<NativePath, std::shared_ptr<const OfficialFile>>> files_;
   // Internal names compare without regard to ASCII case; the keys point into `files_`.
   struct FoldedHash {
     size_t operator()(std::string_view name) const;

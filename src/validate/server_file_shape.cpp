@@ -70,7 +70,7 @@ bool WalkStep(Walk& walk, const LineView& line) {
   return done;
 }
 
-CodePageText LineLabel(std::uint64_t line) {
+Utf8Text LineLabel(std::uint64_t line) {
   return Utf8Text("（第 " + std::to_string(line) + " 行）");
 }
 
