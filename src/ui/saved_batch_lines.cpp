@@ -8,7 +8,6 @@
 #include "entries/append_journal.h"
 #include "platform/code_page.h"
 #include "platform/error_reason.h"
-#include "platform/path_text.h"
 #include "platform/posix_file.h"
 #include "platform/replace_file.h"
 
@@ -31,10 +30,9 @@ SavedBatchLines::SavedBatchLines(const NativePath& stateFolder)
 
 Result<std::string> SavedBatchLines::Load() const {
   if (path_.empty()) return std::string();
-  const NativePath& native = path_;
   // What a process killed while saving left beside the file.
-  RemoveStrayTemporaries(native);
-  RegularFile file = OpenRegularFile(native);
+  RemoveStrayTemporaries(path_);
+  RegularFile file = OpenRegularFile(path_);
   if (file.failedAt == FileStep::kOpen && file.error == std::errc::no_such_file_or_directory) {
     return std::string();
   }
@@ -65,13 +63,12 @@ Status SavedBatchLines::Save(std::uint64_t sequence, std::string_view utf8) {
   const std::lock_guard lock(mutex_);
   if (sequence < saved_) return Status::Ok();  // a newer text is kept already
   saved_ = sequence;
-  const NativePath& native = path_;
   std::error_code error;
   if (utf8.empty()) {
-    if (::unlink(native.c_str()) != 0 && errno != ENOENT) error = {errno, std::generic_category()};
+    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) error = {errno, std::generic_category()};
   } else {
     error = EnsureJournalFolder(folder_);
-    if (!error) error = ReplaceFileWhole(native, utf8);
+    if (!error) error = ReplaceFileWhole(path_, utf8);
   }
   if (!error) return Status::Ok();
   static const Utf8Text kBefore = "：批量行无法保存（";
