@@ -93,6 +93,7 @@ void BatchPage::PreviewAgainInsteadOfWriting() {
       "请核对新的预览后再按“批量写入”";
   previewNote_ = kNote;
   SetSummary(kNote, true);
+  notices_.PostNotice(kNote);
   StartPreview();
 }
 
@@ -196,6 +197,9 @@ void BatchPage::WriteFinished(Result<BatchSummary> result, Basis written) {
   } else {
     progress_->setValue(0);
     SetSummary(result.status.message(), true);
+    // The summary holds every reason; the notice says the write ended and why, first.
+    const Utf8Text& why = result.status.message();
+    notices_.PostNotice("批量写入未完成：" + why.substr(0, why.find('\n')));
   }
   keepSummary_ = true;
   // The files changed: a refused batch may show other findings now. Written rows stay.

@@ -105,6 +105,11 @@ TEST_F(BatchPageTest, RefusedBatchWritesNothingAndKeepsTheFirstPage) {
   EXPECT_EQ(fs::file_size(clientFile()), 0u);
   EXPECT_EQ(fs::file_size(serverFile()), 0u);
   EXPECT_NE(Summary().find("未写入任何内容"), std::string::npos) << Summary();
+  // The refusal ends in a notice too, with its first reason.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tool->window().noticeBubble()->isVisible(); }));
+  EXPECT_TRUE(tool->window().noticeBubble()->lines().front().startsWith(
+      QString::fromUtf8("批量写入未完成：3 行会得到同一个道具ID")))
+      << tool->window().noticeBubble()->lines().front().toStdString();
   EXPECT_EQ(tool->binder().Read().itemId, "2000001");
   EXPECT_EQ(CodePageToUtf8(tool->binder().Read().modelName),
             CodePageToUtf8(DefaultFormValues().modelName));

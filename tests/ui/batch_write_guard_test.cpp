@@ -125,6 +125,10 @@ TEST_F(BatchWriteGuardTest, ChangedFormRefreshesThePreviewBeforeAnyWrite) {
   EXPECT_EQ(OpenQuestion(), nullptr);
   FinishPreview();
   EXPECT_NE(Summary().find("已重新预览，未写入任何内容"), std::string::npos) << Summary();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tool->window().noticeBubble()->isVisible(); }));
+  EXPECT_TRUE(tool->window().noticeBubble()->lines().contains(
+      QString::fromUtf8("预览不是第一页和批量行现在的内容：已重新预览，未写入任何内容。"
+                        "请核对新的预览后再按“批量写入”")));
   EXPECT_EQ(Cell(0, 1), "4000001");
   EXPECT_EQ(fs::file_size(serverFile()), 0u);
   EXPECT_EQ(fs::file_size(clientFile()), 0u);
