@@ -26,6 +26,7 @@
 #include "ui/form_binder.h"
 #include "ui/form_change_watch.h"
 #include "ui/main_window.h"
+#include "ui/native_path_text.h"
 #include "ui/saved_batch_lines.h"
 #include "ui/utf8_text.h"
 
@@ -311,15 +312,13 @@ void BatchPage::LoadLinesFile() {
   if (path.isEmpty()) return;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    SetSummary(
-        QFile::encodeName(path).toStdString() + ": 无法打开：" + file.errorString().toStdString(),
-        true);
+    SetSummary(ToNativePath(path) + ": 无法打开：" + file.errorString().toStdString(), true);
     return;
   }
   const QByteArray bytes = file.readAll();
   Result<DecodedInput> decoded =
       DecodeInputText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                      form_.Read().settings.inputEncoding, QFile::encodeName(path).toStdString());
+                      form_.Read().settings.inputEncoding, ToNativePath(path));
   if (!decoded.ok()) {
     SetSummary(decoded.status.message() + Utf8Text("。批量行未载入"), true);
     return;

@@ -2,7 +2,6 @@
 // a write of more than one item, the hand-over to the writer queue, its end, and the
 // undo.
 
-#include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -21,6 +20,7 @@
 #include "ui/batch_rows_model.h"
 #include "ui/code_page_text.h"
 #include "ui/form_binder.h"
+#include "ui/native_path_text.h"
 #include "ui/utf8_text.h"
 
 namespace itemsmith {
@@ -38,10 +38,6 @@ bool SameRows(const BatchPlan& shown, const BatchPlan& planned) {
   const size_t last = planned.rows.size() - 1;
   return RowFields(shown, 0).itemId == RowFields(planned, 0).itemId &&
          RowFields(shown, last).itemId == RowFields(planned, last).itemId;
-}
-
-QString FromNativePath(const NativePath& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 Utf8Text ItemIdRange(const BatchPlan& plan) {

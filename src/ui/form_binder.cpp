@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -19,6 +18,7 @@
 #include "ui/control_factory.h"
 #include "ui/long_values.h"
 #include "ui/main_window.h"
+#include "ui/native_path_text.h"
 #include "ui/settings_dialog.h"
 
 namespace itemsmith {
@@ -27,12 +27,6 @@ namespace {
 // The path boxes hold paths, which core keeps as the file system's bytes (NativePath).
 bool IsPath(TextField field) {
   return field == &FormValues::clientFilePath || field == &FormValues::serverFilePath;
-}
-
-std::string ToNativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-QString FromNativePath(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 bool IsMultiLine(TextField field) {

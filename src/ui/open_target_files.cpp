@@ -1,12 +1,12 @@
 #include "ui/open_target_files.h"
 
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <string>
 
 #include "fileutil/file_helpers.h"
+#include "ui/native_path_text.h"
 
 namespace itemsmith {
 
@@ -25,7 +25,7 @@ void OpenTargetFiles(const FormValues& values, NoticeSink& notices) {
     } else if (!FileExists(*path)) {
       notices.PostNotice(*which + " " + *path + kMissing);
     } else {
-      const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(*path)));
+      const QFileInfo file(FromNativePath(*path));
       if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()))) {
         notices.PostNotice(*which + " " + *path + kNoProgram);
       }
