@@ -35,7 +35,7 @@ FormValues PressValues(std::uint32_t id) {
   FormValues values = itemsmith::DefaultFormValues();
   values.serverFilePath = Files().server;
   values.clientFilePath = Files().client;
-  values.itemId = std::to_string(id);
+  values.itemId = itemsmith::CodePageText(std::to_string(id));
   return values;
 }
 

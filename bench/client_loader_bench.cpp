@@ -25,7 +25,7 @@ const std::string kLoader = "\n" + itemsmith::ClientLoaderText("tbl", "\n");
 
 FormValues Round(int n) {
   FormValues values = itemsmith::FullyCheckedForm();
-  values.itemId = std::to_string(2000000 + n);
+  values.itemId = itemsmith::CodePageText(std::to_string(2000000 + n));
   values.settings.clientKeys = itemsmith::ClientKeySpelling::kDisplayName;
   return values;
 }

@@ -34,7 +34,8 @@ void BM_FirstLookAt50MBServerFile(benchmark::State& state) {
   const BenchFiles& files = Files();
   const bool withClient = state.range(0) == 1;
   const std::string client = withClient ? files.client : files.folder + "/absent.lub";
-  const IdentifierCandidate candidate{itemsmith::kFirstLargeFileId, "qv1000000"};
+  const IdentifierCandidate candidate{itemsmith::kFirstLargeFileId,
+                                      itemsmith::CodePageText("qv1000000")};
   for (auto _ : state) {
     auto index = std::make_unique<DuplicateIndex>();
     auto hits = index->FindDuplicates(files.server, client, {&candidate, 1});
@@ -53,7 +54,7 @@ void BM_FirstLookAt50MBServerFile(benchmark::State& state) {
 void BM_LookAfterOwnAppend(benchmark::State& state) {
   const BenchFiles& files = Files();
   DuplicateIndex index;
-  const IdentifierCandidate first{1, "qv1"};
+  const IdentifierCandidate first{1, itemsmith::CodePageText("qv1")};
   if (!index.FindDuplicates(files.server, files.client, {&first, 1}).ok()) {
     state.SkipWithError("first look failed");
     return;
@@ -61,14 +62,15 @@ void BM_LookAfterOwnAppend(benchmark::State& state) {
   FormValues values = itemsmith::DefaultFormValues();
   static std::uint32_t id = 3000000000u;  // new identifiers across the repeated runs
   for (auto _ : state) {
-    values.itemId = std::to_string(id);
+    values.itemId = itemsmith::CodePageText(std::to_string(id));
     {
       std::ofstream(files.server, std::ios::binary | std::ios::app)
           << itemsmith::BuildServerEntry(values);
       std::ofstream(files.client, std::ios::binary | std::ios::app)
           << itemsmith::BuildClientEntry(values);
     }
-    const IdentifierCandidate candidate{id + 1, "qv" + std::to_string(id + 1)};
+    const IdentifierCandidate candidate{id + 1,
+                                        itemsmith::CodePageText("qv" + std::to_string(id + 1))};
     const auto start = std::chrono::steady_clock::now();
     auto hits = index.FindDuplicates(files.server, files.client, {&candidate, 1});
     const auto stop = std::chrono::steady_clock::now();
@@ -87,7 +89,7 @@ void BM_BatchOf5000AgainstIndexedFiles(benchmark::State& state) {
   std::vector<IdentifierCandidate> batch;
   for (std::uint32_t i = 0; i < 5000; ++i) {
     const std::uint32_t id = itemsmith::kFirstLargeFileId + i * 7;
-    batch.push_back({id, "qv" + std::to_string(id)});
+    batch.push_back({id, itemsmith::CodePageText("qv" + std::to_string(id))});
   }
   if (!index.FindDuplicates(files.server, files.client, batch).ok()) {
     state.SkipWithError("first look failed");
@@ -104,7 +106,7 @@ void BM_BatchOf5000AgainstIndexedFiles(benchmark::State& state) {
 void BM_IndexWithoutLineBreaks(benchmark::State& state) {
   const std::string path =
       itemsmith::FileWithoutLineBreaks(static_cast<std::uint64_t>(state.range(0)));
-  const IdentifierCandidate candidate{1, "qv1"};
+  const IdentifierCandidate candidate{1, itemsmith::CodePageText("qv1")};
   for (auto _ : state) {
     DuplicateIndex index;
     auto hits = index.FindDuplicates(path, path, {&candidate, 1});

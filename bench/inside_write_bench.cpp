@@ -50,7 +50,7 @@ const Files& TheFiles() {
     FormValues values = itemsmith::DefaultFormValues();
     std::uint64_t clientSize = 0, serverSize = 0;
     for (std::uint32_t id = 1000000; clientSize < kClientBytes || serverSize < kServerBytes; ++id) {
-      values.itemId = std::to_string(id);
+      values.itemId = itemsmith::CodePageText(std::to_string(id));
       if (clientSize < kClientBytes) {
         const std::string record = itemsmith::BuildClientEntry(values);
         client << record;
@@ -78,7 +78,7 @@ FormValues PressValues(std::uint32_t id) {
   FormValues values = itemsmith::DefaultFormValues();
   values.clientFilePath = TheFiles().client;
   values.serverFilePath = TheFiles().server;
-  values.itemId = std::to_string(id);
+  values.itemId = itemsmith::CodePageText(std::to_string(id));
   return values;
 }
 

@@ -46,7 +46,7 @@ inline const LargeItemFiles& TheLargeItemFiles() {
     FormValues values = DefaultFormValues();
     std::uint64_t written = 0;
     for (std::uint32_t id = kFirstLargeFileId; written < kLargeServerFileBytes; ++id) {
-      values.itemId = std::to_string(id);
+      values.itemId = CodePageText(std::to_string(id));
       const std::string entry = BuildServerEntry(values);
       server << entry;
       client << BuildClientEntry(values);

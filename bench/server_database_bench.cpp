@@ -89,7 +89,7 @@ FormValues TreeForm(std::uint32_t id) {
   FormValues values = itemsmith::DefaultFormValues();
   values.serverFilePath = TheTree().server;
   values.clientFilePath = TheTree().client;
-  values.itemId = std::to_string(id);
+  values.itemId = itemsmith::CodePageText(std::to_string(id));
   return values;
 }
 

@@ -67,7 +67,8 @@ void CheckRowItemIds(BatchPlan& plan, ItemIdOrigin shownOrigin, std::vector<Utf8
     // The server's table by identifier is sized by the highest one: one notice for all.
     const size_t last = plan.rows.size() - 1;
     const CodePageText highest =
-        ids.stepping ? std::to_string(std::max(ids.Number(0), ids.Number(last))) : ids.shown;
+        ids.stepping ? CodePageText(std::to_string(std::max(ids.Number(0), ids.Number(last))))
+                     : ids.shown;
     if (Utf8Text memory = ItemIdMemoryNotice(highest); !memory.empty()) {
       plan.notices.push_back(std::move(memory));
     }

@@ -37,7 +37,7 @@ Result<std::vector<TakenRow>> FindTakenRows(DuplicateIndex& index, NativePathVie
       // An identifier that is no number is refused by the validation of its entry.
       if (!ParseItemId(id, number)) continue;
       candidates.push_back(
-          {static_cast<std::uint32_t>(number), std::string(kAegisNamePrefix) + id});
+          {static_cast<std::uint32_t>(number), CodePageText(kAegisNamePrefix) + id});
       rowOf.push_back(row);
     }
     Result<std::vector<DuplicateHit>> hits =
@@ -47,11 +47,11 @@ Result<std::vector<TakenRow>> FindTakenRows(DuplicateIndex& index, NativePathVie
       // Repeats within the batch are the check pass's own step, named by line there.
       if (hit.path.empty()) continue;
       const size_t row = rowOf[hit.candidate];
-      Utf8Text text =
-          hit.field == DuplicateField::kId
-              ? "道具ID " + candidates[hit.candidate].aegisName.substr(kAegisNamePrefix.size())
-              : "内部名 " + candidates[hit.candidate].aegisName;
       // The identifiers are decimal digits: the same bytes in the code page and UTF-8.
+      const std::string& name = candidates[hit.candidate].aegisName.bytes();
+      Utf8Text text = hit.field == DuplicateField::kId
+                          ? "道具ID " + name.substr(kAegisNamePrefix.size())
+                          : "内部名 " + name;
       text += " 已存在于 " + hit.path + " 第 " + std::to_string(hit.line) + " 行";
       if (!taken.empty() && taken.back().row == row) {
         taken.back().note += "；" + text;

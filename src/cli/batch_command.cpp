@@ -140,7 +140,7 @@ int ApplyStartId(const std::optional<std::string>& startId, FormValues& values, 
     return kExitBadUsage;
   }
   if (!values.autoIncrement) {
-    values.itemId = *startId;
+    values.itemId = Utf8ToCodePage(*startId);
     return kExitDone;
   }
   const std::int64_t step = ItemIdsFrom("0", values.idStep, true, 1).step;
@@ -149,7 +149,7 @@ int ApplyStartId(const std::optional<std::string>& startId, FormValues& values, 
                                       "）：第一行的道具ID是它，之前的一步不能小于 1"));
     return kExitBadUsage;
   }
-  values.itemId = std::to_string(static_cast<std::int64_t>(first) - step);
+  values.itemId = CodePageText(std::to_string(static_cast<std::int64_t>(first) - step));
   return kExitDone;
 }
 

@@ -53,7 +53,7 @@ std::vector<std::string> CodesOf(const std::vector<Entry>& entries) {
   std::vector<std::string> codes;
   for (const Entry& entry : entries) {
     if constexpr (std::is_same_v<Entry, JobEntry>) {
-      codes.push_back(entry.serverKey.empty() ? "All" : entry.serverKey);
+      codes.push_back(entry.serverKey.empty() ? "All" : entry.serverKey.bytes());
     } else {
       codes.push_back(TextBeforeDelimiter(entry.serverLine, ":"));
     }

@@ -61,7 +61,7 @@ int RunNextIdCommand(const FormOptions& options, bool json, std::ostream& out, s
     return kExitRefused;
   }
   // A free identifier the server cannot load is no answer: an insert would refuse it.
-  const CodePageText answer = std::to_string(next.value);
+  const CodePageText answer(std::to_string(next.value));
   if (Status id = CheckItemId(answer, {ItemIdOrigin::kLoaded, {}, {}}); !id.ok()) {
     PrintCommandMessage(err, id.message() + NoAnswerText());
     return kExitRefused;

@@ -32,10 +32,6 @@ std::string EncodeCheckList(const std::vector<bool>& checked) {
   return encoded;
 }
 
-bool IsTargetPath(TextField field) {
-  return field == &FormValues::clientFilePath || field == &FormValues::serverFilePath;
-}
-
 std::vector<ProfileValue> StoredValues(const FormValues& values) {
   std::vector<ProfileValue> keys;
   keys.reserve(ConfigurationKeyTable().size());
@@ -45,15 +41,15 @@ std::vector<ProfileValue> StoredValues(const FormValues& values) {
       continue;
     }
     // Keys 5 and 6 hold paths, which the file keeps in the code page.
-    const std::string& text =
-        IsTargetPath(key.text) ? StorePath(values.*key.text).keyValue : values.*key.text;
+    const CodePageText& text =
+        key.kind == ConfigKeyKind::kPath ? StorePath(values.*key.path).keyValue : values.*key.text;
     keys.push_back({std::string(key.key), EncodeConfigurationText(text, key.kind)});
   }
   return keys;
 }
 
 // The path that key 5 or 6 gives, with its escaped key in the tool's section.
-NativePath LoadedTargetPath(std::string_view content, TextField field,
+NativePath LoadedTargetPath(std::string_view content, PathField field,
                             const std::string& keyValue) {
   const std::string_view escapedKey =
       field == &FormValues::clientFilePath ? kClientFilePathKey : kServerFilePathKey;
@@ -144,10 +140,13 @@ FieldUpdates ParseConfiguration(std::string_view content) {
   ParseFormChoices(content, updates);
   for (size_t i = 0; i < keys.size(); ++i) {
     const ConfigKey& key = keys[i];
-    const std::string value = DecodeConfigurationText(stored[i], key.kind);
+    const CodePageText value = DecodeConfigurationText(stored[i], key.kind);
+    if (key.kind == ConfigKeyKind::kPath) {
+      updates.paths.emplace_back(key.path, LoadedTargetPath(content, key.path, value));
+      continue;
+    }
     if (key.kind != ConfigKeyKind::kCheckList) {
-      updates.texts.emplace_back(
-          key.text, IsTargetPath(key.text) ? LoadedTargetPath(content, key.text, value) : value);
+      updates.texts.emplace_back(key.text, value);
       continue;
     }
     for (const std::string& piece : SplitNonEmpty(value, "|")) {

@@ -16,8 +16,8 @@ constexpr ConfigKey kKeys[] = {
     {"2", "View", &V::view, nullptr, K::kText},
     {"3", "ID自增+", &V::idStep, nullptr, K::kText},
     {"4", "道具ID", &V::itemId, nullptr, K::kText},
-    {"5", "itemInfo_Sak.lub", &V::clientFilePath, nullptr, K::kText},
-    {"6", "item_db.yml", &V::serverFilePath, nullptr, K::kText},
+    {"5", "itemInfo_Sak.lub", nullptr, nullptr, K::kPath, &V::clientFilePath},
+    {"6", "item_db.yml", nullptr, nullptr, K::kPath, &V::serverFilePath},
     {"7", "道具名称", &V::itemName, nullptr, K::kText},
     {"8", "说明信息", &V::description, nullptr, K::kMultiLine},
     {"9", "使用脚本", &V::script, nullptr, K::kMultiLine},
@@ -52,10 +52,10 @@ std::string EncodeConfigurationText(std::string_view text, ConfigKeyKind kind) {
   return encoded;
 }
 
-std::string DecodeConfigurationText(std::string_view stored, ConfigKeyKind kind) {
+CodePageText DecodeConfigurationText(std::string_view stored, ConfigKeyKind kind) {
   std::string text = ReplaceAll(stored, kLineBreakMarker, "\r\n");
   if (kind == K::kMultiLine) text = ReplaceAll(text, kBlankMarker, " ");
-  return text;
+  return CodePageText(std::move(text));
 }
 
 }  // namespace itemsmith

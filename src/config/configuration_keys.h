@@ -16,6 +16,7 @@ inline constexpr std::string_view kConfigurationSection = "0";
 
 enum class ConfigKeyKind {
   kText,
+  kPath,       // a target path: stored in the code page, see config/stored_path.h
   kMultiLine,  // blanks stored as a marker too, so the indentation is kept
   kCheckList,
 };
@@ -26,6 +27,7 @@ struct ConfigKey {
   TextField text;                // a text key's field
   CheckListField checkList;      // a check list's field
   ConfigKeyKind kind;
+  PathField path = nullptr;  // a path key's field
 };
 
 // Keys "1" to "24" in key order, which is also the order of reading and writing.
@@ -34,6 +36,6 @@ std::span<const ConfigKey> ConfigurationKeyTable();
 // A value as stored for the file (line breaks and, in multi-line values, blanks as
 // markers) and back (line breaks as CR LF).
 std::string EncodeConfigurationText(std::string_view text, ConfigKeyKind kind);
-std::string DecodeConfigurationText(std::string_view stored, ConfigKeyKind kind);
+CodePageText DecodeConfigurationText(std::string_view stored, ConfigKeyKind kind);
 
 }  // namespace itemsmith

@@ -19,7 +19,7 @@ namespace {
 CodePageText OneLine(std::string_view text) {
   std::string line = ReplaceAll(text, "\r\n", "\\n");
   line = ReplaceAll(line, "\r", "\\n");
-  return ReplaceAll(line, "\n", "\\n");
+  return CodePageText(ReplaceAll(line, "\n", "\\n"));
 }
 
 // "|1|3" as "1 label, 3 label": each stored position with the label the list shows
@@ -37,8 +37,8 @@ CodePageText CheckedItems(std::string_view stored, CheckListField field) {
     if (n < 1) {
       shown += OneLine(piece);
     } else {
-      shown += std::to_string(n);
-      shown += listed ? " " + control->items[static_cast<size_t>(n - 1)] : kOutside;
+      shown += CodePageText(std::to_string(n));
+      shown += listed ? CodePageText(" ") + control->items[static_cast<size_t>(n - 1)] : kOutside;
     }
   }
   return shown;
@@ -97,7 +97,11 @@ std::vector<ListedKey> ListConfiguration(std::string_view content) {
 
 CodePageText ListedKeysText(const std::vector<ListedKey>& keys) {
   CodePageText text;
-  for (const ListedKey& key : keys) text += key.key + "  " + key.name + "  " + key.value + "\n";
+  for (const ListedKey& key : keys) {
+    // A key's name is ASCII: the same bytes in the code page.
+    text += CodePageText(key.key) + CodePageText("  ") + key.name + CodePageText("  ") + key.value;
+    text += "\n";
+  }
   return text;
 }
 

@@ -87,11 +87,11 @@ constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kJobsHead = "\r\n    Jobs:";
 
 // Each job's line of the server's job block, made once from the job catalog.
-const std::vector<std::string>& JobServerLines() {
-  static const std::vector<std::string> lines = [] {
-    std::vector<std::string> made;
+const std::vector<CodePageText>& JobServerLines() {
+  static const std::vector<CodePageText> lines = [] {
+    std::vector<CodePageText> made;
     for (const JobEntry& job : JobCatalog()) {
-      made.push_back("\r\n      " + job.serverKey + ": true");
+      made.push_back(CodePageText("\r\n      ") + job.serverKey + CodePageText(": true"));
     }
     return made;
   }();
@@ -129,7 +129,7 @@ JobTexts BuildJobs(const FormValues& values) {
   const auto& jobs = JobCatalog();
   // Position 0 stands for every job: no restriction to write.
   if (values.jobs.empty() || values.jobs[0]) return result;
-  const std::vector<std::string>& lines = JobServerLines();
+  const std::vector<CodePageText>& lines = JobServerLines();
   const size_t count = std::min(values.jobs.size(), jobs.size());
   size_t blockSize = 0;
   size_t labelsSize = 0;
@@ -199,10 +199,10 @@ void AppendClientEntry(const FormValues& values, std::string& out) {
   AppendClientEntry(values, BuildJobs(values), out);
 }
 
-std::string BuildClientEntry(const FormValues& values) {
+CodePageText BuildClientEntry(const FormValues& values) {
   std::string out;
   AppendClientEntry(values, out);
-  return out;
+  return CodePageText(std::move(out));
 }
 
 }  // namespace itemsmith

@@ -18,7 +18,7 @@ JobTexts BuildJobs(const FormValues& values);
 // The record names its two display-name fields as `values.settings.clientKeys` says
 // (ClientNameFieldsFor): resolve a `kFollowFile` against the target first
 // (ResolveClientKeySpelling); left unresolved, it writes the form's spelling.
-std::string BuildClientEntry(const FormValues& values);
+CodePageText BuildClientEntry(const FormValues& values);
 
 // The same record appended to `out`, for batches that reuse one buffer. `jobs` is
 // BuildJobs(values), computed once for both entries of an item.

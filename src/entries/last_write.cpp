@@ -70,7 +70,7 @@ Result<AppendRecord> WritePlaced(const LockedTarget& target, const Placement& pl
 
 std::vector<PlannedAppend> PlannedPair(const BuiltEntries& entries) {
   std::vector<PlannedAppend> planned;
-  const std::pair<const CodePageText*, const Placement*> sides[] = {
+  const std::pair<const NativePath*, const Placement*> sides[] = {
       {&entries.clientPath, &entries.clientPlace}, {&entries.serverPath, &entries.serverPlace}};
   for (const auto& [path, place] : sides) {
     const std::string& text =

@@ -23,8 +23,8 @@ void AppendIndented(std::string& out, std::string_view line, int delta) {
 
 }  // namespace
 
-std::string PlacedText(const Placement& placement, std::string_view entries, bool first,
-                       bool last) {
+CodePageText PlacedText(const Placement& placement, std::string_view entries, bool first,
+                        bool last) {
   const bool lf = placement.lineEnd == LineEnd::kLf;
   std::string out;
   out.reserve(entries.size() + placement.prefix.size() + 2);
@@ -59,7 +59,7 @@ std::string PlacedText(const Placement& placement, std::string_view entries, boo
   if (last && placement.atLineStart && !out.ends_with('\n')) {
     out += lf ? std::string_view("\n") : kCrLf;
   }
-  return out;
+  return CodePageText(std::move(out));
 }
 
 }  // namespace itemsmith

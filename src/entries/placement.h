@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_types.h"
+
 namespace itemsmith {
 
 // A trailer larger than this is refused: it is written back whole at each insert and
@@ -41,7 +43,8 @@ struct Placement {
 
 // The bytes that `entries` (one chunk of whole entries, each starting with CRLF) become
 // at `placement`; `first` and `last` say whether the chunk opens or closes the write.
-std::string PlacedText(const Placement& placement, std::string_view entries, bool first, bool last);
+CodePageText PlacedText(const Placement& placement, std::string_view entries, bool first,
+                        bool last);
 
 // The number of bytes PlacedText gives for all of `entries` in one chunk.
 inline std::uint64_t PlacedSize(const Placement& placement, std::string_view entries) {

@@ -33,7 +33,8 @@ const ChainedTemplate& HeaderTemplate() {
   static const ChainedTemplate header(
       Joined({kServerIdLine, "[ID]", kServerAegisNameLine, "[AegiName]", kServerNameLine,
               "\"[Name]\"", kServerTypeLine, "[Typd]"}),
-      {"[ID]", "[AegiName]", "[Name]", "[Typd]"});
+      {CodePageText("[ID]"), CodePageText("[AegiName]"), CodePageText("[Name]"),
+       CodePageText("[Typd]")});
   return header;
 }
 
@@ -70,12 +71,12 @@ constexpr std::array<std::string_view, 3> Parts(std::string_view first = {},
   return {first, second, third};
 }
 
-template <std::string FormValues::*field>
+template <CodePageText FormValues::*field>
 std::string_view Field(const EntryInputs& in) {
   return in.values.*field;
 }
 
-template <std::string FormValues::*field>
+template <CodePageText FormValues::*field>
 bool FieldSet(const EntryInputs& in) {
   return IsSet(in.values.*field);
 }
@@ -309,10 +310,10 @@ void AppendServerEntry(const FormValues& values, std::string& out) {
   AppendServerEntry(values, BuildJobs(values), out);
 }
 
-std::string BuildServerEntry(const FormValues& values) {
+CodePageText BuildServerEntry(const FormValues& values) {
   std::string out;
   AppendServerEntry(values, out);
-  return out;
+  return CodePageText(std::move(out));
 }
 
 }  // namespace itemsmith

@@ -11,7 +11,7 @@ namespace itemsmith {
 
 std::string BuildFlagsBlock(const FormValues& values);
 std::string BuildTradeBlock(const FormValues& values);
-std::string BuildServerEntry(const FormValues& values);
+CodePageText BuildServerEntry(const FormValues& values);
 
 // The same entry appended to `out`, for batches that reuse one buffer. `jobs` is
 // BuildJobs(values), computed once for both entries of an item.

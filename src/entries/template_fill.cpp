@@ -80,7 +80,7 @@ std::string ReplaceInTurn(std::string_view text, std::span<const std::string_vie
 // the values too, and a piece's end could join with the value after it; the split is
 // marked unusable when a piece ends in a way that could join (a stray lead byte, or the
 // start of a later placeholder), and values are checked when filling.
-ChainedTemplate::ChainedTemplate(std::string_view text, std::vector<std::string> placeholders)
+ChainedTemplate::ChainedTemplate(std::string_view text, std::vector<CodePageText> placeholders)
     : text_(text), placeholders_(std::move(placeholders)) {
   pieces_.push_back({0, text_.size(), -1});
   for (size_t step = 0; step < placeholders_.size(); ++step) {

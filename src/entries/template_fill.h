@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_types.h"
+
 namespace itemsmith {
 
 // A line template split once at its bracketed runs ("[", then any characters but CR and
@@ -41,7 +43,7 @@ std::string ReplaceInTurn(std::string_view text, std::span<const std::string_vie
 // the last could form or hide a later placeholder, and it falls back when one might.
 class ChainedTemplate {
  public:
-  ChainedTemplate(std::string_view text, std::vector<std::string> placeholders);
+  ChainedTemplate(std::string_view text, std::vector<CodePageText> placeholders);
 
   // Appends the filled template; `values` line up with the placeholders.
   void AppendFilled(std::string& out, std::span<const std::string_view> values) const;
@@ -58,7 +60,7 @@ class ChainedTemplate {
   };
 
   std::string text_;
-  std::vector<std::string> placeholders_;
+  std::vector<CodePageText> placeholders_;
   std::vector<Piece> pieces_;
   std::vector<std::bitset<256>> laterFirstBytes_;  // per placeholder: later ones' first bytes
   size_t literalSize_ = 0;

@@ -187,14 +187,14 @@ int RegexObject::MatchCount() const { return state_->matchCount; }
 
 int RegexObject::SubmatchCount() const { return state_->matchCount > 0 ? state_->groupCount : 0; }
 
-std::string RegexObject::SubmatchText(int matchNumber, int groupNumber) const {
+CodePageText RegexObject::SubmatchText(int matchNumber, int groupNumber) const {
   const State& state = *state_;
   std::string out;
   if (matchNumber >= 1 && matchNumber <= state.matchCount && groupNumber >= 1 &&
       groupNumber <= state.groupCount) {
     AppendCodePage(out, state.Group(matchNumber - 1, groupNumber));
   }
-  return out;
+  return CodePageText(std::move(out));
 }
 
 }  // namespace itemsmith

@@ -48,7 +48,7 @@ class RegexObject {
 
   int MatchCount() const;
   int SubmatchCount() const;  // groups of the first match; 0 when none
-  std::string SubmatchText(int matchNumber, int groupNumber) const;  // both from 1
+  CodePageText SubmatchText(int matchNumber, int groupNumber) const;  // both from 1
 
  private:
   struct State;

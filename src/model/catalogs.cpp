@@ -71,7 +71,7 @@ std::vector<CheckEntry> MakeCheckEntries(
     std::initializer_list<std::pair<std::string_view, std::string_view>> utf8) {
   std::vector<CheckEntry> entries;
   for (const auto& [label, line] : utf8) {
-    entries.push_back({Utf8ToCodePage(label), std::string(line)});
+    entries.push_back({Utf8ToCodePage(label), Utf8ToCodePage(line)});
   }
   return entries;
 }
@@ -141,7 +141,7 @@ const std::vector<JobEntry>& JobCatalog() {
     };
     std::vector<JobEntry> all;
     for (const Row& row : kRows) {
-      all.push_back({Utf8ToCodePage(row.listLabel), std::string(row.serverKey),
+      all.push_back({Utf8ToCodePage(row.listLabel), Utf8ToCodePage(row.serverKey),
                      Utf8ToCodePage(row.descriptionLabel)});
     }
     return all;
@@ -178,9 +178,13 @@ const std::vector<CheckEntry>& TradeCatalog() {
   return entries;
 }
 
-std::string CatalogCode(std::string_view item) { return TextBeforeDelimiter(item, "|"); }
+CodePageText CatalogCode(std::string_view item) {
+  return CodePageText(TextBeforeDelimiter(item, "|"));
+}
 
-std::string CatalogLabel(std::string_view item) { return TextAfterDelimiter(item, "|"); }
+CodePageText CatalogLabel(std::string_view item) {
+  return CodePageText(TextAfterDelimiter(item, "|"));
+}
 
 const Catalog& SubtypeCatalogFor(int mainTypeIndex) {
   // Only weapons have kinds.

@@ -8,9 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_types.h"
+
 namespace itemsmith {
 
-using Catalog = std::vector<std::string>;
+using Catalog = std::vector<CodePageText>;
 
 const Catalog& MainTypeCatalog();  // 8 items
 const Catalog& GenderCatalog();    // "不限", "男", "女"
@@ -18,15 +20,15 @@ const Catalog& GenderCatalog();    // "不限", "男", "女"
 // Jobs, flags and trade restrictions: what the check list shows, and what a checked
 // item produces.
 struct JobEntry {
-  std::string listLabel;         // shown in the check list
-  std::string serverKey;         // e.g. "Novice"; empty for "all jobs"
-  std::string descriptionLabel;  // shown in the client description; empty for "all jobs"
+  CodePageText listLabel;         // shown in the check list
+  CodePageText serverKey;         // e.g. "Novice"; empty for "all jobs"
+  CodePageText descriptionLabel;  // shown in the client description; empty for "all jobs"
 };
 const std::vector<JobEntry>& JobCatalog();  // 24 items, position 0 = all jobs
 
 struct CheckEntry {
-  std::string listLabel;   // shown in the check list
-  std::string serverLine;  // e.g. "BuyingStore: true"
+  CodePageText listLabel;   // shown in the check list
+  CodePageText serverLine;  // e.g. "BuyingStore: true"
 };
 const std::vector<CheckEntry>& FlagCatalog();   // 7 items
 const std::vector<CheckEntry>& TradeCatalog();  // 9 items
@@ -37,8 +39,8 @@ inline constexpr size_t kUniqueIdFlag = 3;
 
 // Code: text before the first "|"; label: text after the last "|". Both empty when
 // the item has no "|".
-std::string CatalogCode(std::string_view item);
-std::string CatalogLabel(std::string_view item);
+CodePageText CatalogCode(std::string_view item);
+CodePageText CatalogLabel(std::string_view item);
 
 // The lists offered for a main-type selection index; empty for an index without one
 // (including -1). Only a weapon has subtypes: its 22 kinds.

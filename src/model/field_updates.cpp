@@ -40,6 +40,7 @@ void AddExtracted(const ExtractedFields& fields, FieldUpdates& updates) {
 
 void ApplyFieldUpdates(const FieldUpdates& updates, FormValues& values) {
   for (const auto& [field, text] : updates.texts) values.*field = text;
+  for (const auto& [field, path] : updates.paths) values.*field = path;
   for (const auto& [field, position] : updates.checkedItems) {
     std::vector<bool>& items = values.*field;
     if (position >= 0 && static_cast<size_t>(position) < items.size()) {
@@ -53,6 +54,9 @@ void ApplyFieldUpdates(const FieldUpdates& updates, FormValues& values) {
 bool ShowsFieldUpdates(const FormValues& values, const FieldUpdates& updates) {
   for (const auto& [field, text] : updates.texts) {
     if (values.*field != text) return false;
+  }
+  for (const auto& [field, path] : updates.paths) {
+    if (values.*field != path) return false;
   }
   if (updates.mainType && values.mainType.index != *updates.mainType) return false;
   if (updates.subType && values.subType.index != *updates.subType) return false;

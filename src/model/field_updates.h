@@ -26,6 +26,8 @@ struct ExtractedFields {
 struct FieldUpdates {
   // Edit boxes given a new text, in order.
   std::vector<std::pair<TextField, CodePageText>> texts;
+  // Path boxes given a new path.
+  std::vector<std::pair<PathField, NativePath>> paths;
   // Check-list items to check (positions from 0); nothing is unchecked.
   std::vector<std::pair<CheckListField, int>> checkedItems;
 
@@ -47,8 +49,8 @@ struct FieldUpdates {
   std::vector<Utf8Text> notices;
 
   bool empty() const {
-    return texts.empty() && checkedItems.empty() && !settings && !mainType && !subType &&
-           !location && !gender && !autoIncrement;
+    return texts.empty() && paths.empty() && checkedItems.empty() && !settings && !mainType &&
+           !subType && !location && !gender && !autoIncrement;
   }
 };
 

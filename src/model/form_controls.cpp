@@ -16,6 +16,10 @@ FormControl Edit(std::string_view name, TextField field, std::string_view utf8, 
   return {name, kind, field, Utf8ToCodePage(utf8), false, {}};
 }
 
+FormControl Path(std::string_view name, PathField field) {
+  return {name, K::kEdit, field, {}, false, {}};
+}
+
 FormControl Check(std::string_view name, CheckField field, bool checked) {
   return {name, K::kCheckBox, field, {}, checked, {}};
 }
@@ -43,18 +47,20 @@ std::vector<CodePageText> DesignTimeMainTypes() {
   return items;
 }
 
+constexpr std::string_view kModelBytes = "\xBB\xE7\xB0\xFA";
+
 std::vector<FormControl> BuildFormControls() {
   namespace c = controls;
   std::vector<CodePageText> mainTypes = DesignTimeMainTypes();
   return {
       Check(c::kAlwaysOnTop, &V::alwaysOnTop, false),
-      Edit(c::kServerFilePath, &V::serverFilePath, ""),
+      Path(c::kServerFilePath, &V::serverFilePath),
       Check(c::kAutoIncrement, &V::autoIncrement, false),
       Edit(c::kIdStep, &V::idStep, "1"),
-      Edit(c::kClientFilePath, &V::clientFilePath, ""),
+      Path(c::kClientFilePath, &V::clientFilePath),
       Edit(c::kItemId, &V::itemId, "2000001"),
       // Bytes, not a literal: the same four bytes spell another word in another code page.
-      FormControl{c::kModelName, K::kEdit, &V::modelName, "\xBB\xE7\xB0\xFA", false, {}},
+      FormControl{c::kModelName, K::kEdit, &V::modelName, CodePageText(kModelBytes), false, {}},
       Edit(c::kView, &V::view, "0"),
       Edit(c::kWeight, &V::weight, "0"),
       Edit(c::kEquipLevelMin, &V::equipLevelMin, "0"),

@@ -23,20 +23,22 @@ enum class FormControlKind {
 };
 
 // The field of FormValues a control's value lives in. A drop-down list is a Selection,
-// except the gender list, which is held as its position alone.
-using TextField = std::string FormValues::*;
+// except the gender list, which is held as its position alone. The two target boxes hold
+// paths, which are no code-page text.
+using TextField = CodePageText FormValues::*;
+using PathField = NativePath FormValues::*;
 using CheckField = bool FormValues::*;
 using SelectionField = Selection FormValues::*;
 using PositionField = int FormValues::*;
 using CheckListField = std::vector<bool> FormValues::*;
 using FormField =
-    std::variant<TextField, CheckField, SelectionField, PositionField, CheckListField>;
+    std::variant<TextField, PathField, CheckField, SelectionField, PositionField, CheckListField>;
 
 struct FormControl {
   std::string_view name;  // a constant of model/control_names.h
   FormControlKind kind = FormControlKind::kEdit;
   FormField field;
-  CodePageText text;                // edit boxes
+  CodePageText text;                // edit boxes (empty for a path box)
   bool checked = false;             // check boxes
   std::vector<CodePageText> items;  // drop-down lists and check lists
 };

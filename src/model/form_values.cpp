@@ -20,6 +20,8 @@ void SetDefault(const FormControl& control, FormValues& values) {
         using Field = decltype(field);
         if constexpr (std::is_same_v<Field, TextField>) {
           values.*field = control.text;
+        } else if constexpr (std::is_same_v<Field, PathField>) {
+          values.*field = NativePath();
         } else if constexpr (std::is_same_v<Field, CheckField>) {
           values.*field = control.checked;
         } else if constexpr (std::is_same_v<Field, SelectionField>) {

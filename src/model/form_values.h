@@ -14,7 +14,7 @@ namespace itemsmith {
 // (empty when none).
 struct Selection {
   int index = -1;
-  std::string text;
+  CodePageText text;
 
   bool operator==(const Selection&) const = default;
 };
@@ -22,35 +22,35 @@ struct Selection {
 struct FormValues {
   NativePath serverFilePath;  // paths as the file system holds them, never the code page
   NativePath clientFilePath;
-  std::string itemId;
-  std::string modelName;
-  std::string view;
-  std::string weight;
+  CodePageText itemId;
+  CodePageText modelName;
+  CodePageText view;
+  CodePageText weight;
   Selection mainType;
   Selection subType;
   Selection location;
-  std::string weaponLevel;
-  std::string armorLevel;
-  std::string buyPrice;
-  std::string sellPrice;
-  std::string equipLevelMin;
-  std::string equipLevelMax;
-  std::string slots;
-  std::string attackRange;
-  std::string useDelay;
-  std::string itemName;
+  CodePageText weaponLevel;
+  CodePageText armorLevel;
+  CodePageText buyPrice;
+  CodePageText sellPrice;
+  CodePageText equipLevelMin;
+  CodePageText equipLevelMax;
+  CodePageText slots;
+  CodePageText attackRange;
+  CodePageText useDelay;
+  CodePageText itemName;
   int gender = -1;  // 0 any, 1 male, 2 female, -1 nothing selected
   bool refineable = false;
-  std::vector<bool> flags;  // one per flag-list item
-  std::vector<bool> trade;  // one per trade-list item
-  std::vector<bool> jobs;   // one per job-list item; position 0 = all jobs
-  std::string script;       // multi-line, CR LF
-  std::string description;  // multi-line, CR LF
+  std::vector<bool> flags;   // one per flag-list item
+  std::vector<bool> trade;   // one per trade-list item
+  std::vector<bool> jobs;    // one per job-list item; position 0 = all jobs
+  CodePageText script;       // multi-line, CR LF
+  CodePageText description;  // multi-line, CR LF
   bool autoIncrement = false;
-  std::string idStep;
+  CodePageText idStep;
   bool alwaysOnTop = false;
-  std::string sampleLine;
-  std::string samplePattern;
+  CodePageText sampleLine;
+  CodePageText samplePattern;
   ToolSettings settings;  // the second page's settings
 
   bool operator==(const FormValues&) const = default;

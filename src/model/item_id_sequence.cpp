@@ -13,13 +13,13 @@ std::int64_t BatchItemIds::Number(size_t row) const {
 
 CodePageText BatchItemIds::Text(size_t row) const {
   if (!stepping) return shown;
-  return NumberToText(static_cast<double>(Number(row)));
+  return CodePageText(NumberToText(static_cast<double>(Number(row))));
 }
 
 BatchItemIds ItemIdsFrom(std::string_view itemId, std::string_view idStep, bool stepping,
                          size_t count) {
   BatchItemIds ids;
-  ids.shown = itemId;
+  ids.shown = CodePageText(itemId);
   ids.stepping = stepping;
   ids.base = TextToInt(itemId);
   ids.step = TextToInt(idStep);

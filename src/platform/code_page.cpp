@@ -140,7 +140,7 @@ CodePageText Utf8ToCodePage(std::string_view utf8) {
       AppendCodePage(out, cp);
     }
   }
-  return out;
+  return CodePageText(std::move(out));
 }
 
 std::vector<CodePageText> Utf8ToCodePage(std::initializer_list<std::string_view> utf8) {
@@ -170,7 +170,7 @@ CodePageText CodePointsToCodePage(std::u32string_view codePoints) {
       AppendCodePage(out, cp);
     }
   }
-  return out;
+  return CodePageText(std::move(out));
 }
 
 StrictCodePage Utf8ToCodePageStrict(std::string_view utf8) {
@@ -189,7 +189,7 @@ StrictCodePage Utf8ToCodePageStrict(std::string_view utf8) {
     AppendCodePage(out, cp);
   }
   result.ok = true;
-  result.text = std::move(out);
+  result.text = CodePageText(std::move(out));
   return result;
 }
 

@@ -98,15 +98,15 @@ Result<DecodedInput> Detect(std::string_view text, std::string_view source) {
         charset != "ASCII") {
       return LooksWestern(source, charset);
     }
-    return DecodedInput{std::string(text), "GBK"};
+    return DecodedInput{CodePageText(text), "GBK"};
   }
   if (utf8 && gbk) {
     // Both read: pure ASCII is the same in each, else the detector decides.
     if (std::all_of(text.begin(), text.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-      return DecodedInput{std::string(text), "ASCII"};
+      return DecodedInput{CodePageText(text), "ASCII"};
     }
-    if (IsChineseCharset(charset)) return DecodedInput{std::string(text), "GBK（自动识别）"};
+    if (IsChineseCharset(charset)) return DecodedInput{CodePageText(text), "GBK（自动识别）"};
     return FromUtf8(text, "UTF-8（自动识别）", source);
   }
   return LooksWestern(source, charset);
@@ -136,7 +136,7 @@ Result<DecodedInput> DecodeInputText(std::string_view bytes, InputEncoding encod
         }
         return Refuse(source, WhereIn(bytes, at, false) + "不是有效的 GBK");
       }
-      return DecodedInput{std::string(bytes), "GBK（指定）"};
+      return DecodedInput{CodePageText(bytes), "GBK（指定）"};
     case InputEncoding::kWindows1252:
       return FromUtf8(Windows1252ToUtf8(bytes), "Windows-1252（指定）", source);
     case InputEncoding::kDetect:

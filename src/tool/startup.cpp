@@ -12,11 +12,11 @@ namespace {
 
 // An empty path box gets the default path, and that file is created when missing. A
 // path already in the box is left alone and never created.
-void PrepareDefaultFile(const FormValues& values, TextField box, NativePathView folder,
+void PrepareDefaultFile(const FormValues& values, PathField box, NativePathView folder,
                         std::string_view fileName, Startup& startup) {
   if (!(values.*box).empty()) return;
   std::string path = std::string(folder) + "/" + std::string(fileName);
-  startup.updates.texts.emplace_back(box, path);
+  startup.updates.paths.emplace_back(box, path);
   if (FileExists(path)) return;
   const int result = EnsureFile(path, 0);
   if (result != kFileReady) startup.notices.push_back(Utf8Text(path) + ": " + ErrorText(result));

@@ -8,7 +8,7 @@ QString FromCodePage(std::string_view text) {
   return QString::fromStdU32String(CodePageToCodePoints(text));
 }
 
-std::string ToCodePage(const QString& text) { return CodePointsToCodePage(text.toStdU32String()); }
+CodePageText ToCodePage(const QString& text) { return CodePointsToCodePage(text.toStdU32String()); }
 
 QString CodePageLineBreaksToQt(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -20,7 +20,7 @@ QString FromCodePageLines(std::string_view text) {
   return CodePageLineBreaksToQt(FromCodePage(text));
 }
 
-std::string ToCodePageLines(const QString& text) {
+CodePageText ToCodePageLines(const QString& text) {
   QString withCrLf = text;
   withCrLf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return ToCodePage(withCrLf);

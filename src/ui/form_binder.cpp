@@ -24,11 +24,6 @@
 namespace itemsmith {
 namespace {
 
-// The path boxes hold paths, which core keeps as the file system's bytes (NativePath).
-bool IsPath(TextField field) {
-  return field == &FormValues::clientFilePath || field == &FormValues::serverFilePath;
-}
-
 bool IsMultiLine(TextField field) {
   const FormControl* control = FindFormControl(field);
   return control && control->kind == FormControlKind::kMultiLineEdit;
@@ -114,7 +109,6 @@ void ShowSettings(MainWindow& window, const ToolSettings& settings) {
 
 Result<FormValues> ToWritableFormValues(FormSnapshot snapshot) {
   for (const auto& [field, text] : snapshot.texts) {
-    if (IsPath(field)) continue;  // any name the file system holds
     const std::u32string points = text.toStdU32String();
     const auto lost =
         std::find_if(points.begin(), points.end(), [](char32_t cp) { return !IsInCodePage(cp); });
@@ -132,10 +126,10 @@ Result<FormValues> ToWritableFormValues(FormSnapshot snapshot) {
 
 FormValues ToFormValues(FormSnapshot snapshot) {
   for (const auto& [field, text] : snapshot.texts) {
-    snapshot.values.*field = IsPath(field)        ? ToNativePath(text)
-                             : IsMultiLine(field) ? ToCodePageLines(text)
-                                                  : ToCodePage(text);
+    snapshot.values.*field = IsMultiLine(field) ? ToCodePageLines(text) : ToCodePage(text);
   }
+  // The path boxes hold paths, which core keeps as the file system's bytes.
+  for (const auto& [field, text] : snapshot.paths) snapshot.values.*field = ToNativePath(text);
   return std::move(snapshot.values);
 }
 
@@ -150,9 +144,11 @@ ShownUpdates ToShownUpdates(const FieldUpdates& updates) {
   shown.autoIncrement = updates.autoIncrement;
   for (const auto& [field, text] : updates.texts) {
     // A multi-line box shows any CR, LF or CR LF as one line break.
-    shown.texts.emplace_back(field, IsPath(field)        ? FromNativePath(text)
-                                    : IsMultiLine(field) ? FromCodePageLines(text)
-                                                         : FromCodePage(text));
+    shown.texts.emplace_back(field,
+                             IsMultiLine(field) ? FromCodePageLines(text) : FromCodePage(text));
+  }
+  for (const auto& [field, path] : updates.paths) {
+    shown.paths.emplace_back(field, FromNativePath(path));
   }
   return shown;
 }
@@ -179,6 +175,10 @@ FormSnapshot FormBinder::Snapshot() {
             QString text = ReadText(control);
             text.detach();
             snapshot.texts.emplace_back(field, std::move(text));
+          } else if constexpr (std::is_same_v<Field, PathField>) {
+            QString text = ReadText(control);
+            text.detach();
+            snapshot.paths.emplace_back(field, std::move(text));
           } else if constexpr (std::is_same_v<Field, CheckField>) {
             auto* box = qobject_cast<QCheckBox*>(control);
             // The indeterminate state is not checked.
@@ -186,7 +186,8 @@ FormSnapshot FormBinder::Snapshot() {
           } else if constexpr (std::is_same_v<Field, SelectionField>) {
             auto* list = qobject_cast<QComboBox*>(control);
             const int index = list ? list->currentIndex() : -1;
-            values.*field = {index, index >= 0 ? ToCodePage(list->itemText(index)) : ""};
+            values.*
+                field = {index, index >= 0 ? ToCodePage(list->itemText(index)) : CodePageText()};
           } else if constexpr (std::is_same_v<Field, PositionField>) {
             auto* list = qobject_cast<QComboBox*>(control);
             values.*field = list ? list->currentIndex() : -1;
@@ -206,6 +207,10 @@ FormSnapshot FormBinder::Snapshot() {
 void FormBinder::Show(const ShownUpdates& updates) {
   CountCall();
   for (const auto& [field, text] : updates.texts) {
+    if (const FormControl* row = FindFormControl(field))
+      ShowTextIn(window_.Control(row->name), text);
+  }
+  for (const auto& [field, text] : updates.paths) {
     if (const FormControl* row = FindFormControl(field))
       ShowTextIn(window_.Control(row->name), text);
   }

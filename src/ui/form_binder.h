@@ -27,13 +27,15 @@ class MainWindow;
 // The form as read: every value but the texts, and the texts as Qt holds them, each a
 // copy that shares nothing with the controls, so a worker may own it.
 struct FormSnapshot {
-  FormValues values;  // text fields empty until converted
+  FormValues values;  // text and path fields empty until converted
   std::vector<std::pair<TextField, QString>> texts;
+  std::vector<std::pair<PathField, QString>> paths;
 };
 
 // Updates with their texts converted for Qt.
 struct ShownUpdates {
   std::vector<std::pair<TextField, QString>> texts;
+  std::vector<std::pair<PathField, QString>> paths;
   std::vector<std::pair<CheckListField, int>> checkedItems;
   std::optional<ToolSettings> settings;
   // Drop-down positions and the step box's check (FieldUpdates says how they apply).

@@ -49,7 +49,7 @@ CodePageText ErrorMessage(lua_State* state) {
   if (lua_type(state, -1) != LUA_TSTRING) return {};
   size_t length = 0;
   const char* text = lua_tolstring(state, -1, &length);
-  return CodePageText(text, length);
+  return CodePageText(std::string_view(text, length));
 }
 
 int InstallProtected(lua_State* state) {
@@ -120,7 +120,7 @@ CodePageText WithFileLine(CodePageText message, int firstLine) {
   const DecimalRun line = ScanDecimal(digits, std::uint64_t{1} << 40);
   if (line.length == 0 || line.tooLarge) return message;
   const std::uint64_t fileLine = line.value + static_cast<std::uint64_t>(firstLine) - 1;
-  return std::string(kLoaderChunk) + std::to_string(fileLine) +
+  return CodePageText(std::string(kLoaderChunk) + std::to_string(fileLine)) +
          message.substr(kLoaderChunk.size() + line.length);
 }
 
@@ -191,8 +191,9 @@ LoaderVerdict CallEntry(BoundedLua& lua, const Entry& entry, int firstLine,
 std::optional<ExpectedClientItem> ExpectedClientItemOf(const FormValues& values) {
   unsigned long id = 0;
   if (!ParseItemId(values.itemId, id)) return std::nullopt;
-  return ExpectedClientItem{static_cast<std::uint32_t>(id), TrimBlanks(values.itemName),
-                            TrimBlanks(values.modelName)};
+  return ExpectedClientItem{static_cast<std::uint32_t>(id),
+                            CodePageText(TrimBlanks(values.itemName)),
+                            CodePageText(TrimBlanks(values.modelName))};
 }
 
 LoaderVerdict RunClientLoader(const ClientLoader& target, std::string_view newRecords,

@@ -354,7 +354,7 @@ Status DuplicateIndex::CheckFormIdentifiers(const FormValues& values,
     return Status::Fail(ToolError::kInvalidInput, std::move(message));
   }
   const auto id = static_cast<std::uint32_t>(parsed);
-  const IdentifierCandidate candidate{id, std::string(kAegisNamePrefix) + values.itemId};
+  const IdentifierCandidate candidate{id, CodePageText(kAegisNamePrefix) + values.itemId};
   auto hits = FindDuplicates(values.serverFilePath, values.clientFilePath, {&candidate, 1});
   if (!hits.ok()) return hits.status;
   if (hits.value.empty()) return Status::Ok();

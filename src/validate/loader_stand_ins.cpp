@@ -61,11 +61,11 @@ bool Accepts(lua_State* state, int index, Kind kind) {
 int Reject(lua_State* state, const Signature& signature, int argument, Kind kind) {
   LoaderRecorder& recorder = RecorderOf(state);
   // luaL_typename reads the type only: it converts nothing and allocates nothing.
-  recorder.lastRejection = signature.name;
+  recorder.lastRejection = CodePageText(signature.name);
   // Lua's strings are code-page text like the table's; the message converts this one.
   recorder.lastRejection += Utf8ToCodePage(" 的第 " + std::to_string(argument) + " 个参数应为" +
                                            KindUtf8(kind) + "，收到 ");
-  recorder.lastRejection += luaL_typename(state, argument);
+  recorder.lastRejection += CodePageText(luaL_typename(state, argument));
   if (recorder.firstRejection.empty()) {
     recorder.firstRejection = recorder.lastRejection;
     recorder.rejectedItem = recorder.current;

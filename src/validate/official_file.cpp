@@ -174,9 +174,9 @@ void OfficialFileParser::EntryKey(std::string_view text) {
       entry_.line = lineNumber_;
     }
   } else if (const auto aegisName = KeyValue(text, kServerAegisNameKey)) {
-    entry_.aegisName = ScalarValue(*aegisName);
+    entry_.aegisName = CodePageText(ScalarValue(*aegisName));
   } else if (const auto name = KeyValue(text, kServerNameKey)) {
-    entry_.name = ScalarValue(*name);
+    entry_.name = CodePageText(ScalarValue(*name));
   }
 }
 
@@ -191,7 +191,7 @@ void OfficialFileParser::FooterLine(std::string_view rest) {
   if (const auto path = KeyValue(rest, kPathKey)) {
     import_.path = ScalarValue(*path);
   } else if (const auto mode = KeyValue(rest, kModeKey)) {
-    import_.mode = ScalarValue(*mode);
+    import_.mode = CodePageText(ScalarValue(*mode));
   }
 }
 

@@ -55,7 +55,7 @@ OfficialItemsCheck CheckFormAgainstOfficialItems(const OfficialItems& items,
   unsigned long parsed = 0;
   if (!ParseItemId(values.itemId, parsed)) return check;
   const auto id = static_cast<std::uint32_t>(parsed);
-  const std::string aegisName = std::string(kAegisNamePrefix) + values.itemId;
+  const CodePageText aegisName = CodePageText(kAegisNamePrefix) + values.itemId;
   const OfficialMatch match = MatchOfficialItem(items, id, aegisName);
   if (!match.any()) return check;
   if (match.replacesOnly() && values.settings.replaceOfficialItems) {

@@ -187,7 +187,7 @@ Status CheckHead(const FormValues& values, const YamlDocument& document, size_t&
     return s;
   }
   if (Status s = CheckScalar(document, item, kServerAegisNameKey,
-                             std::string(kAegisNamePrefix) + values.itemId, "内部名");
+                             CodePageText(kAegisNamePrefix) + values.itemId, "内部名");
       !s) {
     return s;
   }

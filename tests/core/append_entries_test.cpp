@@ -95,8 +95,10 @@ TEST(AppendLockedPair, BothFilesGrowByExactlyTheirEntries) {
   NoticeRecorder notices;
   LastWriteLog log;
   AppendPair(f.values, notices, &log);
-  EXPECT_EQ(ReadFile(f.values.clientFilePath), Fixture::kClientBefore + BuildClientEntry(f.values));
-  EXPECT_EQ(ReadFile(f.values.serverFilePath), Fixture::kServerBefore + BuildServerEntry(f.values));
+  EXPECT_EQ(ReadFile(f.values.clientFilePath),
+            Fixture::kClientBefore + BuildClientEntry(f.values).bytes());
+  EXPECT_EQ(ReadFile(f.values.serverFilePath),
+            Fixture::kServerBefore + BuildServerEntry(f.values).bytes());
   EXPECT_TRUE(notices.notices().empty());
   EXPECT_TRUE(log.UndoLast().ok());  // recorded as one write
   EXPECT_EQ(ReadFile(f.values.clientFilePath), Fixture::kClientBefore);
@@ -184,7 +186,7 @@ TEST(AppendLockedPair, AShortWriteOfEitherFileLeavesBothAsTheyWere) {
 }
 
 FormValues WithId(FormValues values, int id) {
-  values.itemId = NumberToText(id);
+  values.itemId = CodePageText(NumberToText(id));
   return values;
 }
 
@@ -216,7 +218,8 @@ TEST(EntryWriter, WritesWholeEntriesInSubmissionOrder) {
   writer.Submit(BuildEntries(WithId(f.values, 1)), Accept);
   writer.Drain();
   EXPECT_TRUE(notices.notices().empty());
-  EXPECT_EQ(ReadFile(f.values.clientFilePath), client + BuildClientEntry(WithId(f.values, 1)));
+  EXPECT_EQ(ReadFile(f.values.clientFilePath),
+            client + BuildClientEntry(WithId(f.values, 1)).bytes());
 }
 
 TEST(EntryWriter, DestructionFinishesEveryQueuedAppend) {

@@ -101,8 +101,8 @@ TEST(BatchChecks, RefusalsLeaveBothFilesAsTheyWere) {
   for (const RefusalCase& test : RefusalCases()) {
     SCOPED_TRACE(test.name);
     BatchFolder folder(test.client, test.server);
-    if (*test.pattern != '\0') folder.form.samplePattern = test.pattern;
-    if (*test.view != '\0') folder.form.view = test.view;
+    if (*test.pattern != '\0') folder.form.samplePattern = CodePageText(test.pattern);
+    if (*test.view != '\0') folder.form.view = CodePageText(test.view);
     const Result<BatchSummary> written = folder.Run(kThreeLines);
     ASSERT_FALSE(written.ok());
     const std::string message = written.status.message();

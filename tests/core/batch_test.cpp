@@ -42,7 +42,7 @@ FormValues PressRounds(FormValues page, const std::string& lines, std::vector<in
   {
     EntryWriter writer(notices);
     ForEachBatchLine(lines, [&](const BatchLine& line) {
-      page.sampleLine = line.text;
+      page.sampleLine = CodePageText(line.text);
       ApplyFieldUpdates(ExtractFromSample(page).updates, page);
       if (!writer.HasRoom()) writer.Drain();
       const InsertPress press = PrepareInsert(page, writer.HasRoom());
@@ -80,8 +80,8 @@ TEST_P(BatchRule, WritesWhatTheRoundsWrite) {
   const RuleCase& rule = GetParam();
   const std::string lines = Lines(rule.lines);
   const auto prepare = [&rule](Targets& targets) {
-    targets.page.samplePattern = rule.pattern;
-    if (rule.itemId != nullptr) targets.page.itemId = rule.itemId;
+    targets.page.samplePattern = CodePageText(rule.pattern);
+    if (rule.itemId != nullptr) targets.page.itemId = CodePageText(rule.itemId);
   };
 
   Targets rounds(rule.autoIncrement, rule.step);
@@ -153,7 +153,7 @@ std::vector<BatchLine> LinesOf(std::string_view text, size_t limit = SIZE_MAX) {
 }
 
 TEST(BatchLines, SplitsAtEveryLineBreakAndSkipsBlankLines) {
-  const std::string text = "a\r\nb\n\r\n  \rc" + Utf8ToCodePage("\r\n\xE3\x80\x80\r\nd");
+  const std::string text = "a\r\nb\n\r\n  \rc" + Utf8ToCodePage("\r\n\xE3\x80\x80\r\nd").bytes();
   const std::vector<BatchLine> lines = LinesOf(text);
   ASSERT_EQ(lines.size(), 4u);
   const std::pair<int, std::string_view> expected[] = {{1, "a"}, {2, "b"}, {5, "c"}, {7, "d"}};
@@ -210,7 +210,7 @@ TEST(BatchRefusal, NothingIsWrittenAndTheReasonNamesTheLines) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Targets targets(test.autoIncrement, test.step);
-    targets.page.itemId = test.itemId;
+    targets.page.itemId = CodePageText(test.itemId);
     // The quick preview, which builds no entries, refuses it as well.
     PlanOptions preview;
     preview.buildEntries = false;
@@ -233,11 +233,11 @@ TEST(BatchRefusal, TargetFilesAndTheirChecks) {
     std::string expectedText;
   };
   BatchChecks badTail;
-  badTail.targetFile = [](std::string_view, TargetFile file) -> Result<CodePageText> {
+  badTail.targetFile = [](std::string_view, TargetFile file) -> Result<Utf8Text> {
     if (file == TargetFile::kServer) {
       return Status::Fail(ToolError::kBadTargetFile, std::string("末尾不完整"));
     }
-    return CodePageText();
+    return Utf8Text();
   };
   BatchChecks takenInFile;
   takenInFile.findTaken = [](std::string_view, std::string_view, const BatchItemIds& ids) {
@@ -289,7 +289,7 @@ TEST(BatchPlan, RowsShowEachRoundAndWarningsDoNotRefuse) {
   Targets targets;
   BatchChecks checks;
   checks.warnings = [](const FormValues& round) {
-    return round.view == "1002" ? std::vector<CodePageText>{"view"} : std::vector<CodePageText>{};
+    return round.view == "1002" ? std::vector<Utf8Text>{"view"} : std::vector<Utf8Text>{};
   };
   const BatchPlan plan = PlanBatch(targets.page, Lines(3), checks);
   ASSERT_TRUE(plan.status.ok());
@@ -320,7 +320,7 @@ TEST(BatchPlan, RowsShowEachRoundAndWarningsDoNotRefuse) {
 TEST(BatchPlan, RowsShareTheTextOfTheirFindings) {
   Targets targets;
   BatchChecks checks;
-  checks.warnings = [](const FormValues&) { return std::vector<CodePageText>{"same"}; };
+  checks.warnings = [](const FormValues&) { return std::vector<Utf8Text>{"same"}; };
   const BatchPlan plan = PlanBatch(targets.page, Lines(500), checks);
   ASSERT_TRUE(plan.status.ok());
   EXPECT_EQ(plan.notes.size(), 1u);
@@ -343,7 +343,7 @@ TEST(BatchRefusal, APatternTheRegexRefusesIsNamedOnce) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Targets targets;
-    targets.page.samplePattern = test.pattern;
+    targets.page.samplePattern = CodePageText(test.pattern);
     const BatchPlan plan = PlanBatch(targets.page, Lines(50), {});
     ASSERT_FALSE(plan.status.ok());
     const std::string message = plan.status.message();
@@ -374,7 +374,7 @@ TEST(BatchPlan, OneMemoryNoticeForTheHighestIdentifier) {
   for (const char* step : {"1", "-1"}) {
     SCOPED_TRACE(step);
     Targets targets(true, step);
-    targets.page.itemId = step[0] == '-' ? "100000000" : "99999996";
+    targets.page.itemId = CodePageText(step[0] == '-' ? "100000000" : "99999996");
     const BatchPlan plan = PlanBatch(targets.page, Lines(3), {});
     ASSERT_TRUE(plan.status.ok()) << plan.status.message();
     const std::string notices = BatchNotices(plan);

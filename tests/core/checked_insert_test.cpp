@@ -153,7 +153,7 @@ TEST(CheckedInsert, DuplicatesOfEarlierWritesAndOfOtherPrograms) {
   EXPECT_TRUE(f.Press().empty());
   const std::string server = f.Server();
   const std::string client = f.Client();
-  ASSERT_EQ(server, kServerFile + BuildServerEntry(f.form));
+  ASSERT_EQ(server, kServerFile + BuildServerEntry(f.form).bytes());
 
   std::vector<std::string> said = f.Press();  // 700 again
   ASSERT_EQ(said.size(), 1u);
@@ -214,12 +214,12 @@ TEST(CheckedInsert, LargeIdentifierIsWrittenWithAMemoryNotice) {
 // (0x5C) reach both texts escaped, pass the read-back and are written.
 TEST(CheckedInsert, HostileNamePassesAndIsWritten) {
   CheckedInsert f;
-  const std::string name = "\"Q\\'" + Utf8ToCodePage("乗") + "\\";
+  const std::string name = "\"Q\\'" + Utf8ToCodePage("乗").bytes() + "\\";
   ASSERT_EQ(Utf8ToCodePage("乗"), "\x81\x5C");
-  f.form.itemName = name;
+  f.form.itemName = CodePageText(name);
   const FormValues values = f.form;
   EXPECT_TRUE(f.Press().empty());
-  EXPECT_EQ(f.Server(), kServerFile + BuildServerEntry(values));
+  EXPECT_EQ(f.Server(), kServerFile + BuildServerEntry(values).bytes());
   EXPECT_EQ(f.Client(), kClientFile + RecordInClientFile(values));
 }
 
@@ -230,7 +230,7 @@ TEST(CheckedInsert, MissingTargetStillWritesTheOther) {
   fs::remove(f.clientPath);
   const FormValues values = f.form;
   const std::vector<std::string> said = f.Press();
-  EXPECT_EQ(f.Server(), kServerFile + BuildServerEntry(values));
+  EXPECT_EQ(f.Server(), kServerFile + BuildServerEntry(values).bytes());
   EXPECT_FALSE(fs::exists(f.clientPath));
   ASSERT_EQ(said.size(), 1u);
   EXPECT_TRUE(Contains(said[0], f.clientPath)) << said[0];

@@ -8,7 +8,7 @@
 namespace itemsmith {
 namespace {
 
-std::string Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8); }
+CodePageText Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 Selection Pick(const Catalog& catalog, int index) {
   return {index, catalog[static_cast<size_t>(index)]};
@@ -153,7 +153,7 @@ TEST(ClientEntry, DescriptionLinesAreCutAtCrLf) {
   const std::string fixedLines = DescriptionIn(BuildClientEntry(values));
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.typed));
-    values.description = c.typed;
+    values.description = CodePageText(c.typed);
     EXPECT_EQ(DescriptionIn(BuildClientEntry(values)), c.lines + fixedLines);
   }
 }
@@ -214,11 +214,11 @@ TEST(ClientEntry, ValuesAsTypedTrimmedOrZero) {
 TEST(ClientEntry, QuotedValuesAreEscaped) {
   // 0x81 0x5C is one character whose second byte is a backslash.
   FormValues values = DefaultFormValues();
-  values.itemName = "Say \"hi\" \\ \x81\x5C";
+  values.itemName = CodePageText(std::string("Say \"hi\" \\ \x81\x5C"));
   values.modelName = "a\"b";
   values.description = "C:\\path\r\nline with \"quote\"\r\nbare\nfeed\rreturn";
   values.weight = "1\"";
-  values.mainType = {0, "Armor|\"x\""};
+  values.mainType = {0, CodePageText("Armor|\"x\"")};
   const std::string record = BuildClientEntry(values);
 
   EXPECT_NE(record.find("identifiedDiSPlayName = \"Say \\\"hi\\\" \\\\ \x81\\\\\","),

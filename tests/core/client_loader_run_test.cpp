@@ -72,9 +72,9 @@ constexpr const char* kRegister =
 
 FormValues Item(const std::string& id, ClientKeySpelling keys) {
   FormValues values = DefaultFormValues();
-  values.itemId = id;
-  values.itemName = "Potion " + id;
-  values.modelName = "potion_" + id;
+  values.itemId = CodePageText(id);
+  values.itemName = CodePageText("Potion " + id);
+  values.modelName = CodePageText("potion_" + id);
   values.slots = "2";
   values.view = "17";
   values.description = "first line\r\nsecond \"line\"\r\nthird line";

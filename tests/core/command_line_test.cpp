@@ -231,7 +231,7 @@ TEST(CommandLine, NoConfigurationAndBadIdentifiersAreRefused) {
   for (const char c : std::string("[0]\r\n4=5\r\n")) utf16NoMark += std::string(1, c) + '\0';
   const auto withId = [&s](const std::string& id) {
     FormValues form = s.form;
-    form.itemId = id;
+    form.itemId = CodePageText(id);
     return SerializeConfiguration(form);
   };
   const Case cases[] = {

@@ -22,15 +22,15 @@ namespace {
 
 using V = FormValues;
 
-// The text fields the file stores, in key order.
+// The text fields the file stores, in key order, and its two paths.
 const TextField kTextFields[] = {
-    &V::weight,         &V::view,      &V::idStep,        &V::itemId,        &V::clientFilePath,
-    &V::serverFilePath, &V::itemName,  &V::description,   &V::script,        &V::useDelay,
-    &V::attackRange,    &V::slots,     &V::buyPrice,      &V::sellPrice,     &V::armorLevel,
-    &V::weaponLevel,    &V::modelName, &V::equipLevelMax, &V::equipLevelMin, &V::sampleLine,
-    &V::samplePattern};
+    &V::weight,        &V::view,          &V::idStep,     &V::itemId,       &V::itemName,
+    &V::description,   &V::script,        &V::useDelay,   &V::attackRange,  &V::slots,
+    &V::buyPrice,      &V::sellPrice,     &V::armorLevel, &V::weaponLevel,  &V::modelName,
+    &V::equipLevelMax, &V::equipLevelMin, &V::sampleLine, &V::samplePattern};
+const PathField kPathFields[] = {&V::clientFilePath, &V::serverFilePath};
 
-std::string G(std::string_view utf8) { return Utf8ToCodePage(utf8); }
+CodePageText G(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 // `form` after loading the file at `path`; a refused load leaves it as it was.
 FormValues Loaded(FormValues form, std::string_view path) {
@@ -104,6 +104,7 @@ TEST_F(Configuration, SaveThenLoadRestoresTheWholeForm) {
   for (TextField field : kTextFields) {
     EXPECT_EQ(target.*field, source.*field) << CodePageToUtf8(source.*field);
   }
+  for (PathField field : kPathFields) EXPECT_EQ(target.*field, source.*field);
   EXPECT_EQ(target.flags, source.flags);
   EXPECT_EQ(target.jobs, source.jobs);
   EXPECT_EQ(target.trade, source.trade);
@@ -127,9 +128,9 @@ TEST_F(Configuration, SavedFileHasTheseBytes) {
       "6=\r\n"
       "7=\xB2\xE2\xCA\xD4\xB5\xC0\xBE\xDF\r\n"  // 测试道具
       "8=" +
-      G("简朴美丽的发冠.") + n + "MaxHP" + b + "+1000" + n + "MaxSP" + b + "+1000\r\n" + "9=" + b +
-      b + b + b + "Script:" + b + "|" + n + six + "bonus" + b + "bMaxHP,1000;" + n + six + "bonus" +
-      b + "bMaxSP,1000;" + n + "\r\n" +
+      G("简朴美丽的发冠.").bytes() + n + "MaxHP" + b + "+1000" + n + "MaxSP" + b + "+1000\r\n" +
+      "9=" + b + b + b + b + "Script:" + b + "|" + n + six + "bonus" + b + "bMaxHP,1000;" + n +
+      six + "bonus" + b + "bMaxSP,1000;" + n + "\r\n" +
       "10=100\r\n"
       "11=0\r\n"
       "12=1\r\n"
@@ -144,7 +145,7 @@ TEST_F(Configuration, SavedFileHasTheseBytes) {
       "21=|2|4\r\n"
       "22=\r\n"
       "23=" +
-      G("White_Rabbit--1656--[时装]小白兔") + "\r\n" + "24=^(.*?)--(.*?)--(.*?)$\r\n";
+      G("White_Rabbit--1656--[时装]小白兔").bytes() + "\r\n" + "24=^(.*?)--(.*?)--(.*?)$\r\n";
   EXPECT_EQ(Slurp(), expected);
 }
 
@@ -157,8 +158,8 @@ TEST_F(Configuration, LoadsAHandMadeFileAndKeepsItsOtherLinesOnSave) {
       "[0]\r\n"
       "2 = \t1656 \r\n"
       "7=\"" +
-      G("小白兔") + "\"\r\n" + "8=" + G("第一行") + "qv-/n-qvst-k-qvst-k-qvst-k-qvst-k-qv" +
-      G("第二行") + "\r\n" +
+      G("小白兔").bytes() + "\"\r\n" + "8=" + G("第一行").bytes() +
+      "qv-/n-qvst-k-qvst-k-qvst-k-qvst-k-qv" + G("第二行").bytes() + "\r\n" +
       ";9=commented out\r\n"
       "9=bonus bStr,1;\r\n"
       "21=|1|3|99|0|-2|abc|\r\n"
@@ -206,9 +207,9 @@ TEST_F(Configuration, LoadsAHandMadeFileAndKeepsItsOtherLinesOnSave) {
 TEST_F(Configuration, LongScriptIsNotCut) {
   std::string script;
   while (script.size() < 50 * 1024)
-    script += "      bonus2 bAddEle,Ele_Fire,10; // " + G("火") + "\r\n";
+    script += "      bonus2 bAddEle,Ele_Fire,10; // " + G("火").bytes() + "\r\n";
   FormValues source = DefaultFormValues();
-  source.script = script;
+  source.script = CodePageText(script);
   Save(source);
   ASSERT_GT(Slurp().size(), 80u * 1024);  // blanks stored as markers: well past any buffer
 
@@ -238,6 +239,7 @@ TEST_F(Configuration, MissingFileEmptiesTextFieldsAndKeepsLists) {
   const FormValues before = form;
   form = Loaded(form, path_);
   for (TextField field : kTextFields) EXPECT_EQ(form.*field, "") << before.*field;
+  for (PathField field : kPathFields) EXPECT_EQ(form.*field, "") << before.*field;
   EXPECT_EQ(form.trade, before.trade);
   EXPECT_EQ(form.jobs, before.jobs);
   EXPECT_EQ(form.flags, before.flags);
@@ -303,7 +305,7 @@ TEST_F(Configuration, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
   const std::string old = "; mine\r\n[0]\r\n4=7\r\n";
   Put(old);
   FormValues form = DefaultFormValues();
-  form.script = std::string(64 * 1024, 'x');
+  form.script = CodePageText(std::string(64 * 1024, 'x'));
 
   // A file-size limit makes the write fail part way, as a full disk would.
   rlimit saved{};
@@ -330,8 +332,8 @@ TEST_F(Configuration, ConcurrentSavesAndLoadsLeaveAValidFile) {
   for (int t = 0; t < kSavers; ++t) {
     threads.emplace_back([&, t] {
       FormValues form = DefaultFormValues();
-      form.itemId = std::to_string(1000 + t);
-      form.description = description;
+      form.itemId = CodePageText(std::to_string(1000 + t));
+      form.description = CodePageText(description);
       for (int round = 0; round < kRounds; ++round) Save(form);
     });
   }
@@ -374,7 +376,7 @@ TEST(ConfigurationEncoding, AUtf8FileLoadsAndIsSavedBackInTheCodePage) {
     ASSERT_TRUE(SaveConfiguration(DefaultFormValues(), path).ok());
     const std::string saved = ReadFile(path);
     EXPECT_FALSE(saved.starts_with("\xEF\xBB\xBF"));
-    EXPECT_NE(saved.find("; " + Utf8ToCodePage("注")), std::string::npos);
+    EXPECT_NE(saved.find("; " + Utf8ToCodePage("注").bytes()), std::string::npos);
   }
 
   WriteFile(path, "[0]\r\n7=\xED\x95\x9C\r\n");

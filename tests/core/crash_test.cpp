@@ -84,8 +84,8 @@ size_t FilesNamedLike(const std::string& folder, const std::string& prefix) {
 // A form whose save takes long enough to be cut: a large description.
 FormValues FilledForSave(char letter) {
   FormValues form = DefaultFormValues();
-  form.itemName = std::string(1, letter);
-  form.description = std::string(300 * 1024, letter);
+  form.itemName = CodePageText(std::string(1, letter));
+  form.description = CodePageText(std::string(300 * 1024, letter));
   return form;
 }
 
@@ -186,7 +186,7 @@ BatchUnits PlanOf(FormValues form, int lines) {
   std::string text;
   for (int k = 1; k <= lines; ++k) {
     text += "Model_" + std::to_string(k) + "--" + std::to_string(1000 + k) + "--" +
-            Utf8ToCodePage("道具") + std::to_string(k) + "\r\n";
+            Utf8ToCodePage("道具").bytes() + std::to_string(k) + "\r\n";
   }
   BatchUnits units;
   units.plan = PlanBatch(form, text, {});

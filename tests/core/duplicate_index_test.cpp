@@ -41,7 +41,7 @@ std::vector<DuplicateHit> Check(DuplicateIndex& index, const Files& files,
 
 // Where the one candidate's identifier was found: "path:line", or "" when it is free.
 std::string WhereId(DuplicateIndex& index, const Files& files, std::uint32_t id) {
-  for (const DuplicateHit& hit : Check(index, files, {{id, ""}})) {
+  for (const DuplicateHit& hit : Check(index, files, {{id, CodePageText("")}})) {
     if (hit.field == DuplicateField::kId) return hit.path + ":" + std::to_string(hit.line);
   }
   return "";
@@ -55,12 +55,14 @@ TEST(DuplicateIndex, FindsIdentifiersInBothFiles) {
     DuplicateField field;
     std::string where;
   } cases[] = {
-      {{501, ""}, DuplicateField::kId, files.server + ":6"},
-      {{502, ""}, DuplicateField::kId, files.server + ":9"},
-      {{601, ""}, DuplicateField::kId, files.client + ":2"},
-      {{602, ""}, DuplicateField::kId, files.client + ":4"},
-      {{9, "red_potion"}, DuplicateField::kAegisName, files.server + ":7"},  // any case
-      {{9, "ORANGE_POTION"}, DuplicateField::kAegisName, files.server + ":10"},
+      {{501, CodePageText("")}, DuplicateField::kId, files.server + ":6"},
+      {{502, CodePageText("")}, DuplicateField::kId, files.server + ":9"},
+      {{601, CodePageText("")}, DuplicateField::kId, files.client + ":2"},
+      {{602, CodePageText("")}, DuplicateField::kId, files.client + ":4"},
+      {{9, CodePageText("red_potion")},
+       DuplicateField::kAegisName,
+       files.server + ":7"},  // any case
+      {{9, CodePageText("ORANGE_POTION")}, DuplicateField::kAegisName, files.server + ":10"},
   };
   for (const auto& c : cases) {
     const auto hits = Check(index, files, {c.candidate});
@@ -68,7 +70,10 @@ TEST(DuplicateIndex, FindsIdentifiersInBothFiles) {
     EXPECT_EQ(hits[0].field, c.field);
     EXPECT_EQ(hits[0].path + ":" + std::to_string(hits[0].line), c.where);
   }
-  EXPECT_TRUE(Check(index, files, {{503, "qv503"}, {600, "Potion"}, {50, ""}}).empty());
+  EXPECT_TRUE(
+      Check(index, files,
+            {{503, CodePageText("qv503")}, {600, CodePageText("Potion")}, {50, CodePageText("")}})
+          .empty());
 }
 
 TEST(DuplicateIndex, CountsOnlyWholeClientRecordOpenings) {
@@ -142,9 +147,9 @@ TEST(DuplicateIndex, IncrementalReadsMatchAFreshRead) {
     const std::string entry =
         "\r\n  - Id: " + std::to_string(1000 + i) + "\r\n    AegisName: n" + std::to_string(i);
     files.Append(files.server, entry.substr(0, static_cast<size_t>(i % 7)));
-    ASSERT_TRUE(Check(incremental, files, {{1, ""}}).empty());
+    ASSERT_TRUE(Check(incremental, files, {{1, CodePageText("")}}).empty());
     files.Append(files.server, entry.substr(static_cast<size_t>(i % 7)));
-    ASSERT_TRUE(Check(incremental, files, {{1, ""}}).empty());
+    ASSERT_TRUE(Check(incremental, files, {{1, CodePageText("")}}).empty());
   }
   DuplicateIndex fresh;
   for (std::uint32_t id : {501u, 1000u, 1100u, 1199u}) {
@@ -156,7 +161,9 @@ TEST(DuplicateIndex, IncrementalReadsMatchAFreshRead) {
 TEST(DuplicateIndex, ABatchIsCheckedAgainstItselfToo) {
   Files files;
   DuplicateIndex index;
-  const auto hits = Check(index, files, {{900, "qv900"}, {901, "QV900"}, {900, "qv902"}});
+  const auto hits = Check(
+      index, files,
+      {{900, CodePageText("qv900")}, {901, CodePageText("QV900")}, {900, CodePageText("qv902")}});
   ASSERT_EQ(hits.size(), 2u);
   EXPECT_EQ(hits[0].candidate, 1u);
   EXPECT_EQ(hits[0].field, DuplicateField::kAegisName);

@@ -20,7 +20,7 @@
 namespace itemsmith {
 namespace {
 
-std::string Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8); }
+CodePageText Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 std::string OrZero(const std::string& value) { return value.empty() ? "0" : value; }
 
@@ -114,7 +114,7 @@ std::string ReferenceServerEntry(const FormValues& values) {
   std::string out =
       "\r\n  - Id: [ID]\r\n    AegisName: [AegiName]\r\n    Name: \"[Name]\"\r\n    Type: [Typd]";
   out = ReplaceAll(out, "[ID]", values.itemId);
-  out = ReplaceAll(out, "[AegiName]", "qv" + values.itemId);
+  out = ReplaceAll(out, "[AegiName]", "qv" + values.itemId.bytes());
   out = ReplaceAll(out, "[Name]", Escaped(TrimBlanks(values.itemName), true));
   out = ReplaceAll(out, "[Typd]", typeCode);
   const auto optional = [&](std::string_view line, const std::string& value) {
@@ -131,7 +131,7 @@ std::string ReferenceServerEntry(const FormValues& values) {
   if (values.gender == 1) out += "\r\n    Gender: Male";
   if (values.gender == 2) out += "\r\n    Gender: Female";
   if (MainTypeHasLocation(typeCode)) {
-    out += "\r\n    Locations:\r\n      " + CatalogCode(values.location.text) + ": true";
+    out += "\r\n    Locations:\r\n      " + CatalogCode(values.location.text).bytes() + ": true";
   }
   optional("\r\n    EquipLevelMin: [EquipLevelMin]", values.equipLevelMin);
   optional("\r\n    EquipLevelMax: [EquipLevelMax]", values.equipLevelMax);
@@ -158,7 +158,7 @@ class RandomForms {
           &v.useDelay}) {
       if (Chance(2)) *text = Text(4);
     }
-    if (Chance(3)) v.description = Text(8);
+    if (Chance(3)) v.description = CodePageText(Text(8));
     v.mainType = Pick(MainTypeCatalog());
     v.subType = Pick(SubtypeCatalogFor(1));
     v.location = Pick(LocationCatalogFor(v.mainType.index < 0 ? 0 : v.mainType.index));
@@ -167,7 +167,7 @@ class RandomForms {
     for (std::vector<bool>* list : {&v.flags, &v.trade, &v.jobs}) {
       for (size_t p = 0; p < list->size(); ++p) (*list)[p] = Chance(list == &v.jobs ? 6 : 3);
     }
-    v.script = std::string(kMarkerLine) + Text(6);
+    v.script = CodePageText(std::string(kMarkerLine) + Text(6));
     return v;
   }
 
@@ -211,7 +211,7 @@ class RandomForms {
   Selection Pick(const Catalog& catalog) {
     const int choice =
         std::uniform_int_distribution<int>(-2, static_cast<int>(catalog.size()) - 1)(random_);
-    if (choice == -2) return {0, Text(3)};  // a value from a profile file: any text
+    if (choice == -2) return {0, CodePageText(Text(3))};  // a value from a profile file: any text
     if (choice == -1) return {};
     return {choice, catalog[static_cast<size_t>(choice)]};
   }
@@ -231,7 +231,7 @@ TEST(EntryBuilders, WriteWhatTheReferenceBuildersWrite) {
     const std::string_view block = std::string_view(values.script).substr(kMarkerLine.size());
     const bool noScript = block.find_first_not_of(" \t\r\n") == std::string_view::npos;
     const std::string server =
-        ReferenceServerEntry(values) + (noScript ? std::string() : "\r\n" + values.script);
+        ReferenceServerEntry(values) + (noScript ? std::string() : "\r\n" + values.script.bytes());
     EXPECT_EQ(BuildClientEntry(values), client);
     EXPECT_EQ(BuildServerEntry(values), server);
 

@@ -18,7 +18,7 @@
 namespace itemsmith {
 namespace {
 
-std::string Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8); }
+CodePageText Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 Selection Pick(const Catalog& catalog, int index) {
   return {index, catalog[static_cast<size_t>(index)]};
@@ -40,7 +40,7 @@ TEST(EntryValidation, FormsThatAreValidTodayPass) {
       {"fully checked form", [](FormValues& v) { v = FullyCheckedForm(); }},
       {"every main type", nullptr},
       {"hostile name: quote, backslash, trail byte 0x5C, control byte",
-       [](FormValues& v) { v.itemName = Gbk("  名\"称\\乗刓\x01 ") + "\x7F"; }},
+       [](FormValues& v) { v.itemName = Gbk("  名\"称\\乗刓\x01 ") + CodePageText("\x7F"); }},
       {"hostile model", [](FormValues& v) { v.modelName = Gbk("模\"型\\乗"); }},
       {"empty script", [](FormValues& v) { v.script.clear(); }},
       {"script typed without the marker, indented",
@@ -194,7 +194,7 @@ TEST(EntryValidation, ExtraRecordsOrWrongKeysAreRefused) {
   const std::string record = BuildClientEntry(v);
   FormValues other = v;
   other.itemId = "2000009";
-  EXPECT_FALSE(ValidateClientRecord(v, record + BuildClientEntry(other)).ok());
+  EXPECT_FALSE(ValidateClientRecord(v, record + BuildClientEntry(other).bytes()).ok());
   v.itemId = "2000002";
   EXPECT_FALSE(ValidateClientRecord(v, record).ok());
 }
@@ -267,13 +267,13 @@ TEST(BatchEntryValidator, AnswersEveryRoundAsTheWholeReadDoes) {
       FormValues values = form;
       // Mostly plain rounds, as a batch has them, with every kind of odd one among them.
       const bool plain = round % 3 != 0;
-      values.itemId = plain ? std::to_string(2000000 + round) : pick(ids);
-      values.view = plain ? std::to_string(1000 + round) : pick(views);
-      values.modelName = "M" + std::to_string(round);
-      values.itemName = "n" + std::to_string(round);
+      values.itemId = CodePageText(plain ? std::to_string(2000000 + round) : pick(ids));
+      values.view = CodePageText(plain ? std::to_string(1000 + round) : pick(views));
+      values.modelName = CodePageText("M" + std::to_string(round));
+      values.itemName = CodePageText("n" + std::to_string(round));
       if (!plain) {
         for (int k = std::uniform_int_distribution<int>(1, 4)(random); k > 0; --k) {
-          values.itemName += pick(pieces);
+          values.itemName += CodePageText(pick(pieces));
         }
       }
       const std::string client = BuildClientEntry(values);

@@ -121,7 +121,9 @@ TEST(FieldUpdates, SetTextsInOrderAndCheckItemsInsideTheList) {
   FormValues v = DefaultFormValues();
   v.jobs[5] = true;
   FieldUpdates updates;
-  updates.texts = {{&FormValues::itemId, "7"}, {&FormValues::view, "1"}, {&FormValues::view, "2"}};
+  updates.texts = {{&FormValues::itemId, CodePageText("7")},
+                   {&FormValues::view, CodePageText("1")},
+                   {&FormValues::view, CodePageText("2")}};
   updates.checkedItems = {{&FormValues::jobs, 3},  {&FormValues::jobs, 23},
                           {&FormValues::jobs, 24}, {&FormValues::jobs, -1},
                           {&FormValues::trade, 0}, {&FormValues::trade, 0}};
@@ -146,7 +148,8 @@ TEST(FieldUpdates, ShowsWhetherTheFormHoldsEveryText) {
   FieldUpdates updates;
   EXPECT_TRUE(updates.empty());
   EXPECT_TRUE(ShowsFieldUpdates(v, updates));
-  updates.texts = {{&FormValues::itemId, "2000001"}, {&FormValues::view, "0"}};
+  updates.texts = {{&FormValues::itemId, CodePageText("2000001")},
+                   {&FormValues::view, CodePageText("0")}};
   EXPECT_TRUE(ShowsFieldUpdates(v, updates));
   v.view = "3";
   EXPECT_FALSE(ShowsFieldUpdates(v, updates));
@@ -155,7 +158,7 @@ TEST(FieldUpdates, ShowsWhetherTheFormHoldsEveryText) {
 }
 
 TEST(FieldUpdates, ExtractedGroupsFillModelViewAndNameInOrder) {
-  const ExtractedFields fields{3, "M", "V", "N"};
+  const ExtractedFields fields{3, CodePageText("M"), CodePageText("V"), CodePageText("N")};
   for (int groups = 0; groups <= 3; ++groups) {
     SCOPED_TRACE(groups);
     ExtractedFields some = fields;
@@ -166,9 +169,9 @@ TEST(FieldUpdates, ExtractedGroupsFillModelViewAndNameInOrder) {
     const FormValues before = v;
     ApplyFieldUpdates(updates, v);
     EXPECT_EQ(updates.texts.size(), static_cast<size_t>(groups));
-    EXPECT_EQ(v.modelName, groups > 0 ? "M" : before.modelName);
-    EXPECT_EQ(v.view, groups > 1 ? "V" : before.view);
-    EXPECT_EQ(v.itemName, groups > 2 ? "N" : before.itemName);
+    EXPECT_EQ(v.modelName, groups > 0 ? CodePageText("M") : before.modelName);
+    EXPECT_EQ(v.view, groups > 1 ? CodePageText("V") : before.view);
+    EXPECT_EQ(v.itemName, groups > 2 ? CodePageText("N") : before.itemName);
     EXPECT_EQ(v.itemId, before.itemId);
   }
 }

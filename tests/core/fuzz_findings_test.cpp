@@ -7,6 +7,7 @@
 #include <string>
 
 #include "entries/server_entry.h"
+#include "model/form_controls.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "platform/profile_file.h"
@@ -47,7 +48,7 @@ TEST(FuzzFinding, ServerNumbersWithALeadingZeroAreRefused) {
   EXPECT_FALSE(found.ok());
 
   struct Case {
-    std::string FormValues::*field;
+    TextField field;
     const char* text;
     bool accepted;
   };
@@ -60,7 +61,7 @@ TEST(FuzzFinding, ServerNumbersWithALeadingZeroAreRefused) {
   for (const Case& c : cases) {
     FormValues form = DefaultFormValues();
     form.itemId = "1656";
-    form.*c.field = c.text;
+    form.*c.field = CodePageText(c.text);
     const Status status = ValidateServerEntry(form, BuildServerEntry(form));
     EXPECT_EQ(status.ok(), c.accepted) << c.text << ": " << status.message();
   }
@@ -69,7 +70,7 @@ TEST(FuzzFinding, ServerNumbersWithALeadingZeroAreRefused) {
 // The refusal names the key and the value as read, and says what to change.
 TEST(FuzzFinding, LeadingZeroRefusalsNameTheKeyAndTheValue) {
   const struct {
-    std::string FormValues::*field;
+    TextField field;
     const char* text;
     const char* subject;  // UTF-8
     const char* reading;  // what the server and a YAML 1.1 reader make of it
@@ -84,7 +85,7 @@ TEST(FuzzFinding, LeadingZeroRefusalsNameTheKeyAndTheValue) {
   for (const auto& c : cases) {
     FormValues form = DefaultFormValues();
     form.itemId = "1656";
-    form.*c.field = c.text;
+    form.*c.field = CodePageText(c.text);
     const std::string message = ValidateServerEntry(form, BuildServerEntry(form)).message();
     const std::string expected =
         std::string(c.subject) + "“" + c.text + "”以 0 开头：" + c.reading + "；请去掉开头的 0";

@@ -51,7 +51,7 @@ TEST(HeldTargets, TailChecksReadTheLockedFilesNotWhatWasRenamedOver) {
     ASSERT_EQ(::lseek(locks.at(0).fd.get(), 3, SEEK_SET), 3);
     ASSERT_EQ(::lseek(locks.at(1).fd.get(), 2, SEEK_SET), 2);
     HeaderNoticeMemory notices;
-    const Result<CodePageText> server = CheckServerFileTail(files.server, notices);
+    const Result<Utf8Text> server = CheckServerFileTail(files.server, notices);
     EXPECT_TRUE(server.ok()) << server.status.message();
     const Status client = CheckClientFileTail(files.client);
     EXPECT_TRUE(client.ok()) << client.message();
@@ -65,7 +65,7 @@ TEST(HeldTargets, TailChecksReadTheLockedFilesNotWhatWasRenamedOver) {
 TEST(HeldTargets, TheIndexFindsWhatOnlyTheLockedFileHolds) {
   TargetFiles files;
   const FormValues values = files.Form();
-  WriteFile(files.server, std::string(kServerStart) + BuildServerEntry(values));
+  WriteFile(files.server, std::string(kServerStart) + BuildServerEntry(values).bytes());
   TargetChecks checks;
   {
     const TargetLocks locks = Locked(files);

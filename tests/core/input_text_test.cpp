@@ -9,7 +9,7 @@
 namespace itemsmith {
 namespace {
 
-std::string G(std::string_view utf8) { return Utf8ToCodePage(utf8); }
+CodePageText G(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 TEST(InputText, ReadsEachEncodingAsItIsAndSaysWhich) {
   const struct {

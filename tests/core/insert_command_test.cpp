@@ -99,9 +99,9 @@ TEST(InsertCommand, WritesWhatOnePressWrites) {
     }
     EXPECT_EQ(cli.Client(), window.Client());
     EXPECT_EQ(cli.Server(), window.Server());
-    EXPECT_NE(cli.Server().find("Id: " + values.itemId), std::string::npos);
-    const std::string line = "itemsmith: 已写入 道具ID " + values.itemId + "：客户端 " +
-                             cli.client + "，服务端 " + cli.server + "\n";
+    EXPECT_NE(cli.Server().find("Id: " + values.itemId.bytes()), std::string::npos);
+    const std::string line = "itemsmith: 已写入 道具ID " + CodePageToUtf8(values.itemId) +
+                             "：客户端 " + cli.client + "，服务端 " + cli.server + "\n";
     EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
   }
 }
@@ -163,7 +163,7 @@ TEST(InsertCommand, RefusalWritesNothing) {
   };
   for (const Case& c : cases) {
     InsertFolder s(kClosedTable, c.server);
-    s.form.itemId = c.itemId;
+    s.form.itemId = CodePageText(c.itemId);
     ASSERT_TRUE(SaveConfiguration(s.form, s.config).ok());
     if (c.serverIsFolder) {
       std::filesystem::remove(s.server);

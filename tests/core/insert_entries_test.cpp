@@ -71,7 +71,7 @@ TEST(PrepareInsert, StepsAndRefusesInTheOrderOfAPress) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     FormValues form = DefaultFormValues();
-    form.itemId = k.id;
+    form.itemId = CodePageText(k.id);
     form.autoIncrement = k.autoIncrement;
     const InsertPress press = PrepareInsert(form, k.queueHasRoom);
     EXPECT_EQ(press.refusal, k.refusal);
@@ -96,7 +96,7 @@ struct Presses {
   std::string Server(const std::string& id) const { return BuildServerEntry(WithId(id)); }
   FormValues WithId(const std::string& id) const {
     FormValues values = form;
-    values.itemId = id;
+    values.itemId = CodePageText(id);
     return values;
   }
 
@@ -123,7 +123,7 @@ TEST(InsertPress, AutoIncrementStepsBeforeEachPress) {
 TEST(InsertPress, EmptyIdentifierWritesNothingAndSaysSo) {
   for (const char* id : {"", "  "}) {
     Presses f;
-    f.form.itemId = id;
+    f.form.itemId = CodePageText(id);
     f.Press();
     f.writer.Drain();
     EXPECT_EQ(f.files.Client(), kClientStart);
@@ -181,9 +181,9 @@ TEST(InsertPress, IdentifiersTheServerWouldNotLoadWriteNothing) {
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.id) + " + " + (k.step ? k.step : "(off)"));
     Presses f;
-    f.form.itemId = k.id;
+    f.form.itemId = CodePageText(k.id);
     f.form.autoIncrement = k.step != nullptr;
-    if (k.step) f.form.idStep = k.step;
+    if (k.step) f.form.idStep = CodePageText(k.step);
     f.Press();
     f.writer.Drain();
     if (*k.written) {

@@ -69,7 +69,7 @@ struct Tool {
   Written Press(TargetFiles& files, bool client, int id) {
     Written written{client ? files.Client() : files.Server(), {}, {}};
     FormValues form = files.Form();
-    form.itemId = std::to_string(id);
+    form.itemId = CodePageText(std::to_string(id));
     NoticeRecorder notices;
     {
       EntryWriter writer(notices, &log, files.temp.path + "/state");
@@ -266,7 +266,8 @@ TEST(InsideWrite, IdentifierIndexFollowsAnInsertion) {
   ASSERT_NE(first.after, first.before);
   // The press's check brought the index up to date before the write; the next look
   // follows the insertion. It answers as an index that reads the file anew.
-  const IdentifierCandidate candidates[] = {{900, "qv900"}, {501, "qv501"}, {701, "qv701"}};
+  const IdentifierCandidate candidates[] = {
+      {900, CodePageText("qv900")}, {501, CodePageText("qv501")}, {701, CodePageText("qv701")}};
   const auto followed =
       tool.checks.identifiers.FindDuplicates(files.server, files.client, candidates);
   DuplicateIndex fresh;

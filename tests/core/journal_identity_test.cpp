@@ -126,7 +126,7 @@ TEST(JournalIdentity, PairsSharingAConfigurationKeepJournalsOfTheirOwn) {
   TempFolder state;
   TargetFiles first, second, third;
   BatchKilledBeforeServer(first.Form(), state.path);
-  const std::vector<CodePageText> firstJournal = AppendJournalsIn(state.path);
+  const std::vector<NativePath> firstJournal = AppendJournalsIn(state.path);
   ASSERT_EQ(firstJournal.size(), 1u);
   // A run on another pair that completes removes its own journal, not the first's.
   FormValues form = second.Form();
@@ -156,7 +156,7 @@ TEST(JournalIdentity, PairsSharingAConfigurationKeepJournalsOfTheirOwn) {
   EXPECT_EQ(second.Client(), secondClient);  // its complete batch stays
   EXPECT_EQ(second.Server(), secondServer);
   EXPECT_GT(third.Client().size(), std::string(kClientStart).size());
-  EXPECT_EQ(AppendJournalsIn(state.path), std::vector<CodePageText>{thirdJournal});
+  EXPECT_EQ(AppendJournalsIn(state.path), std::vector<NativePath>{thirdJournal});
 }
 
 TEST(JournalIdentity, AFileReplacedSinceTheCrashIsLeftAloneAndTheNoticeSaysWhy) {

@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "config/configuration.h"
 #include "entries/server_entry.h"
+#include "model/form_controls.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "support/target_files.h"
@@ -44,7 +45,7 @@ struct Folder : TargetFiles {
 // code-page bytes.
 TEST(MessageEncoding, ANumberRefusalReadsInUtf8) {
   const struct {
-    std::string FormValues::*field;
+    TextField field;
     const char* value;
     std::string message;
   } cases[] = {
@@ -57,7 +58,7 @@ TEST(MessageEncoding, ANumberRefusalReadsInUtf8) {
   };
   for (const auto& c : cases) {
     FormValues form = DefaultFormValues();
-    form.*c.field = c.value;
+    form.*c.field = CodePageText(c.value);
     const Status refused = ValidateServerEntry(form, BuildServerEntry(form));
     EXPECT_EQ(refused.message(), c.message);
   }

@@ -154,7 +154,8 @@ TEST(NativePaths, SavedPathsTheCodePageLacksComeBackExactly) {
     const std::string saved = ReadFile(path);
     EXPECT_TRUE(IsValidCodePage(saved));
     // Key 5 holds the lossy form, the tool's section the bytes.
-    EXPECT_NE(saved.find("5=" + Utf8ToCodePage(c.client) + "\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("5=" + Utf8ToCodePage(c.client).bytes() + "\r\n"), std::string::npos)
+        << saved;
     EXPECT_NE(saved.find("ClientFilePath=" + EscapePathBytes(c.client)), std::string::npos);
     // `config show` lists what the "?" stand for.
     EXPECT_NE(CodePageToUtf8(ListedKeysText(ListConfiguration(saved)))
@@ -171,8 +172,9 @@ TEST(NativePaths, SavedPathsTheCodePageLacksComeBackExactly) {
 
     // Key 5 edited by hand wins over the escaped bytes.
     std::string edited = saved;
-    edited.replace(edited.find("5=" + Utf8ToCodePage(c.client)),
-                   2 + Utf8ToCodePage(c.client).size(), "5=" + Utf8ToCodePage("其他.lub"));
+    edited.replace(edited.find("5=" + Utf8ToCodePage(c.client).bytes()),
+                   2 + Utf8ToCodePage(c.client).bytes().size(),
+                   "5=" + Utf8ToCodePage("其他.lub").bytes());
     WriteFile(path, edited);
     FormValues handEdited = DefaultFormValues();
     ApplyFieldUpdates(LoadConfiguration(path).value, handEdited);
@@ -197,7 +199,8 @@ TEST(NativePaths, PathsTheCodePageHoldsKeepTheFileAsItWas) {
   form.serverFilePath = "/srv/db/item_db.yml";
   ASSERT_TRUE(SaveConfiguration(form, path).ok());
   const std::string saved = ReadFile(path);
-  EXPECT_NE(saved.find("5=" + Utf8ToCodePage("中文/itemInfo.lub") + "\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("5=" + Utf8ToCodePage("中文/itemInfo.lub").bytes() + "\r\n"),
+            std::string::npos);
   EXPECT_EQ(saved.find("itemsmith"), std::string::npos) << saved;  // no section of the tool's
   FormValues loaded = DefaultFormValues();
   ApplyFieldUpdates(LoadConfiguration(path).value, loaded);

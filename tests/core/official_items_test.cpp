@@ -32,7 +32,7 @@ struct Press {
   explicit Press(ServerTree& tree) : tree(tree), form(tree.Form()) {}
   // The notices of one press (UTF-8); whether it wrote the server file.
   std::vector<std::string> Insert(const char* itemId) {
-    form.itemId = itemId;
+    form.itemId = CodePageText(itemId);
     const std::string before = ReadFile(tree.server);
     const size_t known = notices.notices().size();
     (void)PressInsert(form, writer, checks, notices);
@@ -129,7 +129,7 @@ TEST(OfficialItems, EditionChoosesTheFilesAndOutsideATreeChecksAsBefore) {
   press.form.itemId = "5011";
   const FormValues values = press.form;
   EXPECT_TRUE(press.Insert("5011").empty());
-  EXPECT_EQ(ReadFile(outside), "Body:\r\n" + BuildServerEntry(values));
+  EXPECT_EQ(ReadFile(outside), "Body:\r\n" + BuildServerEntry(values).bytes());
   // Unless the settings name the server's db folder.
   press.form.settings.serverDatabaseFolder = tree.Path("db");
   const std::vector<std::string> said = press.Insert("1201");

@@ -44,11 +44,17 @@ using namespace recorded;
 // Each text field and its name in the records.
 struct NamedField {
   const char* name;
-  std::string FormValues::*field;
+  CodePageText FormValues::*field;
 };
-constexpr NamedField kTextFields[] = {
+struct NamedPath {
+  const char* name;
+  NativePath FormValues::*field;
+};
+constexpr NamedPath kPathFields[] = {
     {"serverFilePath", &FormValues::serverFilePath},
     {"clientFilePath", &FormValues::clientFilePath},
+};
+constexpr NamedField kTextFields[] = {
     {"itemId", &FormValues::itemId},
     {"modelName", &FormValues::modelName},
     {"view", &FormValues::view},
@@ -157,12 +163,13 @@ std::string Bits(const std::vector<bool>& bits) {
 }
 
 std::string SelectionLine(std::string_view name, const Selection& s) {
-  return Line(name, std::to_string(s.index) + " " + s.text);
+  return Line(name, std::to_string(s.index) + " " + s.text.bytes());
 }
 
 // Every field of the form, one line each.
 std::vector<std::string> FieldLines(const FormValues& v) {
   std::vector<std::string> lines;
+  for (const NamedPath& path : kPathFields) lines.push_back(Line(path.name, v.*path.field));
   for (const NamedField& text : kTextFields) lines.push_back(Line(text.name, v.*text.field));
   lines.push_back(SelectionLine("mainType", v.mainType));
   lines.push_back(SelectionLine("subType", v.subType));
@@ -267,8 +274,8 @@ void RecordExtraction(Records& r, const ExtractionCase& k) {
   values.modelName = "M";
   values.view = "V";
   values.itemName = "N";
-  values.sampleLine = k.line;
-  values.samplePattern = k.pattern;
+  values.sampleLine = CodePageText(k.line);
+  values.samplePattern = CodePageText(k.pattern);
   r.Case(k.name, "");
   r.Section("sample line", k.line);
   r.Section("pattern", k.pattern);
@@ -287,8 +294,8 @@ void RecordIdStep(Records& r, const IdStepCase& k) {
   SCOPED_TRACE(k.id + " + " + k.step);
   const TargetFiles files(kClientStart, kServerHead);
   FormValues values = FormNaming(files);
-  values.itemId = k.id;
-  values.idStep = k.step;
+  values.itemId = CodePageText(k.id);
+  values.idStep = CodePageText(k.step);
   values.autoIncrement = true;
   r.Case("\"" + k.id + "\" + \"" + k.step + "\"", files.temp.path);
   r.Section("NextItemId", NextItemId(k.id, k.step));

@@ -10,7 +10,7 @@
 namespace itemsmith::recorded {
 namespace {
 
-std::string Cp(std::string_view utf8) { return Utf8ToCodePage(utf8); }
+CodePageText Cp(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 Selection Pick(const Catalog& catalog, int index) {
   if (index < 0 || static_cast<size_t>(index) >= catalog.size()) return {};
@@ -34,7 +34,7 @@ void FillEverything(FormValues& v) {
 }
 
 // The boxes that hold numbers in the window, in the order of the number rows below.
-std::string FormValues::*const kNumberBoxes[] = {
+CodePageText FormValues::*const kNumberBoxes[] = {
     &FormValues::weight,        &FormValues::view,          &FormValues::weaponLevel,
     &FormValues::armorLevel,    &FormValues::buyPrice,      &FormValues::sellPrice,
     &FormValues::equipLevelMin, &FormValues::equipLevelMax, &FormValues::slots,
@@ -69,14 +69,15 @@ void AddNumberCases(std::vector<FormCase>& cases) {
   for (const auto& row : rows) {
     cases.push_back({row.name, [row](FormValues& v) {
                        SetType(v, row.type);
-                       for (size_t i = 0; i < kNumbers; ++i) v.*kNumberBoxes[i] = row.values[i];
+                       for (size_t i = 0; i < kNumbers; ++i)
+                         v.*kNumberBoxes[i] = CodePageText(row.values[i]);
                      }});
   }
 }
 
 struct TextRow {
   std::string name;
-  std::string FormValues::*field;
+  CodePageText FormValues::*field;
   std::string value;
 };
 
@@ -159,7 +160,7 @@ std::vector<TextRow> ScriptAndDescriptionRows() {
       {"script marker then unindented line", script, "    Script: |\r\nbonus bStr,1;"},
       {"script marker in the middle", script,
        "OnEquipScript: |\r\n  x\r\n    Script: |\r\n      bonus bStr,1;"},
-      {"script with GBK and quotes", script, "      mes \"" + Cp("你好") + "\\\";\r\n"},
+      {"script with GBK and quotes", script, "      mes \"" + Cp("你好").bytes() + "\\\";\r\n"},
       {"script with lead byte before LF", script, "a\xB0\nb"},
       {"description empty", text, ""},
       {"description with blank lines", text, "a\r\n\r\nb"},
@@ -168,7 +169,7 @@ std::vector<TextRow> ScriptAndDescriptionRows() {
       {"description with lone CR", text, "a\rb"},
       {"description with quotes and backslashes", text, "say \"x\" \\ end\\"},
       {"description ending in CR LF", text, "line\r\n"},
-      {"description with ]] and GBK", text, Cp("发冠]]") + "\r\n\xB1\x5C"},
+      {"description with ]] and GBK", text, Cp("发冠]]").bytes() + "\r\n\xB1\x5C"},
       {"description with leading blanks and tab", text, "   indented\r\n\tTab"},
   };
 }
@@ -192,7 +193,7 @@ void ConfigurationHostile(FormValues& v) {
 void MarkersAndBreaks(FormValues& v) {
   v.description = "qv-/n-qv st-k-qv";
   v.script = "st-k-qv qv-/n-qv";
-  v.itemName = std::string("a\0b", 3);
+  v.itemName = CodePageText(std::string("a\0b", 3));
   v.modelName = "line1\nline2";
   v.sampleLine = "x\ry";
   v.samplePattern = "tab\there";
@@ -206,12 +207,12 @@ void AddChoiceCases(std::vector<FormCase>& cases) {
   cases.push_back({"refine off", [](FormValues& v) { v.refineable = false; }});
   for (size_t i = 0; i < FlagCatalog().size(); ++i) {
     cases.push_back(
-        {"flag " + FlagCatalog()[i].serverLine, [i](FormValues& v) { v.flags[i] = true; }});
+        {"flag " + FlagCatalog()[i].serverLine.bytes(), [i](FormValues& v) { v.flags[i] = true; }});
   }
   cases.push_back({"every flag", [](FormValues& v) { v.flags.assign(v.flags.size(), true); }});
   for (size_t i = 0; i < TradeCatalog().size(); ++i) {
-    cases.push_back(
-        {"trade " + TradeCatalog()[i].serverLine, [i](FormValues& v) { v.trade[i] = true; }});
+    cases.push_back({"trade " + TradeCatalog()[i].serverLine.bytes(),
+                     [i](FormValues& v) { v.trade[i] = true; }});
   }
   cases.push_back({"every trade", [](FormValues& v) { v.trade.assign(v.trade.size(), true); }});
   const struct {
@@ -257,14 +258,14 @@ void AddCatalogCases(std::vector<FormCase>& cases) {
   }
   const Catalog& kinds = SubtypeCatalogFor(1);
   for (int kind = 0; kind < static_cast<int>(kinds.size()); ++kind) {
-    cases.push_back({"weapon kind " + CatalogCode(kinds[static_cast<size_t>(kind)]),
+    cases.push_back({"weapon kind " + CatalogCode(kinds[static_cast<size_t>(kind)]).bytes(),
                      [kind](FormValues& v) { SetType(v, 1, kind); }});
   }
   for (int type = 0; type < static_cast<int>(types.size()); ++type) {
     const Catalog& places = LocationCatalogFor(type);
     for (int place = 0; place < static_cast<int>(places.size()); ++place) {
-      cases.push_back({"location " + CatalogCode(types[static_cast<size_t>(type)]) + " " +
-                           CatalogCode(places[static_cast<size_t>(place)]),
+      cases.push_back({"location " + CatalogCode(types[static_cast<size_t>(type)]).bytes() + " " +
+                           CatalogCode(places[static_cast<size_t>(place)]).bytes(),
                        [type, place](FormValues& v) { SetType(v, type, 0, place); }});
     }
   }
@@ -279,7 +280,7 @@ std::vector<FormCase> FormCases() {
   AddNumberCases(cases);
   for (const auto& rows : {NameRows(), IdAndModelRows(), ScriptAndDescriptionRows()}) {
     for (const TextRow& row : rows) {
-      cases.push_back({row.name, [row](FormValues& v) { v.*row.field = row.value; }});
+      cases.push_back({row.name, [row](FormValues& v) { v.*row.field = CodePageText(row.value); }});
     }
   }
   AddCatalogCases(cases);
@@ -322,7 +323,7 @@ std::vector<LoadCase> LoadCases() {
       bytes("only keys 1 and 7", "[0]\r\n1=5\r\n7=Name\r\n"),
       bytes("no section 0", "[1]\r\n1=5\r\n20=|1\r\n"),
       bytes("odd check-list entries",
-            "[0]\r\n20=|0|3|99|x\r\n21=3|3||5\r\n22=|-1|2.5|+4| 6|" + Cp("２") + "\r\n"),
+            "[0]\r\n20=|0|3|99|x\r\n21=3|3||5\r\n22=|-1|2.5|+4| 6|" + Cp("２").bytes() + "\r\n"),
       bytes("check-list positions past the end", "[0]\r\n20=|7|8\r\n21=|24|25\r\n22=|9|10\r\n"),
       bytes("check lists empty", "[0]\r\n20=\r\n21=|\r\n22=||\r\n"),
       bytes("line-break and blank markers",
@@ -331,8 +332,9 @@ std::vector<LoadCase> LoadCases() {
             "23=st-k-qv kept\r\n24=qv-/n-q partial\r\n"),
       bytes("markers run together",
             "[0]\r\n8=qv-/n-qv-/n-qv st-k-qv-k-qv\r\n9=st-k-qvqv-/n-qv\r\n"),
-      bytes("GBK values", "[0]\r\n7=" + Cp("测试道具") + "\r\n8=" + Cp("第一行qv-/n-qv第二行") +
-                              "\r\n17=\xB1\x5C\r\n23=" + Cp("【时装】") + "\r\n"),
+      bytes("GBK values", "[0]\r\n7=" + Cp("测试道具").bytes() +
+                              "\r\n8=" + Cp("第一行qv-/n-qv第二行").bytes() +
+                              "\r\n17=\xB1\x5C\r\n23=" + Cp("【时装】").bytes() + "\r\n"),
       bytes("lone lead bytes", "[0]\r\n7=abc\xB0\r\n8=\xB0qv-/n-qv\xB0\r\n17=\xB0"),
       bytes("quoted and padded values",
             "[0]\r\n1=  5  \r\n2=\"  7  \"\r\n3='1'\r\n4=\"2000\r\n7=\"\"\r\n17='a\"\r\n"),

@@ -144,7 +144,7 @@ TEST(RecoveryLocks, OtherPairsAreRecoveredAndABatchOnThemRuns) {
   EXPECT_EQ(lockedPair.Client(), torn);
   EXPECT_EQ(freePair.Client(), kClientStart);
   EXPECT_GT(batchPair.Client().size(), std::string(kClientStart).size());
-  EXPECT_EQ(AppendJournalsIn(state.path), std::vector<CodePageText>{lockedJournal});
+  EXPECT_EQ(AppendJournalsIn(state.path), std::vector<NativePath>{lockedJournal});
   EXPECT_NE(freeJournal, lockedJournal);
 
   holder.Release();

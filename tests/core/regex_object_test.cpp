@@ -12,7 +12,7 @@
 namespace itemsmith {
 namespace {
 
-std::string Gbk(const char* utf8) { return Utf8ToCodePage(utf8); }
+CodePageText Gbk(const char* utf8) { return Utf8ToCodePage(utf8); }
 
 TEST(RegexObject, GroupsOfTheFirstMatch) {
   struct Case {

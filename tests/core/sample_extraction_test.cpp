@@ -72,7 +72,7 @@ TEST(SampleExtraction, FillsAsManyFieldsAsThePatternHasGroups) {
 TEST(SampleExtraction, CatastrophicPatternChangesNothing) {
   FormValues form = DefaultFormValues();
   form.samplePattern = "^((a|aa)+)(b)(c)$";
-  form.sampleLine = std::string(60, 'a') + "x";
+  form.sampleLine = CodePageText(std::string(60, 'a') + "x");
   const Extraction extraction = ExtractFromSample(form);
   EXPECT_TRUE(extraction.updates.empty());
   EXPECT_EQ(extraction.notice, "");

@@ -30,8 +30,8 @@ OfficialFile Parse(std::string_view bytes, size_t block) {
 std::string Entries(const OfficialFile& file) {
   std::string text;
   for (const OfficialEntry& e : file.entries) {
-    text += std::to_string(e.id) + "@" + std::to_string(e.line) + " " + e.aegisName + "|" + e.name +
-            "\n";
+    text += std::to_string(e.id) + "@" + std::to_string(e.line) + " " + e.aegisName.bytes() + "|" +
+            e.name.bytes() + "\n";
   }
   return text;
 }

@@ -11,7 +11,7 @@
 namespace itemsmith {
 namespace {
 
-std::string Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8); }
+CodePageText Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 Selection Pick(const Catalog& catalog, int index) {
   return {index, catalog[static_cast<size_t>(index)]};
@@ -48,7 +48,7 @@ void ExpectEntries(const std::vector<TypeCase>& cases) {
   for (const TypeCase& c : cases) {
     SCOPED_TRACE(c.name);
     FormValues values = DefaultFormValues();
-    values.script = kShortScript;
+    values.script = CodePageText(kShortScript);
     c.change(values);
     EXPECT_EQ(BuildServerEntry(values), kHeader + c.afterHeader + "\r\n" + kShortScript);
   }
@@ -122,7 +122,7 @@ TEST(ServerEntry, OptionalLinesOnlyWhenSet) {
   FormValues values = DefaultFormValues();
   values.mainType = Pick(MainTypeCatalog(), 5);  // Etc: no location or level
   values.location = {};
-  values.script = kShortScript;
+  values.script = CodePageText(kShortScript);
   values.buyPrice = "0";
   values.sellPrice = "5";
   values.weight = "00";       // not exactly "0": set
@@ -200,7 +200,7 @@ TEST(ServerEntry, ScriptMarker) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     FormValues values = DefaultFormValues();
-    values.script = c.script;
+    values.script = CodePageText(c.script);
     const std::string entry = BuildServerEntry(values);
     const std::string tail = "\r\n    Delay:\r\n      Duration: 100\r\n" + c.written;
     ASSERT_GE(entry.size(), tail.size());
@@ -219,7 +219,7 @@ TEST(ServerEntry, NoScriptTextWritesNoScriptLine) {
        {"\r\n", "\n\n", "  \t \r\n   ", "    Script: |", "    Script: |\r\n",
         "    Script: |\r\n\r\n      \r\n", "    Script: |-\r\n", "\r\n    Script: |  \r\n"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(script)));
-    values.script = script;
+    values.script = CodePageText(script);
     EXPECT_EQ(BuildServerEntry(values), withoutScript);
   }
 }
@@ -235,12 +235,12 @@ std::string ReadFixture(const char* name) {
 // lines and the line breaks (CR LF and a lone LF) stay as typed.
 TEST(ServerEntry, ScriptWithoutMarkerIsIndentedUnderIt) {
   FormValues values = DefaultFormValues();
-  values.script = ReadFixture("script_without_marker.txt");
+  values.script = CodePageText(ReadFixture("script_without_marker.txt"));
   ASSERT_FALSE(values.script.empty());
   EXPECT_EQ(BuildServerEntry(values), ReadFixture("script_without_marker.yml"));
 
   // The same lines under the user's own marker are the user's block: copied unchanged.
-  values.script = "    Script: |\r\n" + values.script;
+  values.script = CodePageText("    Script: |\r\n") + values.script;
   const std::string entry = BuildServerEntry(values);
   EXPECT_EQ(entry.substr(entry.size() - values.script.size()), values.script);
 }
@@ -257,7 +257,7 @@ TEST(ServerEntry, ValueFillsItsLineAsAReplacement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     FormValues values = DefaultFormValues();
-    values.buyPrice = c.value;
+    values.buyPrice = CodePageText(c.value);
     EXPECT_NE(BuildServerEntry(values).find("\r\n    Buy: " + c.written + "\r\n    Slots: "),
               std::string::npos);
   }
@@ -285,7 +285,7 @@ TEST(ServerEntry, NameIsTrimmedAndEscaped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FormValues values = DefaultFormValues();
-    values.itemName = c.name;
+    values.itemName = CodePageText(c.name);
     EXPECT_NE(BuildServerEntry(values).find("\r\n    Name: \"" + c.written + "\"\r\n    Type: "),
               std::string::npos);
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "entries/server_entry.h"
+#include "model/form_controls.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "validate/entry_validation.h"
@@ -31,8 +32,8 @@ TEST(ServerReader, ItemsWithoutScriptKeepEveryLaterItemOfTheFile) {
   std::string entries;
   for (size_t i = 0; i < scripts.size(); ++i) {
     FormValues values = DefaultFormValues();
-    values.itemId = std::to_string(2000001 + i);
-    values.script = scripts[i];
+    values.itemId = CodePageText(std::to_string(2000001 + i));
+    values.script = CodePageText(scripts[i]);
     const std::string entry = BuildServerEntry(values);
     EXPECT_TRUE(ValidateServerEntry(values, entry).ok()) << i;
     entries += entry;
@@ -56,10 +57,11 @@ TEST(ServerReader, ItemsWithoutScriptKeepEveryLaterItemOfTheFile) {
 TEST(ServerReader, AnEmptyBlockIsRefusedThoughYamlCppReadsIt) {
   FormValues values = DefaultFormValues();
   values.script.clear();
-  const std::string emptyBlock = BuildServerEntry(values) + "\r\n    Script: |\r\n";
+  const std::string emptyBlock = BuildServerEntry(values).bytes() + "\r\n    Script: |\r\n";
   FormValues next = DefaultFormValues();
   next.itemId = "2000002";
-  const std::string file = std::string(kFileHead) + emptyBlock + BuildServerEntry(next) + "\r\n";
+  const std::string file =
+      std::string(kFileHead) + emptyBlock + BuildServerEntry(next).bytes() + "\r\n";
   ASSERT_EQ(YAML::Load(file)["Body"].size(), 2u);
 
   const Status refused = ValidateServerEntry(values, emptyBlock);
@@ -91,8 +93,8 @@ TEST(ServerReader, ScriptBlocksAreJudgedAsTheServerReadsThem) {
     SCOPED_TRACE(c.name);
     FormValues values = DefaultFormValues();
     values.script.clear();
-    const std::string entry = BuildServerEntry(values) + c.tail;
-    values.script = c.tail.substr(2);
+    const std::string entry = BuildServerEntry(values).bytes() + c.tail;
+    values.script = CodePageText(c.tail.substr(2));
     const Status status = ValidateServerEntry(values, entry);
     if (c.found == nullptr) {
       EXPECT_TRUE(status.ok()) << MessageUtf8(status);
@@ -138,7 +140,7 @@ TEST(ServerReader, UnsignedNumbersAsTheServerConvertsThem) {
 // what the server reads and what it then does.
 TEST(ServerReader, NumberRefusalsSayWhatTheServerReads) {
   struct Case {
-    std::string FormValues::*field;
+    TextField field;
     const char* text;
     const char* found;  // in the refusal (UTF-8); nullptr: accepted
   };
@@ -157,7 +159,7 @@ TEST(ServerReader, NumberRefusalsSayWhatTheServerReads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     FormValues values = DefaultFormValues();
-    values.*c.field = c.text;
+    values.*c.field = CodePageText(c.text);
     const Status status = ValidateServerEntry(values, BuildServerEntry(values));
     if (c.found == nullptr) {
       EXPECT_TRUE(status.ok()) << MessageUtf8(status);

@@ -174,13 +174,13 @@ std::vector<Case> EditionLevelCases() {
   const auto weapon = [](std::string level, ServerEdition edition) {
     return [level, edition](FormValues& v) {
       MakeWeapon(v, "1hSword");
-      v.weaponLevel = level;
+      v.weaponLevel = CodePageText(level);
       Edition(v, edition);
     };
   };
   const auto armor = [](std::string level, ServerEdition edition) {
     return [level, edition](FormValues& v) {
-      v.armorLevel = level;
+      v.armorLevel = CodePageText(level);
       Edition(v, edition);
     };
   };
@@ -254,23 +254,23 @@ std::vector<Case> ValueCases() {
       {"slots-above-4", "4 slots", [](FormValues& v) { v.slots = "4"; }, {}},
       {"name-over-49-bytes-splits-character",
        "26 Chinese characters, 52 bytes: byte 49 is the first half of the 25th",
-       [](FormValues& v) { v.itemName = Chinese(26); },
+       [](FormValues& v) { v.itemName = CodePageText(Chinese(26)); },
        {"name-over-49-bytes-splits-character"}},
       {"name-over-49-bytes",
        "a letter, then 25 Chinese characters: the cut falls between two",
-       [](FormValues& v) { v.itemName = "a" + Chinese(25); },
+       [](FormValues& v) { v.itemName = CodePageText("a" + Chinese(25)); },
        {"name-over-49-bytes"}},
       {"name-over-49-bytes",
        "50 letters and outer blanks",
-       [](FormValues& v) { v.itemName = "  " + std::string(50, 'a') + "  "; },
+       [](FormValues& v) { v.itemName = CodePageText("  " + std::string(50, 'a') + "  "); },
        {"name-over-49-bytes"}},
       {"name-over-49-bytes",
        "49 letters and outer blanks",
-       [](FormValues& v) { v.itemName = "  " + std::string(49, 'a') + "  "; },
+       [](FormValues& v) { v.itemName = CodePageText("  " + std::string(49, 'a') + "  "); },
        {}},
       {"name-over-49-bytes-splits-character",
        "24 Chinese characters, 48 bytes",
-       [](FormValues& v) { v.itemName = Chinese(24); },
+       [](FormValues& v) { v.itemName = CodePageText(Chinese(24)); },
        {}},
       {"buy-above-max-zeny",
        "buy 2147483648",

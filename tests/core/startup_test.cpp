@@ -41,7 +41,8 @@ TEST(Startup, FirstStartCreatesBothFilesAndNamesThem) {
     EXPECT_EQ(fs::file_size(file), 0u) << name;
   }
   // Only the path boxes change.
-  EXPECT_EQ(startup.updates.texts.size(), 2u);
+  EXPECT_EQ(startup.updates.paths.size(), 2u);
+  EXPECT_TRUE(startup.updates.texts.empty());
   EXPECT_TRUE(startup.updates.checkedItems.empty());
   EXPECT_TRUE(startup.notices.empty());
 }

@@ -278,7 +278,7 @@ TEST(WriterExclusion, AnUndoWaitsForAnotherWritersLock) {
 
   int told = 0;
   LockWait patient;
-  patient.waiting = [&](const CodePageText&) {
+  patient.waiting = [&](const Utf8Text&) {
     ++told;
     release.Send();
   };

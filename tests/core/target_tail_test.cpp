@@ -54,7 +54,7 @@ TEST(ServerFileTail, LastTopLevelLineDecides) {
     const std::string path = folder.path + "/item_db.yml";
     WriteFile(path, c.content);
     HeaderNoticeMemory notices;
-    const Result<CodePageText> result = CheckServerFileTail(path, notices);
+    const Result<Utf8Text> result = CheckServerFileTail(path, notices);
     EXPECT_EQ(result.ok(), c.accepted) << c.name << ": " << result.status.message();
     if (!result.ok()) {
       EXPECT_EQ(result.status.code(), make_error_code(ToolError::kBadTargetFile));
@@ -70,7 +70,7 @@ TEST(ServerFileTail, LastTopLevelLineDecides) {
       EXPECT_NE(notice.find("Header:\r\n  Type: ITEM_DB\r\n  Version: 3\r\n\r\nBody:"),
                 std::string::npos);
       // Once per path.
-      const Result<CodePageText> again = CheckServerFileTail(path, notices);
+      const Result<Utf8Text> again = CheckServerFileTail(path, notices);
       EXPECT_TRUE(again.ok());
       EXPECT_TRUE(again.value.empty()) << c.name;
     }
@@ -92,7 +92,7 @@ TEST(ServerFileTail, LinesAcrossReadChunks) {
     const std::string head(cut, ' ');
     WriteFile(path, head + "\nFooter:\n" + filler);
     HeaderNoticeMemory notices;
-    const Result<CodePageText> result = CheckServerFileTail(path, notices);
+    const Result<Utf8Text> result = CheckServerFileTail(path, notices);
     ASSERT_FALSE(result.ok()) << cut;
     EXPECT_NE(result.status.message().find("“Footer:”（第 2 行）"), std::string::npos) << cut;
     WriteFile(path, "Body:\n" + head + "\n" + filler);
@@ -203,7 +203,7 @@ TEST(TargetFileTail, UnreadableFilesAreRefusedWithTheReason) {
     int errorNumber;
   } cases[] = {{missing, ENOENT}, {aFolder, EISDIR}};
   for (const auto& c : cases) {
-    const Result<CodePageText> server = CheckServerFileTail(c.path, notices);
+    const Result<Utf8Text> server = CheckServerFileTail(c.path, notices);
     EXPECT_EQ(server.status.code(), std::error_code(c.errorNumber, std::generic_category()));
     EXPECT_NE(server.status.message().find(c.path), std::string::npos);
     EXPECT_EQ(CheckClientFileTail(c.path).code(),

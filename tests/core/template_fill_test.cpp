@@ -17,7 +17,7 @@
 namespace itemsmith {
 namespace {
 
-std::string Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8); }
+CodePageText Gbk(std::string_view utf8) { return Utf8ToCodePage(utf8); }
 
 // Joins 0 to `maxPieces` pieces drawn from `pool`.
 std::string RandomText(std::mt19937& random, const std::vector<std::string>& pool, int maxPieces) {
@@ -75,7 +75,7 @@ TEST(TemplateFill, EveryBracketedRunTakesTheValue) {
       {"no placeholder", "x", "no placeholder"},
       {"[[x]]", "v", "v]"},         // shortest run
       {"[a\r\n]", "v", "[a\r\n]"},  // a run does not cross a line break
-      {"[" + Gbk("名称") + "]", Gbk("值"), Gbk("值")},
+      {"[" + Gbk("名称").bytes() + "]", Gbk("值").bytes(), Gbk("值").bytes()},
       {"Buy: [Buy]", "$&", "Buy: [Buy]"},
       {"Buy: [Buy]", "$$5", "Buy: $5"},
   };
@@ -87,6 +87,11 @@ TEST(TemplateFill, EveryBracketedRunTakesTheValue) {
       EXPECT_EQ(fast, c.filled);
     }
   }
+}
+
+// Placeholders are code-page text; these tests build them as bytes.
+std::vector<CodePageText> AsCodePage(const std::vector<std::string>& texts) {
+  return {texts.begin(), texts.end()};
 }
 
 std::vector<std::string_view> Views(const std::vector<std::string>& texts) {
@@ -124,7 +129,7 @@ TEST(TemplateFill, OnePassGivesWhatTheChainedReplacementsGive) {
     SCOPED_TRACE(testing::PrintToString(text) + " / " + testing::PrintToString(placeholders) +
                  " <- " + testing::PrintToString(values));
 
-    const ChainedTemplate chain(text, placeholders);
+    const ChainedTemplate chain(text, AsCodePage(placeholders));
     std::string filled = "kept";
     chain.AppendFilled(filled, Views(values));
     EXPECT_EQ(filled, "kept" + ReplaceInTurn(text, Views(placeholders), Views(values)));
@@ -137,7 +142,7 @@ TEST(TemplateFill, OnePassGivesWhatTheChainedReplacementsGive) {
 
 TEST(TemplateFill, ChainedReplacementsReachIntoEarlierValues) {
   const std::vector<std::string> placeholders = {Gbk("【ID】"), Gbk("【名称】")};
-  const ChainedTemplate chain(Gbk("[【ID】] \"【名称】\""), placeholders);
+  const ChainedTemplate chain(Gbk("[【ID】] \"【名称】\""), AsCodePage(placeholders));
   struct Case {
     std::vector<std::string> values;
     std::string filled;

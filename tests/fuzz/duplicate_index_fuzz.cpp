@@ -186,7 +186,8 @@ void Compare(itemsmith::DuplicateIndex& index, const std::string& serverPath,
   const Found client = SlowScan(clientBytes, false);
   for (const auto& [id, line] : server.ids) candidates.push_back({id, {}});
   for (const auto& [id, line] : client.ids) candidates.push_back({id, {}});
-  for (const auto& [name, line] : server.names) candidates.push_back({0, name});
+  for (const auto& [name, line] : server.names)
+    candidates.push_back({0, itemsmith::CodePageText(name)});
   const auto hits = index.FindDuplicates(serverPath, clientPath, candidates);
   if (!hits.ok()) std::abort();
   if (!SameHits(hits.value, Expected(server, client, serverPath, clientPath, candidates))) {
@@ -202,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<IdentifierCandidate> candidates(input.ConsumeIntegralInRange(0, 3));
   for (IdentifierCandidate& c : candidates) {
     c.id = input.ConsumeIntegralInRange<std::uint32_t>(0, 20);
-    c.aegisName = input.ConsumeRandomLengthString(8);
+    c.aegisName = itemsmith::CodePageText(input.ConsumeRandomLengthString(8));
   }
   const std::string serverStart = input.ConsumeRandomLengthString(2048);
   const std::string clientStart = input.ConsumeRandomLengthString(2048);

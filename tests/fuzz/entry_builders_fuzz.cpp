@@ -31,10 +31,12 @@ using itemsmith::FormValues;
   std::abort();
 }
 
-// A number as the form would hold it most of the time, any text otherwise.
-std::string NumberText(FuzzedDataProvider& input) {
-  if (input.ConsumeBool()) return std::to_string(input.ConsumeIntegral<uint32_t>());
-  return input.ConsumeRandomLengthString(12);
+using itemsmith::CodePageText;
+
+// A number as the form would hold it most of the time, any bytes otherwise.
+CodePageText NumberText(FuzzedDataProvider& input) {
+  if (input.ConsumeBool()) return CodePageText(std::to_string(input.ConsumeIntegral<uint32_t>()));
+  return CodePageText(input.ConsumeRandomLengthString(12));
 }
 
 itemsmith::Selection Select(FuzzedDataProvider& input, const itemsmith::Catalog& catalog) {
@@ -42,7 +44,8 @@ itemsmith::Selection Select(FuzzedDataProvider& input, const itemsmith::Catalog&
   if (index >= 0 && index < static_cast<int>(catalog.size())) {
     return {index, catalog[static_cast<size_t>(index)]};
   }
-  return {-1, input.ConsumeBool() ? std::string() : input.ConsumeRandomLengthString(12)};
+  return {-1,
+          CodePageText(input.ConsumeBool() ? std::string() : input.ConsumeRandomLengthString(12))};
 }
 
 void Check(FuzzedDataProvider& input, std::vector<bool>& list) {
@@ -52,7 +55,7 @@ void Check(FuzzedDataProvider& input, std::vector<bool>& list) {
 FormValues FuzzedForm(FuzzedDataProvider& input) {
   FormValues values = itemsmith::DefaultFormValues();
   values.itemId = NumberText(input);
-  values.modelName = input.ConsumeRandomLengthString(16);
+  values.modelName = CodePageText(input.ConsumeRandomLengthString(16));
   values.view = NumberText(input);
   values.weight = NumberText(input);
   values.mainType = Select(input, itemsmith::MainTypeCatalog());
@@ -67,7 +70,7 @@ FormValues FuzzedForm(FuzzedDataProvider& input) {
   values.slots = NumberText(input);
   values.attackRange = NumberText(input);
   values.useDelay = NumberText(input);
-  values.itemName = input.ConsumeRandomLengthString(24);
+  values.itemName = CodePageText(input.ConsumeRandomLengthString(24));
   values.gender = input.ConsumeIntegralInRange(-1, 2);
   values.refineable = input.ConsumeBool();
   values.flags.assign(itemsmith::FlagCatalog().size(), false);
@@ -76,8 +79,8 @@ FormValues FuzzedForm(FuzzedDataProvider& input) {
   Check(input, values.flags);
   Check(input, values.trade);
   Check(input, values.jobs);
-  values.script = input.ConsumeRandomLengthString(64);
-  values.description = input.ConsumeRemainingBytesAsString();
+  values.script = CodePageText(input.ConsumeRandomLengthString(64));
+  values.description = CodePageText(input.ConsumeRemainingBytesAsString());
   return values;
 }
 

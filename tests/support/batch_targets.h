@@ -16,7 +16,7 @@ namespace itemsmith {
 struct Targets : TargetFiles {
   explicit Targets(bool autoIncrement = true, const char* step = "1") {
     page.autoIncrement = autoIncrement;
-    page.idStep = step;
+    page.idStep = CodePageText(step);
   }
   // Both files hold what they held before the test.
   void ExpectAsTheyWere() const {
@@ -32,7 +32,7 @@ inline std::string Lines(int count) {
   std::string text;
   for (int k = 1; k <= count; ++k) {
     text += "Model_" + std::to_string(k) + "--" + std::to_string(1000 + k) + "--" +
-            Utf8ToCodePage("[时装]道具") + std::to_string(k) + "\r\n";
+            Utf8ToCodePage("[时装]道具").bytes() + std::to_string(k) + "\r\n";
     if (k % 7 == 0) text += "\r\n  \n";
   }
   return text;

@@ -22,8 +22,8 @@ struct CliFolder : TargetFiles {
   CliFolder()
       : TargetFiles("", ""), config(ConfigurationPath(temp.path)), lines(temp.path + "/lines.txt") {
     EXPECT_TRUE(SaveConfiguration(form, config).ok());
-    WriteFile(lines,
-              "A_Hat--11--" + Utf8ToCodePage("帽子") + "\r\nB_Hat--12--b\r\n\r\nC--13--c\r\n");
+    WriteFile(lines, "A_Hat--11--" + Utf8ToCodePage("帽子").bytes() +
+                         "\r\nB_Hat--12--b\r\n\r\nC--13--c\r\n");
   }
 
   struct Run {

@@ -30,21 +30,21 @@ TEST_F(WindowTest, TextsCrossBetweenCodePageAndUnicode) {
   EXPECT_EQ(Read().modelName, "\xBB\xE7\xB0\xFA");
   EXPECT_EQ(Find<QLineEdit>(c::kModelName)->text(), "荤苞");
 
-  const std::string name = Utf8ToCodePage("[时装]小白兔");
+  const CodePageText name = Utf8ToCodePage("[时装]小白兔");
   Set(&V::itemName, name);
   EXPECT_EQ(Find<QLineEdit>(c::kItemName)->text(), "[时装]小白兔");
   EXPECT_EQ(Read().itemName, name);
 
   // Bytes that are no character of the code page come back unchanged.
-  const std::string odd(
-      "a\x81\xFF"
-      "b\x80\xA1",
-      6);
+  const CodePageText odd(
+      std::string("a\x81\xFF"
+                  "b\x80\xA1",
+                  6));
   Set(&V::view, odd);
   EXPECT_EQ(Read().view, odd);
 
   // No length limit.
-  const std::string longText(100000, 'x');
+  const CodePageText longText(100000, 'x');
   Set(&V::sampleLine, longText);
   EXPECT_EQ(Read().sampleLine, longText);
 }

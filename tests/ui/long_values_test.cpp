@@ -123,13 +123,14 @@ TEST(LongValues, DoubleClickShowsTheWholeValueToEdit) {
 // Through the window's binder, as loading and saving use it: the bytes come back exactly,
 // code-page characters and line breaks included.
 TEST_F(WindowTest, LongValuesCrossTheBinderWhole) {
-  std::string name;
-  while (name.size() < (1u << 20)) name += Utf8ToCodePage("[时装]小白兔") + "\x81\xFF";
+  CodePageText name;
+  const CodePageText piece = Utf8ToCodePage("[时装]小白兔") + CodePageText(std::string("\x81\xFF"));
+  while (name.size() < (1u << 20)) name += piece;
   Set(&FormValues::itemName, name);
   EXPECT_TRUE(ShowsAbridged(*Find<QLineEdit>(c::kItemName)));
   EXPECT_EQ(Read().itemName, name);
 
-  const std::string script = "    Script: |\r\n" + std::string(1 << 20, 's') + "\r\n    end\r\n";
+  const CodePageText script("    Script: |\r\n" + std::string(1 << 20, 's') + "\r\n    end\r\n");
   Set(&FormValues::script, script);
   EXPECT_TRUE(ShowsAbridged(*Find<QPlainTextEdit>(c::kScript)));
   EXPECT_EQ(Read().script, script);

@@ -45,7 +45,7 @@ TEST(NoticeBubble, ReadingTimeGrowsWithTheText) {
 }
 
 TEST_F(ToolTest, SaveLoadAndExtractButtonsDoTheirWork) {
-  const std::string name = Utf8ToCodePage("保存的名字");
+  const CodePageText name = Utf8ToCodePage("保存的名字");
   Set(&FormValues::itemName, name);
   Click(c::kSaveButton);
   // The file appears whole, by a rename, once every control has been read.
@@ -137,10 +137,10 @@ TEST_F(ToolTest, OpenFilesHandsExistingFilesToTheDesktop) {
 TEST_F(ToolTest, LoadOfMegabyteValuesArrivesWholeAndReportsTheLongestBlock) {
   const struct {
     TextField field;
-    std::string value;
-  } big[] = {{&FormValues::itemName, std::string(1 << 20, 'n')},
-             {&FormValues::description, std::string(1 << 20, 'd')},
-             {&FormValues::script, std::string(1 << 20, 's')}};
+    CodePageText value;
+  } big[] = {{&FormValues::itemName, CodePageText(1 << 20, 'n')},
+             {&FormValues::description, CodePageText(1 << 20, 'd')},
+             {&FormValues::script, CodePageText(1 << 20, 's')}};
   for (const auto& field : big) Set(field.field, field.value);
   Click(c::kSaveButton);
   ASSERT_TRUE(

@@ -54,6 +54,8 @@ class ToolTest : public testing::Test {
 
   FormValues Form() { return tool->binder().Read(); }
   void Set(TextField field, const CodePageText& text) { SetField(tool->binder(), field, text); }
+  void Set(TextField field, AsciiLiteral text) { SetField(tool->binder(), field, text); }
+  void Set(PathField field, const NativePath& path) { SetField(tool->binder(), field, path); }
   std::filesystem::path clientFile() const {
     return std::filesystem::path(folder) / "itemInfo_Sak.lub";
   }
@@ -79,7 +81,7 @@ class ToolTest : public testing::Test {
   // The values the form holds now, with another identifier.
   FormValues ValuesWithId(const std::string& id) {
     FormValues values = Form();
-    values.itemId = id;
+    values.itemId = CodePageText(id);
     return values;
   }
 

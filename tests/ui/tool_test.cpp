@@ -173,7 +173,7 @@ TEST_F(ToolTest, IdentifierThatIsNoNumber) {
   EXPECT_TRUE(ServeUntil([&] { return Notices().size() == 1; })) << Notices().size();
   Set(&FormValues::itemId, "5");
   Click(c::kInsertButton);
-  const std::string expected = client + BuildClientEntry(ValuesWithId("5"));
+  const std::string expected = client + BuildClientEntry(ValuesWithId("5")).bytes();
   EXPECT_TRUE(ServeUntil([&] { return ReadFile(clientFile()).size() >= expected.size(); }));
   EXPECT_EQ(ReadFile(clientFile()), expected);
 }
@@ -222,7 +222,7 @@ TEST_F(ToolTest, RapidPressesGiveWholeEntriesInOrder) {
   std::string server;
   for (int i = 1; i <= kPresses; ++i) {
     FormValues values = base;
-    values.itemId = std::to_string(2000001 + i);
+    values.itemId = CodePageText(std::to_string(2000001 + i));
     client += BuildClientEntry(values);
     server += BuildServerEntry(values);
   }
@@ -244,7 +244,7 @@ TEST_F(ToolTest, ClosingRightAfterABurstLosesNothing) {
   std::string client;
   for (int i = 1; i <= kPresses; ++i) {
     FormValues values = base;
-    values.itemId = std::to_string(2000001 + i);
+    values.itemId = CodePageText(std::to_string(2000001 + i));
     client += BuildClientEntry(values);
   }
   EXPECT_EQ(ReadFile(clientFile()), client);

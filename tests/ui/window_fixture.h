@@ -24,6 +24,14 @@ inline void SetField(FormBinder& binder, TextField field, const CodePageText& te
   updates.texts.emplace_back(field, text);
   binder.Show(updates);
 }
+inline void SetField(FormBinder& binder, TextField field, AsciiLiteral text) {
+  SetField(binder, field, CodePageText(text));
+}
+inline void SetField(FormBinder& binder, PathField field, const NativePath& path) {
+  FieldUpdates updates;
+  updates.paths.emplace_back(field, path);
+  binder.Show(updates);
+}
 
 class WindowTest : public testing::Test {
  protected:
@@ -53,6 +61,8 @@ class WindowTest : public testing::Test {
   }
 
   void Set(TextField field, const CodePageText& text) { SetField(*binder, field, text); }
+  void Set(TextField field, AsciiLiteral text) { SetField(*binder, field, text); }
+  void Set(PathField field, const NativePath& path) { SetField(*binder, field, path); }
   FormValues Read() { return binder->Read(); }
 
   std::unique_ptr<MainWindow> window;

@@ -283,7 +283,7 @@ TEST_F(WindowTest, ShowsTheDefaultsOfTheFormTable) {
       case FormControlKind::kDropDown: {
         auto* list = qobject_cast<QComboBox*>(widget);
         ASSERT_NE(list, nullptr) << name;
-        std::vector<std::string> items;
+        std::vector<CodePageText> items;
         for (int i = 0; i < list->count(); ++i) items.push_back(ToCodePage(list->itemText(i)));
         EXPECT_EQ(items, control.items) << name;
         EXPECT_EQ(list->currentIndex(), control.items.empty() ? -1 : 0) << name;
