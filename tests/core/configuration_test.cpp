@@ -305,7 +305,7 @@ TEST_F(Configuration, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
   const std::string old = "; mine\r\n[0]\r\n4=7\r\n";
   Put(old);
   FormValues form = DefaultFormValues();
-  form.script = CodePageText(std::string(64 * 1024, 'x'));
+  form.script = CodePageText(64 * 1024, 'x');
 
   // A file-size limit makes the write fail part way, as a full disk would.
   rlimit saved{};

@@ -84,8 +84,8 @@ size_t FilesNamedLike(const std::string& folder, const std::string& prefix) {
 // A form whose save takes long enough to be cut: a large description.
 FormValues FilledForSave(char letter) {
   FormValues form = DefaultFormValues();
-  form.itemName = CodePageText(std::string(1, letter));
-  form.description = CodePageText(std::string(300 * 1024, letter));
+  form.itemName = CodePageText(1, letter);
+  form.description = CodePageText(300 * 1024, letter);
   return form;
 }
 

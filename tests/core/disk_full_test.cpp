@@ -96,8 +96,8 @@ void FullDiskScenario(const std::string& folder) {
   ASSERT_TRUE(SaveConfiguration(form, configPath).ok());
   const std::string config = ReadFile(configPath);
   // Entries and a value larger than a page, so no write fits in a file's last page.
-  form.description = CodePageText(std::string(70 * 1024, 'd'));  // the client record
-  form.script = CodePageText(std::string(70 * 1024, 's'));       // the server entry
+  form.description = CodePageText(70 * 1024, 'd');  // the client record
+  form.script = CodePageText(70 * 1024, 's');       // the server entry
   std::string lines;
   for (int k = 1; k <= 20; ++k) lines += "M" + std::to_string(k) + "--1--n\r\n";
 
