@@ -5,6 +5,7 @@
 // Failures are errno values in std::generic_category(). Paths
 // here are native (UTF-8); callers convert from the tool's code page.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
