@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 
+#include "platform/fs_path.h"
 #include "platform/posix_file.h"
 
 namespace itemsmith {
@@ -17,9 +19,22 @@ namespace itemsmith {
 // A fresh folder under /tmp, removed with everything in it at the end of its scope.
 struct TempFolder {
   TempFolder() {
+#ifdef _WIN32
+    // Windows has no mkdtemp: a random name in the user's temporary folder, taken only
+    // where no folder of that name exists yet.
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device random;
+    for (int attempt = 0; path.empty(); ++attempt) {
+      if (attempt == 100) std::abort();  // never fall back to a shared folder
+      const std::filesystem::path name = base / ("itemsmith_test_" + std::to_string(random()));
+      std::error_code error;
+      if (std::filesystem::create_directory(name, error)) path = FromFsPath(name);
+    }
+#else
     char name[] = "/tmp/itemsmith_test_XXXXXX";
     if (::mkdtemp(name) == nullptr) std::abort();  // never fall back to a shared folder
     path = name;
+#endif
   }
   ~TempFolder() {
     std::error_code ignored;
