@@ -56,12 +56,21 @@ struct CurrentFolderGuard {
 // The whole file as core reads one; empty when it cannot be read.
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::string content;
-  ReadRegularFile(path.string(), content);
+  ReadRegularFile(FromFsPath(path), content);
   return content;
 }
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// The same for a path as core holds it (NativePath): UTF-8 on Windows, where a
+// std::filesystem::path made from a plain string would be read in the ANSI code page.
+inline std::string ReadFile(const std::string& path) { return ReadFile(FsPath(path)); }
+inline std::string ReadFile(const char* path) { return ReadFile(FsPath(path)); }
+inline void WriteFile(const std::string& path, std::string_view bytes) {
+  WriteFile(FsPath(path), bytes);
+}
+inline void WriteFile(const char* path, std::string_view bytes) { WriteFile(FsPath(path), bytes); }
 
 }  // namespace itemsmith
