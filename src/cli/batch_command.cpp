@@ -1,7 +1,5 @@
 #include "cli/batch_command.h"
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <memory>
@@ -28,6 +26,7 @@
 #include "model/item_id_sequence.h"
 #include "model/text_helpers.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/input_text.h"
 #include "platform/posix_file.h"
 #include "validate/target_checks.h"
@@ -67,8 +66,8 @@ std::vector<NativePath> WaitingJournals(NativePathView stateFolder,
   std::vector<NativePath> journals = AppendJournalsIn(stateFolder);
   const NativePath old =
       std::string(configurationFolder) + "/" + std::string(kOldAppendJournalName);
-  struct stat info;
-  if (::lstat(old.c_str(), &info) == 0) journals.push_back(old);
+  FileFacts info;
+  if (!FactsOfLink(old, info)) journals.push_back(old);
   return journals;
 }
 

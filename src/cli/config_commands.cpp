@@ -1,8 +1,5 @@
 #include "cli/config_commands.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <filesystem>
@@ -18,6 +15,7 @@
 #include "fileutil/file_helpers.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/posix_file.h"
 #include "platform/profile_file.h"
 
@@ -48,9 +46,9 @@ std::error_code CreateNewFile(const NativePath& path, std::string_view bytes) {
   UniqueFd fd = OpenFile(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (!fd.valid()) return {errno, std::generic_category()};
   std::error_code error = WriteAll(fd.get(), bytes);
-  if (!error && ::fsync(fd.get()) != 0) error.assign(errno, std::generic_category());
+  if (!error) error = SyncFile(fd.get());
   if (const std::error_code closed = fd.Close(); !error) error = closed;
-  if (error) ::unlink(path.c_str());
+  if (error) RemoveFile(path);
   return error;
 }
 

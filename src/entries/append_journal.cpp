@@ -1,8 +1,5 @@
 #include "entries/append_journal.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +11,8 @@
 #include "fileutil/write_steps.h"
 #include "platform/code_page.h"
 #include "platform/decimal.h"
+#include "platform/file_system.h"
+#include "platform/fs_path.h"
 #include "platform/path_text.h"
 #include "platform/replace_file.h"
 #include "platform/running_process.h"
@@ -64,14 +63,10 @@ std::vector<JournalFile> JournalFor(const std::vector<PlannedAppend>& appends) {
   for (const PlannedAppend& append : appends) {
     if (append.path.empty()) continue;
     const std::optional<NativePath> canonical = CanonicalPath(append.path);
-    struct stat info;
-    if (!canonical || ::stat(canonical->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-      continue;
-    }
-    files.push_back({*canonical, static_cast<std::uint64_t>(info.st_size), append.byteCount, true,
-                     static_cast<std::uint64_t>(info.st_dev),
-                     static_cast<std::uint64_t>(info.st_ino), append.inside, append.insertAt,
-                     append.trailer});
+    FileFacts info;
+    if (!canonical || FactsOfPath(*canonical, info) || !info.regular) continue;
+    files.push_back({*canonical, info.size, append.byteCount, true, info.device, info.inode,
+                     append.inside, append.insertAt, append.trailer});
   }
   return files;
 }
@@ -96,24 +91,22 @@ Status AppendWithJournal(NativePathView folder, const std::vector<PlannedAppend>
 }
 
 std::optional<NativePath> CanonicalPath(const NativePath& path) {
-  std::error_code error;
-  const fs::path canonical = fs::canonical(path, error);
-  if (error) return std::nullopt;
-  return canonical.string();
+  NativePath canonical;
+  if (RealPath(path, canonical)) return std::nullopt;
+  return canonical;
 }
 
 std::error_code EnsureJournalFolder(const NativePath& folder) {
-  struct stat info;
-  if (::stat(folder.c_str(), &info) == 0) {
-    return S_ISDIR(info.st_mode) ? std::error_code()
-                                 : std::make_error_code(std::errc::not_a_directory);
+  FileFacts info;
+  if (!FactsOfPath(folder, info)) {
+    return info.folder ? std::error_code() : std::make_error_code(std::errc::not_a_directory);
   }
   std::error_code error;
-  const fs::path parent = fs::path(folder).parent_path();
+  const fs::path parent = FsPath(folder).parent_path();
   if (!parent.empty()) fs::create_directories(parent, error);
   if (error) return error;
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    return {errno, std::generic_category()};
+  if (const std::error_code made = MakeFolder(folder, true); made && made.value() != EEXIST) {
+    return made;
   }
   return {};
 }
@@ -237,8 +230,8 @@ Status RemoveAppendJournal(NativePathView folder, const std::vector<JournalFile>
 }
 
 Status RemoveJournalFile(const NativePath& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-    const int code = errno;
+  if (const std::error_code error = RemoveFile(path); error && error.value() != ENOENT) {
+    const int code = error.value();
     return Status::FromErrno(code,
                              Utf8Text(path) + Utf8Text(": 无法删除批量日志：") + ErrorText(code));
   }

@@ -24,8 +24,13 @@ EntryWriter::EntryWriter(NoticeSink& notices, LastWriteLog* log, NativePath jour
 }
 
 EntryWriter::~EntryWriter() {
-  // The worker sees the stop only once the queue is empty.
+  // The worker sees the stop only once the queue is empty. The stop is told through the
+  // mutex and a plain notify, not a stop callback: with libstdc++ 12 on Windows, a
+  // callback that runs while the worker leaves its wait makes the worker wait forever
+  // on a semaphore, and this join with it.
   worker_.request_stop();
+  { std::lock_guard lock(mutex_); }
+  wake_.notify_all();
   if (worker_.joinable()) worker_.join();
 }
 
@@ -84,7 +89,7 @@ void EntryWriter::Run(std::stop_token stop) {
     std::function<void()> job;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, stop, [&] { return !queue_.empty(); });
+      wake_.wait(lock, [&] { return stop.stop_requested() || !queue_.empty(); });
       if (queue_.empty()) return;  // stop requested, and everything queued is done
       job = std::move(queue_.front());
       queue_.pop_front();

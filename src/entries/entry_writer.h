@@ -66,8 +66,8 @@ class EntryWriter {
   LastWriteLog* log_;
   const NativePath journalFolder_;
   std::mutex mutex_;
-  std::condition_variable_any wake_;  // the worker: work queued or stop requested
-  std::condition_variable done_;      // Drain: a job finished
+  std::condition_variable wake_;  // the worker: work queued or stop requested
+  std::condition_variable done_;  // Drain: a job finished
   std::deque<std::function<void()>> queue_;
   std::uint64_t submitted_ = 0;
   std::uint64_t finished_ = 0;

@@ -1,10 +1,5 @@
 #include "entries/journal_recovery.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -18,6 +13,7 @@
 #include "fileutil/file_helpers.h"
 #include "fileutil/target_locks.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/posix_file.h"
 #include "platform/replace_file.h"
 #include "platform/running_process.h"
@@ -75,22 +71,20 @@ FoundFile LookAt(const JournalFile& file) {
     found.line = where + Utf8Text("无法打开，未改动：") + ErrorText(code);
     return found;
   }
-  struct stat info;
-  if (::fstat(found.fd.get(), &info) != 0) {
-    const int code = errno;
-    found.line = where + Utf8Text("无法读取文件信息，未改动：") + ErrorText(code);
+  FileFacts info;
+  if (const std::error_code error = FactsOfOpenFile(found.fd.get(), info)) {
+    found.line = where + Utf8Text("无法读取文件信息，未改动：") + ErrorText(error.value());
     return found;
   }
-  if (!S_ISREG(info.st_mode)) {
+  if (!info.regular) {
     found.line = where + Utf8Text("不是普通文件，未改动");
     return found;
   }
-  if (file.identified && (static_cast<std::uint64_t>(info.st_dev) != file.device ||
-                          static_cast<std::uint64_t>(info.st_ino) != file.inode)) {
+  if (file.identified && (info.device != file.device || info.inode != file.inode)) {
     found.state = FileState::kReplaced;
     return found;
   }
-  found.size = static_cast<std::uint64_t>(info.st_size);
+  found.size = info.size;
   if (file.inside) {
     found.state = InsideState(found.fd.get(), file, found.size);
   } else if (found.size == file.sizeBefore + file.byteCount) {
@@ -316,12 +310,11 @@ std::string JournalNameOf(std::string_view fileName) {
 // The journals in `folder`, and those whose only trace is a temporary.
 std::set<std::string> JournalNamesIn(const NativePath& folder) {
   std::set<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (std::string name = JournalNameOf(entry->d_name); !name.empty()) names.insert(name);
+  std::vector<NativePath> entries;
+  if (FolderEntries(folder, entries)) return names;
+  for (const NativePath& entry : entries) {
+    if (std::string name = JournalNameOf(entry); !name.empty()) names.insert(name);
   }
-  ::closedir(dir);
   return names;
 }
 
@@ -332,8 +325,8 @@ std::vector<NativePath> AppendJournalsIn(NativePathView folder) {
   std::vector<NativePath> journals;
   for (const std::string& name : JournalNamesIn(prefix)) {
     const NativePath path = prefix + name;
-    struct stat info;
-    if (::lstat(path.c_str(), &info) == 0) journals.push_back(path);
+    FileFacts info;
+    if (!FactsOfLink(path, info)) journals.push_back(path);
   }
   return journals;
 }

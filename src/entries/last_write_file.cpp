@@ -1,17 +1,15 @@
 #include "entries/last_write_file.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "entries/append_journal.h"
 #include "fileutil/file_helpers.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/path_text.h"
 #include "platform/posix_file.h"
 #include "platform/replace_file.h"
@@ -110,10 +108,8 @@ bool ParseRecord(std::string_view& text, AppendRecord& r) {
 // Whether the file at `path` is the one `record` was written to (same device and inode).
 bool SameFile(NativePathView path, const std::optional<AppendRecord>& record) {
   if (!record) return true;
-  struct stat info;
-  return ::stat(NativePath(path).c_str(), &info) == 0 &&
-         static_cast<std::uint64_t>(info.st_dev) == record->device &&
-         static_cast<std::uint64_t>(info.st_ino) == record->inode;
+  FileFacts info;
+  return !FactsOfPath(path, info) && info.device == record->device && info.inode == record->inode;
 }
 
 // The pair's record as earlier versions named it: after the paths in the code page, so
@@ -124,12 +120,12 @@ std::optional<NativePath> EarlierLastWritePath(NativePathView folder, NativePath
                                                NativePathView serverPath) {
   const NativePath current = LastWritePath(folder, clientPath, serverPath);
   const NativePath prefix = NativePath(folder) + "/";
-  DIR* dir = ::opendir(prefix.c_str());
-  if (dir == nullptr) return std::nullopt;
+  std::vector<NativePath> names;
+  if (FolderEntries(prefix, names)) return std::nullopt;
   std::optional<NativePath> found;
-  while (const dirent* entry = ::readdir(dir)) {
-    const NativePath path = prefix + entry->d_name;
-    if (!std::string_view(entry->d_name).starts_with(kPrefix) || path == current) continue;
+  for (const NativePath& name : names) {
+    const NativePath path = prefix + name;
+    if (!name.starts_with(kPrefix) || path == current) continue;
     std::string text;
     if (ReadRegularFile(path, text).error) continue;
     const Result<LastWrite> write = ParseLastWrite(text);
@@ -139,13 +135,12 @@ std::optional<NativePath> EarlierLastWritePath(NativePathView folder, NativePath
       break;
     }
   }
-  ::closedir(dir);
   return found;
 }
 
 Status RemoveRecordFile(const NativePath& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-    const int code = errno;
+  if (const std::error_code error = RemoveFile(path); error && error.value() != ENOENT) {
+    const int code = error.value();
     return Status::FromErrno(code, Utf8Text(path) + ": " + ErrorText(code));
   }
   return Status::Ok();

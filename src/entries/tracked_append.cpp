@@ -1,7 +1,5 @@
 #include "entries/tracked_append.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "fileutil/file_helpers.h"
 #include "fileutil/write_steps.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/posix_file.h"
 
 namespace itemsmith {
@@ -26,8 +25,8 @@ Status SystemFailure(int code, NativePathView path, std::string_view whatUtf8) {
 // Cuts [start, end) off when the file still ends at `end`; another program's later
 // append would otherwise be cut with ours.
 bool CutIfTail(int fd, off_t start, off_t end) {
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || info.st_size != end) return false;
+  FileFacts info;
+  if (FactsOfOpenFile(fd, info) || info.size != static_cast<std::uint64_t>(end)) return false;
   return !TruncateFile(fd, start);
 }
 
@@ -117,13 +116,13 @@ Status AppendAll(int fd, NativePathView path, const ChunkSource& source, std::st
 // A descriptor of our own on the locked file `target`, once its path still names it, and
 // the file's state now. Written through it and closed at the end: only a close that
 // succeeded says the bytes reached the file; the lock stays with `target`.
-Status OpenLockedForWrite(const LockedTarget& target, UniqueFd& file, struct stat& info) {
+Status OpenLockedForWrite(const LockedTarget& target, UniqueFd& file, FileFacts& info) {
   if (!target.fd.valid()) return target.failure;
   if (Status named = target.StillNamed(); !named.ok()) return named;
-  file = UniqueFd(::fcntl(target.fd.get(), F_DUPFD_CLOEXEC, 0));
+  file = DuplicateFile(target.fd.get());
   if (!file.valid()) return SystemFailure(errno, target.path, "无法打开：");
-  if (::fstat(file.get(), &info) != 0) {
-    return SystemFailure(errno, target.path, "无法读取文件信息：");
+  if (const std::error_code error = FactsOfOpenFile(file.get(), info)) {
+    return SystemFailure(error.value(), target.path, "无法读取文件信息：");
   }
   return Status::Ok();
 }
@@ -140,18 +139,12 @@ Status CutBack(int fd, const Status& failure, const WrittenRange& range) {
   return Status(failure.code(), std::move(message));
 }
 
-std::int64_t ModifiedNs(const struct stat& info) {
-  return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-}
-
 // Tells those who remember the file's state that this write of ours made its new one.
-void NoteWrite(int fd, const struct stat& before, std::uint64_t offset, std::uint64_t inserted) {
-  struct stat after;
-  if (::fstat(fd, &after) != 0) return;
-  NoteOwnWrite({static_cast<std::uint64_t>(before.st_dev),
-                static_cast<std::uint64_t>(before.st_ino),
-                static_cast<std::uint64_t>(before.st_size), ModifiedNs(before), offset, inserted,
-                static_cast<std::uint64_t>(after.st_size), ModifiedNs(after)});
+void NoteWrite(int fd, const FileFacts& before, std::uint64_t offset, std::uint64_t inserted) {
+  FileFacts after;
+  if (FactsOfOpenFile(fd, after)) return;
+  NoteOwnWrite({before.device, before.inode, before.size, before.modifiedNs, offset, inserted,
+                after.size, after.modifiedNs});
 }
 
 }  // namespace
@@ -168,20 +161,21 @@ Result<AppendRecord> AppendChunks(const LockedTarget& target, const ChunkSource&
                                   std::stop_token cancel) {
   const NativePathView path = target.path;
   UniqueFd file;
-  struct stat info;
+  FileFacts info;
   if (Status opened = OpenLockedForWrite(target, file, info); !opened.ok()) return opened;
 
   AppendRecord record;
   record.path = NativePath(path);
-  record.device = static_cast<std::uint64_t>(info.st_dev);
-  record.inode = static_cast<std::uint64_t>(info.st_ino);
+  record.device = info.device;
+  record.inode = info.inode;
   record.hash = kContentHashStart;
-  WrittenRange range{info.st_size, info.st_size};
+  const auto sizeBefore = static_cast<off_t>(info.size);
+  WrittenRange range{sizeBefore, sizeBefore};
   bool keepBytes = true;
 
   const Status failure = AppendAll(file.get(), path, source, cancel, range, record, keepBytes);
   if (!failure.ok()) return CutBack(file.get(), failure, range);
-  if (range.start == info.st_size) {
+  if (range.start == sizeBefore) {
     NoteWrite(file.get(), info, static_cast<std::uint64_t>(range.start),
               static_cast<std::uint64_t>(range.end - range.start));
   }
@@ -230,17 +224,17 @@ Result<AppendRecord> InsertChunks(const LockedTarget& target, std::uint64_t offs
                                   std::stop_token cancel) {
   const NativePathView path = target.path;
   UniqueFd file;
-  struct stat info;
+  FileFacts info;
   if (Status opened = OpenLockedForWrite(target, file, info); !opened.ok()) return opened;
-  const auto size = static_cast<std::uint64_t>(info.st_size);
+  const std::uint64_t size = info.size;
   if (size < offset || size - offset != trailer.size() || !SameBytes(file.get(), offset, trailer)) {
     return Status::Fail(ToolError::kChangedSince,
                         Utf8Text(path) + Utf8Text(": 文件在检查之后被改动了，未写入：请重新插入"));
   }
   AppendRecord record;
   record.path = NativePath(path);
-  record.device = static_cast<std::uint64_t>(info.st_dev);
-  record.inode = static_cast<std::uint64_t>(info.st_ino);
+  record.device = info.device;
+  record.inode = info.inode;
   record.hash = kContentHashStart;
   record.inside = true;
   record.insertAt = offset;
@@ -290,15 +284,15 @@ Status OpenOurTail(const AppendRecord& record, UniqueFd& file) {
   file = OpenFile(record.path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!file.valid()) return SystemFailure(errno, record.path, "无法打开，未撤销：");
   const int fd = file.get();
-  struct stat info;
+  FileFacts info;
   std::uint64_t hash = 0;
-  if (::fstat(fd, &info) != 0)
-    return SystemFailure(errno, record.path, "无法读取文件信息，未撤销：");
-  if (static_cast<std::uint64_t>(info.st_dev) != record.device ||
-      static_cast<std::uint64_t>(info.st_ino) != record.inode) {
+  if (const std::error_code error = FactsOfOpenFile(fd, info)) {
+    return SystemFailure(error.value(), record.path, "无法读取文件信息，未撤销：");
+  }
+  if (info.device != record.device || info.inode != record.inode) {
     return refuse("已被另一个文件替换，未撤销");
   }
-  if (static_cast<std::uint64_t>(info.st_size) != record.end) {
+  if (info.size != record.end) {
     return refuse("写入之后文件大小已改变（可能有其他程序追加或改动），未撤销");
   }
   // An insertion's bytes lie at `insertAt`, with the trailer after them to the end.

@@ -1,41 +1,38 @@
 #include "fileutil/file_helpers.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <system_error>
 
 #include "platform/code_page.h"
 #include "platform/error_reason.h"
+#include "platform/file_system.h"
 #include "platform/posix_file.h"
 
 namespace itemsmith {
 namespace {
 
-bool StatPath(NativePathView path, struct stat* info) {
+bool StatPath(NativePathView path, FileFacts* facts) {
   if (path.empty()) return false;
-  return ::stat(std::string(path).c_str(), info) == 0;
+  return !FactsOfPath(path, *facts);
 }
 
 }  // namespace
 
 bool FileExists(NativePathView path) {
-  struct stat info;
-  return StatPath(path, &info) && !S_ISDIR(info.st_mode);
+  FileFacts facts;
+  return StatPath(path, &facts) && !facts.folder;
 }
 
 bool IsFolder(NativePathView path) {
-  struct stat info;
-  return StatPath(path, &info) && S_ISDIR(info.st_mode);
+  FileFacts facts;
+  return StatPath(path, &facts) && facts.folder;
 }
 
 std::string FolderOf(NativePathView path) {
   if (IsFolder(path)) return std::string(path);
   // "/" (0x2F) is never a byte inside a UTF-8 character, so a plain search finds only
   // real separators.
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(kPathSeparators);
   if (slash == std::string_view::npos) return {};
   return std::string(path.substr(0, slash + 1));
 }
@@ -43,10 +40,13 @@ std::string FolderOf(NativePathView path) {
 void CreateFolders(NativePathView folder) {
   if (folder.empty()) return;
   const NativePath path(folder);
+  const auto separator = [](char c) {
+    return NativePathView(kPathSeparators).find(c) != NativePathView::npos;
+  };
   for (size_t i = 1; i < path.size(); ++i) {
-    if (path[i] == '/' && path[i - 1] != '/') ::mkdir(path.substr(0, i).c_str(), 0777);
+    if (separator(path[i]) && !separator(path[i - 1])) MakeFolder(path.substr(0, i), false);
   }
-  ::mkdir(path.c_str(), 0777);  // a trailing "/" is accepted by the system
+  MakeFolder(path, false);  // a trailing "/" is accepted by the system
 }
 
 namespace {
@@ -79,7 +79,7 @@ int EnsureFile(NativePathView path, long long size) {
   if (const std::error_code error = fd.Close(); error && result == kFileReady) {
     result = NotReady(error.value());
   }
-  if (result != kFileReady) ::unlink(native.c_str());  // only this call created it
+  if (result != kFileReady) RemoveFile(native);  // only this call created it
   return result;
 }
 

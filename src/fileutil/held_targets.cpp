@@ -1,15 +1,12 @@
 #include "fileutil/held_targets.h"
 
-#include <fcntl.h>
-
-#include <climits>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "fileutil/target_locks.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 
 namespace itemsmith {
 namespace {
@@ -45,7 +42,7 @@ UniqueFd DupFirst(const Match& matches) {
     if (entry->thread != self) continue;
     for (const LockedTarget& target : entry->targets) {
       if (target.fd.valid() && matches(target)) {
-        return UniqueFd(::fcntl(target.fd.get(), F_DUPFD_CLOEXEC, 0));
+        return DuplicateFile(target.fd.get());
       }
     }
   }
@@ -92,9 +89,8 @@ UniqueFd DupHeldTarget(NativePathView path) {
   UniqueFd exact = DupFirst([&](const LockedTarget& target) { return target.path == path; });
   if (exact.valid() || path.empty() || !HoldsAny()) return exact;
   // Another spelling of a held file: compared by where the path leads now.
-  char resolved[PATH_MAX];
-  if (::realpath(std::string(path).c_str(), resolved) == nullptr) return UniqueFd();
-  const std::string_view canonical(resolved);
+  NativePath canonical;
+  if (RealPath(path, canonical)) return UniqueFd();
   return DupFirst([&](const LockedTarget& target) {
     return !target.canonical.empty() && target.canonical == canonical;
   });

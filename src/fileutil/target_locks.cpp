@@ -1,19 +1,13 @@
 #include "fileutil/target_locks.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <thread>
 #include <tuple>
 
 #include "fileutil/file_helpers.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 
 namespace itemsmith {
 namespace {
@@ -36,22 +30,24 @@ LockedTarget OpenTarget(const NativePath& path) {
         Status::FromErrno(code, Utf8Text(path) + Utf8Text(": 无法打开：") + ErrorText(code));
     return std::move(target);
   };
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return fail(errno);
-  target.canonical = resolved;
+  if (const std::error_code error = RealPath(path, target.canonical)) {
+    return fail(error.value());
+  }
   target.fd = OpenFile(target.canonical, O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (!target.fd.valid()) return fail(errno);
-  struct stat info;
-  if (::fstat(target.fd.get(), &info) != 0) return fail(errno);
-  if (!S_ISREG(info.st_mode)) {
+  FileFacts info;
+  if (const std::error_code error = FactsOfOpenFile(target.fd.get(), info)) {
+    return fail(error.value());
+  }
+  if (!info.regular) {
     target.fd.Reset();
     target.failure = Status::Fail(ToolError::kBadTargetFile,
                                   Utf8Text(path) + Utf8Text(": 不是普通文件，无法追加"));
     return target;
   }
-  ::fcntl(target.fd.get(), F_SETFL, O_APPEND);
-  target.device = static_cast<std::uint64_t>(info.st_dev);
-  target.inode = static_cast<std::uint64_t>(info.st_ino);
+  ClearNonBlocking(target.fd.get());
+  target.device = info.device;
+  target.inode = info.inode;
   return target;
 }
 
@@ -60,9 +56,8 @@ LockedTarget OpenTarget(const NativePath& path) {
 Status LockOne(const LockedTarget& target, const LockWait& wait,
                std::chrono::steady_clock::time_point deadline, bool& told) {
   for (;;) {
-    if (::flock(target.fd.get(), LOCK_EX | LOCK_NB) == 0) return Status::Ok();
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return Status::Ok();
+    const LockAttempt attempt = TryLockFile(target.fd.get());
+    if (attempt != LockAttempt::kHeldElsewhere) return Status::Ok();
     if (!told && wait.waiting) {
       wait.waiting(Utf8Text("另一个程序正在写入 ") + Utf8Text(target.path) +
                    Utf8Text("，等待它完成…"));
@@ -84,9 +79,8 @@ Status LockOne(const LockedTarget& target, const LockWait& wait,
 Status LockedTarget::StillNamed() const {
   if (!fd.valid()) return Status::Ok();
   for (const NativePath& name : {path, canonical}) {
-    struct stat info;
-    if (::stat(name.c_str(), &info) != 0 || static_cast<std::uint64_t>(info.st_dev) != device ||
-        static_cast<std::uint64_t>(info.st_ino) != inode) {
+    FileFacts info;
+    if (FactsOfPath(name, info) || info.device != device || info.inode != inode) {
       return Status::Fail(
           ToolError::kChangedSince,
           Utf8Text(path) + Utf8Text(" 在检查之后被另一个程序替换了，本次未写入：请重新插入"));

@@ -17,7 +17,9 @@ constexpr Reason kReasons[] = {
     {EISDIR, "这是一个文件夹，不是文件"},
     {ENOTDIR, "路径中的某一级不是文件夹"},
     {ENOSPC, "磁盘空间不足"},
+#ifdef EDQUOT
     {EDQUOT, "超出了磁盘配额"},
+#endif
     {EFBIG, "文件超过了允许的大小上限"},
     {EACCES, "没有权限"},
     {EPERM, "没有权限"},
@@ -38,7 +40,9 @@ constexpr Reason kReasons[] = {
     {EBADF, "文件描述符无效"},
     {EXDEV, "不能跨文件系统移动"},
     {ENOTEMPTY, "文件夹不是空的"},
+#ifdef ESTALE
     {ESTALE, "网络文件句柄已失效"},
+#endif
     {ENODEV, "设备不存在"},
     {EOVERFLOW, "数值超出范围（文件太大）"},
     {ENOLCK, "没有可用的文件锁"},

@@ -81,19 +81,6 @@ RegularFile OpenRegularFile(const Utf8Text& path) {
   return file;
 }
 
-RegularFile ReadRegularFile(const Utf8Text& path, std::string& content) {
-  content.clear();
-  RegularFile file = OpenRegularFile(path);
-  if (file.failedAt != FileStep::kNone) return file;
-  if (const std::error_code error = ReadAll(file.fd.get(), content)) {
-    content.clear();
-    file.error = error;
-    file.failedAt = FileStep::kRead;
-  }
-  file.fd.Reset();
-  return file;
-}
-
 std::error_code ReadAt(int fd, std::uint64_t offset, std::uint64_t length, std::string& out) {
   out.resize(length);
   std::uint64_t done = 0;

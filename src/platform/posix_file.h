@@ -3,10 +3,23 @@
 // The system's file calls, each wrapped once: a descriptor that closes itself, and the
 // loops that retry a call a signal interrupted and finish a short read or write.
 // Failures are errno values in std::generic_category(). Paths
-// here are native (UTF-8); callers convert from the tool's code page.
+// here are native (UTF-8); callers convert from the tool's code page. On Windows
+// (windows_file.cpp) a descriptor is the C runtime's, over a handle that CreateFileW
+// opened from the UTF-16 of the path.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#ifdef _WIN32
+// Flags that Windows lacks. Handles are never inherited and no open waits or takes a
+// terminal, so three mean nothing there; O_DIRECTORY lets a folder be opened (for
+// FILE_FLAG_BACKUP_SEMANTICS), outside the C runtime's own flags.
+#define O_CLOEXEC 0
+#define O_NONBLOCK 0
+#define O_NOCTTY 0
+#define O_DIRECTORY 0x01000000
+#endif
 
 #include <cstdint>
 #include <string>

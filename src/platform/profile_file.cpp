@@ -1,13 +1,13 @@
 #include "platform/profile_file.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
 
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/posix_file.h"
 #include "platform/replace_file.h"
 
@@ -311,12 +311,10 @@ Status ReplaceProfileFile(NativePathView path,
   std::lock_guard<std::mutex> lock(ProfileMutex());
 
   // Through a symbolic link the file it points to is replaced, not the link.
-  struct stat linkStatus {};
-  if (lstat(target.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
-    if (char* resolved = realpath(target.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
+  FileFacts link;
+  if (!FactsOfLink(target, link) && link.link) {
+    NativePath resolved;
+    if (!RealPath(target, resolved)) target = std::move(resolved);
   }
   bool found = false;
   std::string content;

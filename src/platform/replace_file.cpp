@@ -1,15 +1,13 @@
 #include "platform/replace_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/decimal.h"
+#include "platform/file_system.h"
 #include "platform/posix_file.h"
 #include "platform/running_process.h"
 
@@ -19,19 +17,13 @@ namespace {
 constexpr std::string_view kTemporaryMark = ".tmp-";
 
 std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(kPathSeparators);
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string_view FileNameOf(NativePathView path) {
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(kPathSeparators);
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// Flushes the folder's entry list so the rename itself survives a crash. Best effort.
-void SyncFolderOf(const std::string& path) {
-  const UniqueFd fd = OpenFile(FolderOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd.valid()) fsync(fd.get());
 }
 
 // Far beyond any pid or counter: a larger number is no name of ours. The odd value is
@@ -54,29 +46,20 @@ std::error_code ReplaceFileWhole(const Utf8Text& target, std::string_view bytes,
   std::string temp;
   UniqueFd fd;
   for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
-    temp = target + std::string(kTemporaryMark) + std::to_string(getpid()) + "-" +
+    temp = target + std::string(kTemporaryMark) + std::to_string(CurrentProcessId()) + "-" +
            std::to_string(counter++);
     fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (!fd.valid() && errno != EEXIST) return {errno, std::generic_category()};
   }
   if (!fd.valid()) return {EEXIST, std::generic_category()};
 
-  if (old != nullptr) {
-    // Owner first: changing it may clear set-id bits that the mode then restores.
-    // Both are best effort; the content matters more than its attributes.
-    if (fchown(fd.get(), old->st_uid, old->st_gid) != 0) {
-    }
-    if (fchmod(fd.get(), old->st_mode & 07777) != 0) {
-    }
-  }
+  if (old != nullptr) KeepOwnerAndMode(fd.get(), *old);
   std::error_code error = WriteAll(fd.get(), bytes);
-  if (!error && fsync(fd.get()) != 0) error = {errno, std::generic_category()};
+  if (!error) error = SyncFile(fd.get());
   if (const std::error_code closed = fd.Close(); closed && !error) error = closed;
-  if (!error && rename(temp.c_str(), target.c_str()) != 0) {
-    error = {errno, std::generic_category()};
-  }
+  if (!error) error = RenameOver(temp, target);
   if (error) {
-    unlink(temp.c_str());
+    RemoveFile(temp);
     return error;
   }
   SyncFolderOf(target);
@@ -99,21 +82,20 @@ bool IsTemporaryNameOf(std::string_view fileName, std::string_view targetName, l
 size_t RemoveStrayTemporaries(const Utf8Text& target) {
   const std::string folder = FolderOf(target);
   const std::string_view targetName = FileNameOf(target);
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return 0;
-  const long self = static_cast<long>(getpid());
+  std::vector<NativePath> names;
+  if (FolderEntries(folder, names)) return 0;
+  const long self = CurrentProcessId();
   size_t removed = 0;
-  while (const dirent* entry = ::readdir(dir)) {
+  for (const NativePath& name : names) {
     long pid = 0;
-    if (!IsTemporaryNameOf(entry->d_name, targetName, &pid)) continue;
+    if (!IsTemporaryNameOf(name, targetName, &pid)) continue;
     // Another running copy of the program may be writing this one right now.
     if (pid != self && IsRunningCopy(pid)) continue;
-    const std::string path = folder + "/" + entry->d_name;
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    if (::unlink(path.c_str()) == 0) ++removed;
+    const std::string path = folder + "/" + name;
+    FileFacts facts;
+    if (FactsOfLink(path, facts) || !facts.regular) continue;
+    if (!RemoveFile(path)) ++removed;
   }
-  ::closedir(dir);
   return removed;
 }
 

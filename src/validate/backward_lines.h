@@ -100,9 +100,8 @@ Result<std::optional<FileLine>> FindLineBackwards(const ReadOnlyFile& file, Stop
     const std::uint64_t start = end > kTailBlock ? end - kTailBlock : 0;
     if (Status s = file.ReadAt(start, end - start, block); !s) return s;
     for (size_t searchEnd = block.size(); searchEnd > 0;) {
-      const void* hit = ::memrchr(block.data(), '\n', searchEnd);
-      if (hit == nullptr) break;
-      const auto breakAt = static_cast<size_t>(static_cast<const char*>(hit) - block.data());
+      const size_t breakAt = std::string_view(block.data(), searchEnd).rfind('\n');
+      if (breakAt == std::string_view::npos) break;
       const LineView line = ViewLine(block, start, next, start + breakAt + 1, lineEnd, joined);
       if (stop(line)) return std::optional<FileLine>(line.Copy());
       lineEnd = start + breakAt;

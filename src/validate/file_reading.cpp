@@ -1,7 +1,5 @@
 #include "validate/file_reading.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "fileutil/held_targets.h"
 #include "platform/code_page.h"
 #include "platform/error_reason.h"
+#include "platform/file_system.h"
 
 namespace itemsmith {
 
@@ -23,23 +22,24 @@ Status ReadFailure(NativePathView path, int errorNumber) {
 
 Status ReadOnlyFile::Open(NativePathView path) {
   path_ = std::string(path);
-  struct stat facts;
   // During a write the file its locks hold, whatever the path names by now. Only pread
   // reads it, so the appending descriptor's shared offset does not matter.
   if (UniqueFd held = DupHeldTarget(path); held.valid()) {
-    if (::fstat(held.get(), &facts) != 0) return ReadFailure(path, errno);
     fd_ = std::move(held);
   } else {
     RegularFile file = OpenRegularFile(NativePath(path));
     if (file.error) return ReadFailure(path, file.error.value());
     fd_ = std::move(file.fd);
-    facts = file.status;
   }
-  identity_.device = static_cast<std::uint64_t>(facts.st_dev);
-  identity_.inode = static_cast<std::uint64_t>(facts.st_ino);
-  identity_.size = static_cast<std::uint64_t>(facts.st_size);
-  identity_.modifiedNs =
-      static_cast<std::int64_t>(facts.st_mtim.tv_sec) * 1000000000 + facts.st_mtim.tv_nsec;
+  FileFacts facts;
+  if (const std::error_code error = FactsOfOpenFile(fd_.get(), facts)) {
+    fd_.Reset();
+    return ReadFailure(path, error.value());
+  }
+  identity_.device = facts.device;
+  identity_.inode = facts.inode;
+  identity_.size = facts.size;
+  identity_.modifiedNs = facts.modifiedNs;
   return Status::Ok();
 }
 

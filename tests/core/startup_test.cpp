@@ -10,6 +10,7 @@
 #include "model/field_updates.h"
 #include "model/form_values.h"
 #include "platform/code_page.h"
+#include "platform/fs_path.h"
 #include "support/test_files.h"
 
 namespace itemsmith {
@@ -36,7 +37,7 @@ TEST(Startup, FirstStartCreatesBothFilesAndNamesThem) {
   EXPECT_EQ(form.clientFilePath, folder + "/itemInfo_Sak.lub");
   EXPECT_EQ(form.serverFilePath, folder + "/item_db.yml");
   for (const char* name : {"itemInfo_Sak.lub", "item_db.yml"}) {
-    const fs::path file = fs::path(folder) / name;
+    const fs::path file = FsPath(folder) / name;  // UTF-8 on every system
     ASSERT_TRUE(fs::is_regular_file(file)) << name;
     EXPECT_EQ(fs::file_size(file), 0u) << name;
   }

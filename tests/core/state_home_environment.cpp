@@ -16,7 +16,11 @@ class StateHome : public ::testing::Environment {
  public:
   void SetUp() override {
     folder_ = std::make_unique<TempFolder>();
+#ifdef _WIN32
+    ::_putenv_s("XDG_STATE_HOME", folder_->path.c_str());
+#else
     ::setenv("XDG_STATE_HOME", folder_->path.c_str(), 1);
+#endif
   }
   // gtest never deletes its environments, so the folder goes here.
   void TearDown() override { folder_.reset(); }

@@ -2,12 +2,11 @@
 
 // Journals as a test writes them by hand: files recorded with the identity they have now.
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 
 #include "entries/append_journal.h"
+#include "platform/file_system.h"
 
 namespace itemsmith {
 
@@ -16,10 +15,10 @@ namespace itemsmith {
 inline JournalFile Recorded(const std::string& path, std::uint64_t sizeBefore,
                             std::uint64_t byteCount) {
   JournalFile file{path, sizeBefore, byteCount, true};
-  struct stat info;
-  if (::stat(path.c_str(), &info) == 0) {
-    file.device = static_cast<std::uint64_t>(info.st_dev);
-    file.inode = static_cast<std::uint64_t>(info.st_ino);
+  FileFacts info;
+  if (!FactsOfPath(path, info)) {
+    file.device = info.device;
+    file.inode = info.inode;
   }
   return file;
 }

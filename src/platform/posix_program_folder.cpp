@@ -1,5 +1,3 @@
-#include "platform/program_folder.h"
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/program_folder.h"
 
 namespace itemsmith {
 namespace {

@@ -1,11 +1,10 @@
-#include "platform/running_process.h"
-
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/posix_file.h"
+#include "platform/running_process.h"
 
 namespace itemsmith {
 
