@@ -265,10 +265,17 @@ TEST(WindowConfiguration, FollowsWhereTheWindowKeepsItsFiles) {
     std::string expected;
   };
   const Case cases[] = {
+#ifdef _WIN32
+      // %APPDATA% alone names the data folder there.
+      {{unpacked, bin, "C:\\data", nullptr}, program},
+      {{bin + "/itemsmith", bin, "C:\\data", nullptr}, "C:\\data\\itemsmith/qv_configure.ini"},
+      {{bin + "/itemsmith", bin, nullptr, "C:\\home"}, program},
+#else
       {{unpacked, bin, "/xdg", "/home/u"}, program},
       {{bin + "/itemsmith", bin, "/xdg", "/home/u"}, "/xdg/itemsmith/qv_configure.ini"},
       {{bin + "/itemsmith", bin, nullptr, "/home/u"},
        "/home/u/.local/share/itemsmith/qv_configure.ini"},
+#endif
       {{bin + "/itemsmith", bin, "relative", nullptr}, program},
   };
   for (const Case& c : cases) {

@@ -159,7 +159,7 @@ TEST(InstallMode, UserFoldersAreInsideAppDataFolders) {
 TEST(InstallMode, InstalledToolUsesAndEntersTheUsersDataFolder) {
   CurrentFolderGuard guard;
   Installation install;
-  const std::string xdg = install.temp.path + "/xdg";
+  const std::string xdg = FromFsPath(FsPath(install.temp.path) / "xdg");
 
   // $XDG_DATA_HOME/itemsmith, created with its missing parents.
   ToolFolder chosen = EnterToolFolder({install.executable, install.bin, xdg.c_str(), nullptr});
@@ -186,7 +186,8 @@ TEST(InstallMode, InstalledToolUsesAndEntersTheUsersDataFolder) {
 TEST(InstallMode, NameOutsideTheCodePageIsEnteredAndAnsweredAsItIs) {
   CurrentFolderGuard guard;
   Installation install;
-  const std::string xdg = install.temp.path + "/表情😀";  // no code-page form for the emoji
+  const std::string xdg =
+      FromFsPath(FsPath(install.temp.path) / FsPath("表情😀"));  // no code-page form for the emoji
   const ToolFolder chosen =
       EnterToolFolder({install.executable, install.bin, xdg.c_str(), nullptr});
   ASSERT_TRUE(chosen.problem.ok()) << chosen.problem.message();
@@ -198,7 +199,7 @@ TEST(InstallMode, NameOutsideTheCodePageIsEnteredAndAnsweredAsItIs) {
 TEST(InstallMode, BuildOrUnpackedRunKeepsTheProgramsFolder) {
   CurrentFolderGuard guard;
   Installation install;
-  const std::string xdg = install.temp.path + "/xdg";
+  const std::string xdg = FromFsPath(FsPath(install.temp.path) / "xdg");
   // The test program is not in the stand-in bin folder: it runs as from a build folder.
   const ToolFolder chosen = EnterToolFolder({Self(), install.bin, xdg.c_str(), nullptr});
   EXPECT_TRUE(chosen.problem.ok());
