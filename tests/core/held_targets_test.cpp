@@ -5,8 +5,6 @@
 #include "fileutil/held_targets.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +14,7 @@
 #include "entries/server_entry.h"
 #include "fileutil/target_locks.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "support/target_files.h"
 #include "support/test_files.h"
 #include "validate/target_checks.h"
@@ -30,9 +29,9 @@ namespace fs = std::filesystem;
 constexpr const char* kBadEnd = "Other: {}\r\n";
 
 // As an editor saves: a new file renamed over the path.
-void RenameOver(const std::string& path, std::string_view text) {
+void SaveAsAnEditorDoes(const std::string& path, std::string_view text) {
   WriteFile(path + ".new", text);
-  fs::rename(path + ".new", path);
+  ASSERT_FALSE(RenameOver(path + ".new", path)) << path;
 }
 
 TargetLocks Locked(const TargetFiles& files) {
@@ -45,8 +44,8 @@ TEST(HeldTargets, TailChecksReadTheLockedFilesNotWhatWasRenamedOver) {
   TargetFiles files;
   {
     const TargetLocks locks = Locked(files);
-    RenameOver(files.server, kBadEnd);
-    RenameOver(files.client, kBadEnd);
+    SaveAsAnEditorDoes(files.server, kBadEnd);
+    SaveAsAnEditorDoes(files.client, kBadEnd);
     // Reads are at offsets: where the appending descriptors stand does not matter.
     ASSERT_EQ(::lseek(locks.at(0).fd.get(), 3, SEEK_SET), 3);
     ASSERT_EQ(::lseek(locks.at(1).fd.get(), 2, SEEK_SET), 2);
@@ -69,7 +68,7 @@ TEST(HeldTargets, TheIndexFindsWhatOnlyTheLockedFileHolds) {
   TargetChecks checks;
   {
     const TargetLocks locks = Locked(files);
-    RenameOver(files.server, kServerStart);
+    SaveAsAnEditorDoes(files.server, kServerStart);
     const Status found = checks.identifiers.CheckFormIdentifiers(values);
     EXPECT_EQ(found.code(), make_error_code(ToolError::kDuplicate)) << found.message();
   }
@@ -86,8 +85,8 @@ TEST(HeldTargets, AllChecksOfAPairReadTheLockedFiles) {
   TargetChecks checks;
   {
     const TargetLocks locks = Locked(files);
-    RenameOver(files.server, kBadEnd);
-    RenameOver(files.client, kBadEnd);
+    SaveAsAnEditorDoes(files.server, kBadEnd);
+    SaveAsAnEditorDoes(files.client, kBadEnd);
     const PairCheck passed = CheckPairForTargets(checks, values, client, server);
     EXPECT_TRUE(passed.refusal.ok()) << passed.refusal.message();
   }
@@ -104,7 +103,7 @@ TEST(HeldTargets, AnotherSpellingOfTheLockedPathReadsTheLockedFile) {
   const std::string other = files.temp.path + "/sub/item_db.yml";
   WriteFile(other, kBadEnd);
   const TargetLocks locks = Locked(files);
-  RenameOver(files.server, kBadEnd);
+  SaveAsAnEditorDoes(files.server, kBadEnd);
   HeaderNoticeMemory notices;
   EXPECT_TRUE(CheckServerFileTail(spelled, notices).ok());
   EXPECT_FALSE(CheckServerFileTail(other, notices).ok());
@@ -121,7 +120,7 @@ TEST(HeldTargets, TheRegistrationMovesWithTheLocksAndStaysOnItsThread) {
       TargetLocks taken = Locked(files);
       moved = std::move(taken);
     }
-    RenameOver(files.server, kBadEnd);
+    SaveAsAnEditorDoes(files.server, kBadEnd);
     EXPECT_TRUE(CheckServerFileTail(files.server, notices).ok());
     bool otherThreadRefused = false;
     std::thread([&] {
@@ -144,9 +143,9 @@ TEST(HeldTargets, DupHeldTargetGivesTheLockedFileOnly) {
   const UniqueFd held = DupHeldTarget(files.server);
   ASSERT_TRUE(held.valid());
   EXPECT_NE(held.get(), locks.at(1).fd.get());
-  struct stat info;
-  ASSERT_EQ(::fstat(held.get(), &info), 0);
-  EXPECT_EQ(static_cast<std::uint64_t>(info.st_ino), locks.at(1).inode);
+  FileFacts facts;
+  ASSERT_FALSE(FactsOfOpenFile(held.get(), facts));
+  EXPECT_EQ(facts.inode, locks.at(1).inode);
   EXPECT_FALSE(DupHeldTarget(files.temp.path + "/missing").valid());
 }
 
