@@ -4,6 +4,8 @@
 # runtime's POSIX functions, and Windows 10's API.
 target_compile_definitions(itemsmith_core PUBLIC
   UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 _FILE_OFFSET_BITS=64)
+# CommandLineToArgvW, for the command line's arguments in UTF-8.
+target_link_libraries(itemsmith_core PUBLIC shell32)
 
 # CLI11 is header-only: its headers from the build machine's libcli11-dev, copied into
 # the build folder, because the build machine's include folder as a whole must not come

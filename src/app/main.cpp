@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/command_line.h"
+#include "platform/command_arguments.h"
 #include "platform/install_mode.h"
 #include "platform/posix_file.h"
 #include "ui/font_configuration_preload.h"
@@ -14,10 +15,12 @@ int main(int argc, char* argv[]) {
   // Before anything is written, in the window and on the command line alike: a write
   // over the file size limit then fails with EFBIG and is reported and cut back.
   itemsmith::IgnoreFileSizeSignal();
+  itemsmith::UseUtf8Console();
   // Any argument is the command line (subcommands, --help, --version): answered before
   // any window exists, so it works without a display. None opens the window.
-  if (argc > 1) {
-    return itemsmith::RunCommandLine(argc, argv,
+  const itemsmith::CommandArguments arguments(argc, argv);
+  if (arguments.count() > 1) {
+    return itemsmith::RunCommandLine(arguments.count(), arguments.values(),
                                      itemsmith::CurrentRunPaths(ITEMSMITH_INSTALLED_BIN_FOLDER));
   }
   // Without a display Qt would abort with advice to reinstall: say what to do instead.

@@ -10,6 +10,7 @@
 #include "cli/command_wording.h"
 #include "config/configuration.h"
 #include "platform/code_page.h"
+#include "platform/fs_path.h"
 #include "platform/status.h"
 
 namespace itemsmith {
@@ -46,7 +47,7 @@ bool StartsFromConfigurationFile(const FormOptions& options) {
   const NativePath configuration = ConfigurationOf(options);
   std::error_code ignored;
   return options.configPath ||
-         (!configuration.empty() && std::filesystem::exists(configuration, ignored));
+         (!configuration.empty() && std::filesystem::exists(FsPath(configuration), ignored));
 }
 
 int SaveItemId(const FormOptions& options, const CodePageText& itemId, std::ostream& err) {

@@ -16,6 +16,7 @@
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
+#include "platform/fs_path.h"
 #include "platform/posix_file.h"
 #include "platform/profile_file.h"
 
@@ -128,7 +129,7 @@ int RunConfigCommand(const ConfigCommands& commands, const NativePath& defaultPa
     if (!commands.configPath) {
       // The window's folder may not exist yet when it has never been started installed.
       std::error_code ignored;
-      std::filesystem::create_directories(ConfigurationFolder(path), ignored);
+      std::filesystem::create_directories(FsPath(ConfigurationFolder(path)), ignored);
     }
     return InitConfiguration(path, named, commands.force, err);
   }

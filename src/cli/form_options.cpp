@@ -9,6 +9,7 @@
 #include "config/settings_section.h"
 #include "model/catalogs.h"
 #include "platform/code_page.h"
+#include "platform/fs_path.h"
 
 namespace itemsmith {
 namespace {
@@ -114,7 +115,7 @@ Result<FormValues> FormFromOptions(const FormOptions& options, std::vector<Utf8T
   const NativePath configuration = ConfigurationOf(options);
   std::error_code ignored;
   if (options.configPath ||
-      (!configuration.empty() && std::filesystem::exists(configuration, ignored))) {
+      (!configuration.empty() && std::filesystem::exists(FsPath(configuration), ignored))) {
     Result<NativePath> configPath = PathOptionText("--config", configuration);
     if (!configPath.ok()) return configPath.status;
     Result<FieldUpdates> loaded = LoadConfiguration(configPath.value, /*mustExist=*/true,

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/code_page.h"
 
@@ -154,9 +158,50 @@ void PatternCache::Release(CompiledPattern& entry) {
   entry = CompiledPattern{};
 }
 
+namespace {
+
+// The caches of the running threads, owned here rather than by a thread_local object:
+// MinGW's runtime may free a thread's thread_local storage before it runs the
+// destructors of the objects in it, and the cache's destructor would then free PCRE2
+// memory through pointers already gone. A thread finds its own cache through a plain
+// pointer, and an empty guard, which reads nothing of its own, hands the cache back
+// when the thread ends.
+std::mutex& CachesMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<std::thread::id, std::unique_ptr<PatternCache>>& Caches() {
+  static auto* caches = new std::map<std::thread::id, std::unique_ptr<PatternCache>>;
+  return *caches;  // never destroyed: a thread may end after static destruction began
+}
+
+struct CacheReturn {
+  ~CacheReturn() {
+    std::unique_ptr<PatternCache> ended;
+    {
+      const std::lock_guard lock(CachesMutex());
+      auto found = Caches().find(std::this_thread::get_id());
+      if (found == Caches().end()) return;
+      ended = std::move(found->second);
+      Caches().erase(found);
+    }
+  }
+};
+
+}  // namespace
+
 PatternCache& ThreadPatternCache() {
-  thread_local PatternCache cache;
-  return cache;
+  thread_local PatternCache* cache = nullptr;
+  if (cache == nullptr) {
+    thread_local CacheReturn handBack;
+    (void)handBack;  // constructed with the cache, so that its end frees the cache
+    auto made = std::make_unique<PatternCache>();
+    cache = made.get();
+    const std::lock_guard lock(CachesMutex());
+    Caches()[std::this_thread::get_id()] = std::move(made);
+  }
+  return *cache;
 }
 
 uint32_t CompileOptions(bool caseSensitive, bool multiline) {

@@ -2,9 +2,11 @@
 
 // Where the tool keeps its three files (the configuration and the two default item
 // files). Run from its build folder or unpacked anywhere, the tool keeps them in its own
-// folder. Installed, its folder is a system one such as /usr/bin that a user cannot
-// write, so it keeps them in the user's data folder instead. Which case applies is
-// decided from where the executable sits, never from a guess at writability.
+// folder. Installed, its folder is a system one such as /usr/bin or C:\Program Files
+// that a user cannot write, so it keeps them in the user's data folder instead. Which
+// case applies is decided from where the executable sits, never from a guess at
+// writability. One implementation per system: posix_install_mode.cpp (the XDG folders)
+// and windows_install_mode.cpp (%APPDATA% and %LOCALAPPDATA%).
 
 #include "platform/status.h"
 #include "platform/text_types.h"
@@ -12,29 +14,37 @@
 namespace itemsmith {
 
 // What the decision is made from; CurrentRunPaths gives the running process's.
+// Paths and variables are UTF-8 on Windows.
 struct RunPaths {
-  Utf8Text executable;                // the running program file
-  Utf8Text installedBinFolder;        // the bin folder of the prefix the program was built for
-  const char* xdgDataHome = nullptr;  // $XDG_DATA_HOME, null when unset
-  const char* home = nullptr;         // $HOME, null when unset
+  Utf8Text executable;  // the running program file
+  // POSIX: the bin folder of the prefix the program was built for; Windows: the
+  // Program Files folder (%ProgramFiles%), where the installer puts the program.
+  Utf8Text installedFolder;
+  const char* dataHome = nullptr;  // $XDG_DATA_HOME or %APPDATA%, null when unset
+  const char* home = nullptr;      // $HOME, null when unset; not used on Windows
 };
 
+// The running process's paths. `installedBinFolder` is the POSIX build's prefix; on
+// Windows the installed folder is read from %ProgramFiles% instead, and the variables
+// are read once per process.
 RunPaths CurrentRunPaths(Utf8Text installedBinFolder);
 
-// True when the executable lies directly in the installed bin folder, both compared as
-// real paths (symbolic links resolved). A path that cannot be resolved counts as not
-// installed.
-bool IsInstalledExecutable(const Utf8Text& executable, const Utf8Text& installedBinFolder);
+// POSIX: true when the executable lies directly in the installed bin folder. Windows:
+// true when it lies anywhere below the installed folder. Both are compared as real paths
+// (links resolved); a path that cannot be resolved counts as not installed.
+bool IsInstalledExecutable(const Utf8Text& executable, const Utf8Text& installedFolder);
 
-// "$XDG_DATA_HOME/itemsmith" when XDG_DATA_HOME is an absolute path, else
-// "$HOME/.local/share/itemsmith"; "" when neither is usable.
-Utf8Text UserDataFolder(const char* xdgDataHome, const char* home);
+// POSIX: "$XDG_DATA_HOME/itemsmith" when XDG_DATA_HOME is an absolute path, else
+// "$HOME/.local/share/itemsmith". Windows: "%APPDATA%\itemsmith" when APPDATA is an
+// absolute path ("C:\", "C:/", "\\server"); `home` is not used. "" when none is usable.
+Utf8Text UserDataFolder(const char* dataHome, const char* home);
 
 // Where the tool keeps what only this user's runs need between runs and no one edits
-// (the journals of appends under way): "$XDG_STATE_HOME/itemsmith" when XDG_STATE_HOME
-// is an absolute path, else "$HOME/.local/state/itemsmith"; "" when neither is usable.
-// Not the folder of the configuration, which several users or copies may share.
-Utf8Text UserStateFolder(const char* xdgStateHome, const char* home);
+// (the journals of appends under way). POSIX: "$XDG_STATE_HOME/itemsmith" when
+// XDG_STATE_HOME is an absolute path, else "$HOME/.local/state/itemsmith". Windows:
+// "%LOCALAPPDATA%\itemsmith", which is never roamed to other machines. "" when none is
+// usable. Not the folder of the configuration, which several users or copies may share.
+Utf8Text UserStateFolder(const char* stateHome, const char* home);
 
 // UserStateFolder of this process's environment; "" when there is none.
 NativePath CurrentUserStateFolder();

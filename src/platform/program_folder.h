@@ -17,7 +17,7 @@ NativePath ProgramFolder();
 
 // Makes `folder` the process's current folder, so relative paths typed into the path
 // boxes resolve there. "" stands for the root folder and "." for the executable's
-// folder. False when the system refuses.
+// folder. False when the system refuses, with errno saying why.
 bool EnterFolder(NativePathView folder);
 
 }  // namespace itemsmith

@@ -125,7 +125,17 @@ std::error_code ReadAll(int fd, std::string& out) {
   char buffer[65536];
   for (;;) {
     const int n = ::_read(fd, buffer, sizeof buffer);
-    if (n < 0) return Errno(errno);
+    if (n < 0) {
+      const int error = errno;
+      // A folder opens for reading (backup semantics); the runtime then says EINVAL
+      // where POSIX's read says what callers word the refusal by.
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (GetFileInformationByHandle(HandleOf(fd), &info) &&
+          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return Errno(EISDIR);
+      }
+      return Errno(error);
+    }
     if (n == 0) return {};
     out.append(buffer, static_cast<size_t>(n));
   }

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cerrno>
+
 #include "platform/program_folder.h"
 #include "platform/windows_text.h"
 
@@ -39,9 +41,14 @@ NativePath ProgramFolder() { return NarrowPath(ExecutableFolder()); }
 
 bool EnterFolder(NativePathView folder) {
   std::wstring path = folder == "." ? ExecutableFolder() : WidePath(folder);
-  if (path.empty()) return false;
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
   if (path.back() == L':') path += L'\\';  // "C:" alone is the drive's current folder
-  return SetCurrentDirectoryW(path.c_str()) != 0;
+  if (SetCurrentDirectoryW(path.c_str())) return true;
+  errno = ErrnoFromWin32(GetLastError());
+  return false;
 }
 
 }  // namespace itemsmith

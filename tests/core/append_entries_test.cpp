@@ -1,12 +1,14 @@
 #include "entries/append_entries.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
+#ifndef _WIN32
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -66,7 +68,9 @@ TEST(AppendChunks, AddsExactlyTheBytesAtTheEnd) {
 TEST(AppendChunks, RefusesWhatIsNotAnExistingFile) {
   TempFolder temp;
   fs::create_directory(temp.path + "/folder");
+#ifndef _WIN32
   ::mkfifo((temp.path + "/fifo").c_str(), 0666);  // no reader: an open must not hang
+#endif
   struct Case {
     std::string path;
     std::string reason;
@@ -75,8 +79,10 @@ TEST(AppendChunks, RefusesWhatIsNotAnExistingFile) {
       {temp.path + "/missing", ": 无法打开：文件或文件夹不存在"},
       {temp.path + "/no/parent", ": 无法打开：文件或文件夹不存在"},
       {temp.path + "/folder", ": 无法打开：这是一个文件夹，不是文件"},
+#ifndef _WIN32  // no FIFO in a folder, and no /dev there
       {temp.path + "/fifo", ": 不是普通文件，无法追加"},
       {"/dev/null", ": 不是普通文件，无法追加"},  // could not be cut back after a failure
+#endif
       {"", "文件路径为空，请填写目标文件路径"},
   };
   for (const Case& c : cases) {
@@ -148,6 +154,7 @@ TEST(AppendLockedPair, AFileThatCannotBeWrittenIsNamedAndThePairIsWholeOrNothing
   EXPECT_TRUE(fs::is_empty(temp.path + "/folder"));
 }
 
+#ifndef _WIN32  // a file-size limit in a forked child: POSIX's alone
 // A write that stops part-way (the file-size limit lets a few bytes through, then
 // refuses) must not leave half a pair: the file is cut back to its old length, and when
 // the server entry fails the client record already written is taken back too. Runs in
@@ -184,6 +191,7 @@ TEST(AppendLockedPair, AShortWriteOfEitherFileLeavesBothAsTheyWere) {
     EXPECT_TRUE(ReadFile(f.values.serverFilePath) == serverBefore) << serverAtLimit;
   }
 }
+#endif
 
 FormValues WithId(FormValues values, int id) {
   values.itemId = CodePageText(NumberToText(id));

@@ -4,7 +4,6 @@
 #include "entries/append_journal.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -210,9 +209,12 @@ TEST(AppendJournal, FilesThatCannotBeCutAreLeftAloneAndNamed) {
 // Two target files and a form naming them, with three lines for a batch.
 struct BatchFolder : TargetFiles {
   BatchFolder() { form.autoIncrement = true; }
-  // The journal of this pair, in the temporary folder standing in for the state folder.
+  // The journal of this pair, in the temporary folder standing in for the state folder,
+  // named as the write names it: by the files' canonical paths (on Windows the system's
+  // spelling, with "\\").
   std::string journal() const {
-    return AppendJournalPath(temp.path, {Recorded(client, 0, 0), Recorded(server, 0, 0)});
+    return AppendJournalPath(temp.path, {Recorded(CanonicalPath(client).value_or(client), 0, 0),
+                                         Recorded(CanonicalPath(server).value_or(server), 0, 0)});
   }
 
   FormValues form = Form();

@@ -4,8 +4,10 @@
 #include "batch/batch_write.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -50,6 +52,7 @@ TEST(BatchWrite, FailureOrCancelPartWayLeavesBothFilesAsTheyWere) {
     EXPECT_EQ(written.status.code(), make_error_code(ToolError::kCancelled));
     targets.ExpectAsTheyWere();
   }
+#ifndef _WIN32  // a file-size limit is POSIX's; Windows has none to set
   {
     SCOPED_TRACE("file size limit reached in the client file");
     Targets targets;
@@ -67,6 +70,7 @@ TEST(BatchWrite, FailureOrCancelPartWayLeavesBothFilesAsTheyWere) {
     EXPECT_EQ(written.status.code(), std::error_code(EFBIG, std::generic_category()));
     targets.ExpectAsTheyWere();
   }
+#endif
 }
 
 TEST(UndoLastWrite, CutsBothFilesBackOnceAfterABatch) {

@@ -1,7 +1,9 @@
 #include "platform/code_page.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 
 #include <map>
 #include <string>
@@ -67,6 +69,10 @@ TEST(CodePage, CodePointsAreLosslessForAnyBytes) {
   // A valid character is one code point, so a regex "." never splits it.
   EXPECT_EQ(CodePageToCodePoints(Utf8ToCodePage("测试")).size(), 2u);
 }
+
+#ifndef _WIN32
+// The table is the same bytes in every build (generated on the build machine), so its
+// comparison with iconv runs where iconv is: MinGW has none.
 
 // The one character iconv decodes `pair` to, or 0 when it gives an error or anything else.
 char32_t IconvDecode(iconv_t converter, const std::string& pair) {
@@ -135,6 +141,7 @@ TEST(CodePage, TableAgreesWithIconvForEveryPairAndCharacter) {
   }
   iconv_close(toUtf8);
 }
+#endif
 
 }  // namespace
 }  // namespace itemsmith

@@ -70,11 +70,16 @@ TEST(ConfigInit, WritesWhatSavingTheDefaultFormWrites) {
 TEST(ConfigInit, RefusesWhatExistsUnlessForced) {
   ConfigFolder f;
   const std::string folder = f.temp.path + "/folder.ini";
-  const std::string dangling = f.temp.path + "/dangling.ini";
   fs::create_directory(folder);
+  std::vector<std::string> existing = {f.config, folder};
+#ifndef _WIN32
+  // Windows lets only an administrator make a symbolic link (and wine none at all).
+  const std::string dangling = f.temp.path + "/dangling.ini";
   fs::create_symlink(f.temp.path + "/nowhere", dangling);
+  existing.push_back(dangling);
+#endif
   WriteFile(f.config, "[0]\r\n4=77\r\n");
-  for (const std::string& path : {f.config, folder, dangling}) {
+  for (const std::string& path : existing) {
     const CliRun run = Call({"config", "init", "--config", path});
     EXPECT_EQ(run.status, kExitRefused) << path;
     EXPECT_NE(run.err.find(path), std::string::npos) << run.err;
@@ -265,10 +270,17 @@ TEST(WindowConfiguration, FollowsWhereTheWindowKeepsItsFiles) {
     std::string expected;
   };
   const Case cases[] = {
+#ifdef _WIN32
+      // %APPDATA% alone names the data folder there.
+      {{unpacked, bin, "C:\\data", nullptr}, program},
+      {{bin + "/itemsmith", bin, "C:\\data", nullptr}, "C:\\data\\itemsmith/qv_configure.ini"},
+      {{bin + "/itemsmith", bin, nullptr, "C:\\home"}, program},
+#else
       {{unpacked, bin, "/xdg", "/home/u"}, program},
       {{bin + "/itemsmith", bin, "/xdg", "/home/u"}, "/xdg/itemsmith/qv_configure.ini"},
       {{bin + "/itemsmith", bin, nullptr, "/home/u"},
        "/home/u/.local/share/itemsmith/qv_configure.ini"},
+#endif
       {{bin + "/itemsmith", bin, "relative", nullptr}, program},
   };
   for (const Case& c : cases) {

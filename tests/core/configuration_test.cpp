@@ -1,7 +1,9 @@
 #include "config/configuration.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -301,6 +303,7 @@ TEST_F(Configuration, SavingTheIdentifierAloneKeepsEveryOtherByte) {
   EXPECT_EQ(saved.message().rfind(std::string("配置未保存：") + path_, 0), 0u);
 }
 
+#ifndef _WIN32  // a file-size limit is POSIX's; Windows has none to set
 TEST_F(Configuration, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
   const std::string old = "; mine\r\n[0]\r\n4=7\r\n";
   Put(old);
@@ -323,6 +326,7 @@ TEST_F(Configuration, SaveThatRunsOutOfSpaceKeepsTheOldFile) {
   ASSERT_FALSE(status.ok());
   EXPECT_NE(status.message().find(path_), std::string::npos);
 }
+#endif
 
 TEST_F(Configuration, ConcurrentSavesAndLoadsLeaveAValidFile) {
   constexpr int kSavers = 4;

@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -129,8 +132,9 @@ TEST(DuplicateIndex, FollowsOtherProgramsEdits) {
 
   // Same size, other content: the modification time tells.
   WriteFile(files.server, "Body:\r\n  - Id: 801\r\n  - Id: 802\r\n  - Id: 803\r\n");
-  const timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, files.server.c_str(), later, 0), 0);
+  const std::filesystem::path server = FsPath(files.server);
+  std::filesystem::last_write_time(
+      server, std::filesystem::last_write_time(server) + std::chrono::hours(24));
   EXPECT_EQ(WhereId(index, files, 701), "");
   EXPECT_EQ(WhereId(index, files, 801), files.server + ":2");
 
@@ -221,10 +225,13 @@ TEST(DuplicateIndex, FormCheckNamesFileLineAndNextFreeIdentifier) {
   v.itemId = "604";
   EXPECT_EQ(index.CheckFormIdentifiers(v).code(), std::error_code(EISDIR, std::generic_category()));
 
-  // A FIFO without a writer is refused at once rather than waited on.
+#ifndef _WIN32
+  // A FIFO without a writer is refused at once rather than waited on (Windows has no
+  // named pipe in the file system's folders).
   std::filesystem::remove(files.server);
   ASSERT_EQ(::mkfifo(files.server.c_str(), 0600), 0);
   EXPECT_EQ(index.CheckFormIdentifiers(v).code(), std::error_code(EINVAL, std::generic_category()));
+#endif
 }
 
 // Lines of megabytes, whole or still growing: every identifier after them is found on

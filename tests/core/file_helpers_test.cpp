@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/code_page.h"
+#include "platform/fs_path.h"
+#include "platform/install_mode.h"
 #include "platform/program_folder.h"
 #include "support/test_files.h"
 
@@ -21,7 +23,9 @@ namespace fs = std::filesystem;
 TEST(FileHelpers, TellsFilesFromFoldersExactly) {
   TempFolder temp;
   WriteFile(temp.path + "/x1", "");
+#ifndef _WIN32
   WriteFile(temp.path + "/y*", "");  // "*" and "?" are ordinary characters in a name
+#endif
   fs::create_directory(temp.path + "/sub");
   struct Case {
     std::string path;
@@ -35,7 +39,9 @@ TEST(FileHelpers, TellsFilesFromFoldersExactly) {
       {temp.path + "/missing", false, false},
       {temp.path + "/x?", false, false},  // would match "x1" as a wildcard
       {temp.path + "/x*", false, false},
-      {temp.path + "/y*", true, false},
+#ifndef _WIN32
+      {temp.path + "/y*", true, false},  // Windows refuses such a name
+#endif
       {"", false, false},
   };
   for (const Case& c : cases) {
@@ -79,7 +85,7 @@ TEST(FileHelpers, EnsureFileCreatesNestedFoldersInTheFileSystemsEncoding) {
   TempFolder temp;
   const std::string path = temp.path + "/新建/한글/item_db.yml";
   EXPECT_EQ(EnsureFile(path, 0), 1);
-  const fs::path onDisk = fs::path(temp.path) / "新建" / "한글" / "item_db.yml";
+  const fs::path onDisk = FsPath(temp.path) / FsPath("新建") / FsPath("한글") / "item_db.yml";
   ASSERT_TRUE(fs::is_regular_file(onDisk));
   EXPECT_EQ(fs::file_size(onDisk), 0u);
   EXPECT_TRUE(FileExists(path));
@@ -105,15 +111,27 @@ TEST(FileHelpers, EnsureFileFailuresLeaveNothingBehind) {
     long long size;
     int error;
   };
+#ifdef _WIN32
+  // Windows says a file in the folder's place is a missing path, and words a size no
+  // volume takes in its own way.
+  constexpr int kFileAsFolder = ENOENT, kTooLarge = 0;
+#else
+  constexpr int kFileAsFolder = ENOTDIR, kTooLarge = EFBIG;
+#endif
   const Case cases[] = {
-      {temp.path + "/file/x.yml", 0, ENOTDIR},  // a file where a folder must be
-      {temp.path + "/folder", 0, EISDIR},       // a folder is not an existing file
+      {temp.path + "/file/x.yml", 0, kFileAsFolder},  // a file where a folder must be
+      {temp.path + "/folder", 0, EISDIR},             // a folder is not an existing file
       {temp.path + "/negative", -1, EINVAL},
-      {temp.path + "/huge", 1LL << 62, EFBIG},  // created, then cannot take its size
+      {temp.path + "/huge", 1LL << 62, kTooLarge},  // created, then cannot take its size
       {"", 0, ENOENT},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(EnsureFile(c.path, c.size), c.error) << c.path;
+    const int answer = EnsureFile(c.path, c.size);
+    if (c.error == 0) {
+      EXPECT_NE(answer, kFileReady) << c.path;  // any reason, as long as it fails
+    } else {
+      EXPECT_EQ(answer, c.error) << c.path;
+    }
   }
   EXPECT_EQ(ReadFile(temp.path + "/file"), "keep");
   EXPECT_FALSE(fs::exists(temp.path + "/negative"));
@@ -138,10 +156,13 @@ TEST(FileHelpers, ErrorTextIsTheToolsReason) {
 }
 
 TEST(ProgramFolder, IsTheExecutablesFolderAndCanBeEntered) {
-  const fs::path executable = fs::read_symlink("/proc/self/exe");
+  // /proc/self/exe, or GetModuleFileNameW on Windows.
+  const fs::path executable = FsPath(CurrentRunPaths({}).executable);
+  ASSERT_FALSE(executable.empty());
   const std::string folder = ProgramFolder();
-  EXPECT_EQ(CodePageToUtf8(folder), executable.parent_path().string());
+  EXPECT_EQ(folder, FromFsPath(executable.parent_path()));
   EXPECT_NE(folder.back(), '/');
+  EXPECT_NE(folder.back(), '\\');
 
   CurrentFolderGuard guard;
   TempFolder temp;
@@ -149,6 +170,7 @@ TEST(ProgramFolder, IsTheExecutablesFolderAndCanBeEntered) {
   ASSERT_TRUE(EnterFolder(folder));
   EXPECT_EQ(fs::current_path(), executable.parent_path());
   EXPECT_FALSE(EnterFolder(temp.path + "/missing"));
+  EXPECT_EQ(errno, ENOENT);
   EXPECT_EQ(fs::current_path(), executable.parent_path());  // a refusal changes nothing
 
   // "." stands for the executable's folder.
@@ -161,9 +183,9 @@ TEST(ProgramFolder, EnterFolderTakesTheFileSystemsNames) {
   CurrentFolderGuard guard;
   TempFolder temp;
   const std::string folder = temp.path + "/程序\U0001F3A9";
-  fs::create_directory(folder);
+  fs::create_directory(FsPath(folder));
   ASSERT_TRUE(EnterFolder(folder));
-  EXPECT_EQ(fs::current_path(), fs::path(folder));
+  EXPECT_EQ(fs::current_path(), FsPath(folder));
 }
 
 }  // namespace

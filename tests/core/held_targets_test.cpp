@@ -5,8 +5,6 @@
 #include "fileutil/held_targets.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +14,7 @@
 #include "entries/server_entry.h"
 #include "fileutil/target_locks.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "support/target_files.h"
 #include "support/test_files.h"
 #include "validate/target_checks.h"
@@ -29,11 +28,22 @@ namespace fs = std::filesystem;
 // Ends neither target file may be appended to: no "Body:" last, no record closed last.
 constexpr const char* kBadEnd = "Other: {}\r\n";
 
-// As an editor saves: a new file renamed over the path.
-void RenameOver(const std::string& path, std::string_view text) {
+// As an editor saves: a new file renamed over the path. False where the system refuses
+// to replace a file that is held open (Windows): the path then still names the locked
+// file, unchanged, and there is nothing for the test to tell apart.
+bool SaveAsAnEditorDoes(const std::string& path, std::string_view text) {
+  const std::string before = ReadFile(path);
   WriteFile(path + ".new", text);
-  fs::rename(path + ".new", path);
+  if (!RenameOver(path + ".new", path)) return true;
+#ifdef _WIN32
+  EXPECT_EQ(ReadFile(path), before) << path;
+#else
+  ADD_FAILURE() << "cannot rename over " << path;
+#endif
+  return false;
 }
+
+constexpr const char* kNotReplaced = "the system keeps a held file from being replaced";
 
 TargetLocks Locked(const TargetFiles& files) {
   Result<TargetLocks> locks = TargetLocks::Take({files.client, files.server});
@@ -45,8 +55,8 @@ TEST(HeldTargets, TailChecksReadTheLockedFilesNotWhatWasRenamedOver) {
   TargetFiles files;
   {
     const TargetLocks locks = Locked(files);
-    RenameOver(files.server, kBadEnd);
-    RenameOver(files.client, kBadEnd);
+    if (!SaveAsAnEditorDoes(files.server, kBadEnd)) GTEST_SKIP() << kNotReplaced;
+    if (!SaveAsAnEditorDoes(files.client, kBadEnd)) GTEST_SKIP() << kNotReplaced;
     // Reads are at offsets: where the appending descriptors stand does not matter.
     ASSERT_EQ(::lseek(locks.at(0).fd.get(), 3, SEEK_SET), 3);
     ASSERT_EQ(::lseek(locks.at(1).fd.get(), 2, SEEK_SET), 2);
@@ -69,7 +79,7 @@ TEST(HeldTargets, TheIndexFindsWhatOnlyTheLockedFileHolds) {
   TargetChecks checks;
   {
     const TargetLocks locks = Locked(files);
-    RenameOver(files.server, kServerStart);
+    if (!SaveAsAnEditorDoes(files.server, kServerStart)) GTEST_SKIP() << kNotReplaced;
     const Status found = checks.identifiers.CheckFormIdentifiers(values);
     EXPECT_EQ(found.code(), make_error_code(ToolError::kDuplicate)) << found.message();
   }
@@ -86,8 +96,8 @@ TEST(HeldTargets, AllChecksOfAPairReadTheLockedFiles) {
   TargetChecks checks;
   {
     const TargetLocks locks = Locked(files);
-    RenameOver(files.server, kBadEnd);
-    RenameOver(files.client, kBadEnd);
+    if (!SaveAsAnEditorDoes(files.server, kBadEnd)) GTEST_SKIP() << kNotReplaced;
+    if (!SaveAsAnEditorDoes(files.client, kBadEnd)) GTEST_SKIP() << kNotReplaced;
     const PairCheck passed = CheckPairForTargets(checks, values, client, server);
     EXPECT_TRUE(passed.refusal.ok()) << passed.refusal.message();
   }
@@ -104,7 +114,7 @@ TEST(HeldTargets, AnotherSpellingOfTheLockedPathReadsTheLockedFile) {
   const std::string other = files.temp.path + "/sub/item_db.yml";
   WriteFile(other, kBadEnd);
   const TargetLocks locks = Locked(files);
-  RenameOver(files.server, kBadEnd);
+  if (!SaveAsAnEditorDoes(files.server, kBadEnd)) GTEST_SKIP() << kNotReplaced;
   HeaderNoticeMemory notices;
   EXPECT_TRUE(CheckServerFileTail(spelled, notices).ok());
   EXPECT_FALSE(CheckServerFileTail(other, notices).ok());
@@ -121,7 +131,7 @@ TEST(HeldTargets, TheRegistrationMovesWithTheLocksAndStaysOnItsThread) {
       TargetLocks taken = Locked(files);
       moved = std::move(taken);
     }
-    RenameOver(files.server, kBadEnd);
+    if (!SaveAsAnEditorDoes(files.server, kBadEnd)) GTEST_SKIP() << kNotReplaced;
     EXPECT_TRUE(CheckServerFileTail(files.server, notices).ok());
     bool otherThreadRefused = false;
     std::thread([&] {
@@ -144,9 +154,9 @@ TEST(HeldTargets, DupHeldTargetGivesTheLockedFileOnly) {
   const UniqueFd held = DupHeldTarget(files.server);
   ASSERT_TRUE(held.valid());
   EXPECT_NE(held.get(), locks.at(1).fd.get());
-  struct stat info;
-  ASSERT_EQ(::fstat(held.get(), &info), 0);
-  EXPECT_EQ(static_cast<std::uint64_t>(info.st_ino), locks.at(1).inode);
+  FileFacts facts;
+  ASSERT_FALSE(FactsOfOpenFile(held.get(), facts));
+  EXPECT_EQ(facts.inode, locks.at(1).inode);
   EXPECT_FALSE(DupHeldTarget(files.temp.path + "/missing").valid());
 }
 

@@ -4,9 +4,11 @@
 // client's Lua and the server's YAML reader; an undo gives back the very bytes.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
@@ -282,6 +284,7 @@ TEST(InsideWrite, IdentifierIndexFollowsAnInsertion) {
   }
 }
 
+#ifndef _WIN32  // a file-size limit in a forked child: POSIX's alone
 // An insertion that fails part-way (the file size limit) puts the trailer back: the
 // file holds exactly its old bytes, and the failure says so.
 TEST(InsideWrite, FailedInsertionLeavesTheFileAsItWas) {
@@ -307,6 +310,7 @@ TEST(InsideWrite, FailedInsertionLeavesTheFileAsItWas) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(files.Client(), content);
 }
+#endif
 
 // A journal of an insertion keeps its point and trailer, whatever bytes it holds.
 TEST(InsideWrite, JournalKeepsTheInsertionPointAndTrailer) {

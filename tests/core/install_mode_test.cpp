@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/code_page.h"
+#include "platform/fs_path.h"
 #include "platform/program_folder.h"
 #include "support/test_files.h"
 
@@ -17,9 +18,9 @@ namespace fs = std::filesystem;
 // A stand-in installation: <temp>/usr/bin/itemsmith and a home folder beside it.
 struct Installation {
   Installation() {
-    fs::create_directories(bin);
+    fs::create_directories(FsPath(bin));
     WriteFile(executable, "");
-    fs::create_directory(home);
+    fs::create_directory(FsPath(home));
   }
   TempFolder temp;
   std::string bin = temp.path + "/usr/bin";
@@ -27,6 +28,12 @@ struct Installation {
   std::string home = temp.path + "/home";
 };
 
+// This running test program, as the decision sees it.
+std::string Self() { return CurrentRunPaths({}).executable; }
+
+std::string CurrentFolder() { return FromFsPath(fs::current_path()); }
+
+#ifndef _WIN32
 TEST(InstallMode, InstalledOnlyWhenTheExecutableSitsInTheInstalledBinFolder) {
   Installation install;
   fs::create_directory_symlink(install.temp.path + "/usr", install.temp.path + "/usr-link");
@@ -89,19 +96,80 @@ TEST(InstallMode, UserStateFolderFollowsTheXdgRules) {
         << (c.xdgStateHome ? c.xdgStateHome : "(unset)") << ", " << (c.home ? c.home : "(unset)");
   }
 }
+#else
+// Installed means anywhere below Program Files, where the installer makes a folder of the
+// program's own; names match without regard to case, and a folder whose name merely
+// begins the same does not count.
+TEST(InstallMode, InstalledOnlyWhenTheExecutableLiesBelowProgramFiles) {
+  TempFolder temp;
+  const std::string programs = temp.path + "\\Program Files";
+  fs::create_directories(FsPath(programs + "\\itemsmith\\sub"));
+  fs::create_directories(FsPath(temp.path + "\\Program Files Old"));
+  for (const char* file : {"\\itemsmith\\itemsmith.exe", "\\itemsmith\\sub\\itemsmith.exe"}) {
+    WriteFile(programs + file, "");
+  }
+  WriteFile(temp.path + "\\Program Files Old\\itemsmith.exe", "");
+  struct Case {
+    std::string executable;
+    std::string folder;
+    bool installed;
+  } const cases[] = {
+      {programs + "\\itemsmith\\itemsmith.exe", programs, true},
+      {programs + "/itemsmith/itemsmith.exe", programs + "\\", true},
+      {programs + "\\itemsmith\\sub\\itemsmith.exe", programs, true},
+      {programs + "\\itemsmith\\itemsmith.exe", temp.path + "\\PROGRAM FILES", true},
+      {temp.path + "\\Program Files Old\\itemsmith.exe", programs, false},
+      {programs + "\\itemsmith\\itemsmith.exe", programs + "\\itemsmith\\sub", false},
+      {programs + "\\itemsmith\\itemsmith.exe", temp.path + "\\missing", false},
+      {programs + "\\itemsmith\\missing.exe", programs, false},
+      {programs + "\\itemsmith\\itemsmith.exe", "", false},
+      {"", programs, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsInstalledExecutable(c.executable, c.folder), c.installed)
+        << c.executable << " in " << c.folder;
+  }
+}
+
+// %APPDATA% and %LOCALAPPDATA% count only when they name a drive or a share.
+TEST(InstallMode, UserFoldersAreInsideAppDataFolders) {
+  struct Case {
+    const char* variable;
+    const char* folder;
+  } const cases[] = {
+      {"C:\\Users\\u\\AppData\\Roaming", "C:\\Users\\u\\AppData\\Roaming\\itemsmith"},
+      {"C:\\data\\", "C:\\data\\itemsmith"},
+      {"d:/data", "d:/data\\itemsmith"},
+      {"\\\\server\\share\\u", "\\\\server\\share\\u\\itemsmith"},
+      {"C:", ""},
+      {"C:data", ""},
+      {"\\data", ""},
+      {"relative", ""},
+      {"", ""},
+      {nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    const char* shown = c.variable ? c.variable : "(unset)";
+    EXPECT_EQ(UserDataFolder(c.variable, "C:\\home"), c.folder) << shown;
+    EXPECT_EQ(UserStateFolder(c.variable, "C:\\home"), c.folder) << shown;
+  }
+}
+#endif
 
 TEST(InstallMode, InstalledToolUsesAndEntersTheUsersDataFolder) {
   CurrentFolderGuard guard;
   Installation install;
-  const std::string xdg = install.temp.path + "/xdg";
+  const std::string xdg = FromFsPath(FsPath(install.temp.path) / "xdg");
 
   // $XDG_DATA_HOME/itemsmith, created with its missing parents.
   ToolFolder chosen = EnterToolFolder({install.executable, install.bin, xdg.c_str(), nullptr});
   ASSERT_TRUE(chosen.problem.ok()) << chosen.problem.message();
   EXPECT_TRUE(chosen.installed);
-  EXPECT_EQ(chosen.folder, xdg + "/itemsmith");
-  EXPECT_TRUE(fs::is_directory(xdg + "/itemsmith"));
-  EXPECT_EQ(fs::current_path(), xdg + "/itemsmith");
+  const std::string data = FromFsPath(FsPath(xdg) / "itemsmith");
+  EXPECT_EQ(chosen.folder, data);
+  EXPECT_TRUE(fs::is_directory(FsPath(data)));
+  EXPECT_EQ(CurrentFolder(), data);
+#ifndef _WIN32
 
   // Without XDG_DATA_HOME: ~/.local/share/itemsmith; an existing folder is kept as it is.
   const std::string local = install.home + "/.local/share/itemsmith";
@@ -112,37 +180,38 @@ TEST(InstallMode, InstalledToolUsesAndEntersTheUsersDataFolder) {
   EXPECT_EQ(chosen.folder, local);
   EXPECT_EQ(fs::current_path(), local);
   EXPECT_EQ(ReadFile(local + "/qv_configure.ini"), "[0]\r\n");
+#endif
 }
 
 TEST(InstallMode, NameOutsideTheCodePageIsEnteredAndAnsweredAsItIs) {
   CurrentFolderGuard guard;
   Installation install;
-  const std::string xdg = install.temp.path + "/表情😀";  // no code-page form for the emoji
+  const std::string xdg =
+      FromFsPath(FsPath(install.temp.path) / FsPath("表情😀"));  // no code-page form for the emoji
   const ToolFolder chosen =
       EnterToolFolder({install.executable, install.bin, xdg.c_str(), nullptr});
-  ASSERT_TRUE(chosen.problem.ok());
-  EXPECT_EQ(chosen.folder, xdg + "/itemsmith");
-  EXPECT_EQ(fs::current_path(), xdg + "/itemsmith");
+  ASSERT_TRUE(chosen.problem.ok()) << chosen.problem.message();
+  const std::string data = FromFsPath(FsPath(xdg) / "itemsmith");
+  EXPECT_EQ(chosen.folder, data);
+  EXPECT_EQ(CurrentFolder(), data);
 }
 
 TEST(InstallMode, BuildOrUnpackedRunKeepsTheProgramsFolder) {
   CurrentFolderGuard guard;
   Installation install;
-  const fs::path self = fs::read_symlink("/proc/self/exe");
-  const std::string xdg = install.temp.path + "/xdg";
+  const std::string xdg = FromFsPath(FsPath(install.temp.path) / "xdg");
   // The test program is not in the stand-in bin folder: it runs as from a build folder.
-  const ToolFolder chosen = EnterToolFolder({self.string(), install.bin, xdg.c_str(), nullptr});
+  const ToolFolder chosen = EnterToolFolder({Self(), install.bin, xdg.c_str(), nullptr});
   EXPECT_TRUE(chosen.problem.ok());
   EXPECT_FALSE(chosen.installed);
   EXPECT_EQ(chosen.folder, ProgramFolder());
-  EXPECT_EQ(fs::current_path(), self.parent_path());
-  EXPECT_FALSE(fs::exists(xdg));  // the user's data folder is left alone
+  EXPECT_EQ(CurrentFolder(), FromFsPath(FsPath(Self()).parent_path()));
+  EXPECT_FALSE(fs::exists(FsPath(xdg)));  // the user's data folder is left alone
 }
 
 TEST(InstallMode, UnusableDataFolderFallsBackToTheProgramsFolderAndSaysWhy) {
   CurrentFolderGuard guard;
   Installation install;
-  const fs::path self = fs::read_symlink("/proc/self/exe");
   const std::string blocked = install.temp.path + "/file";
   WriteFile(blocked, "");  // a file where the data folder's parent should be
   const struct {
@@ -150,8 +219,12 @@ TEST(InstallMode, UnusableDataFolderFallsBackToTheProgramsFolderAndSaysWhy) {
     const char* home;
     std::string inMessage;
   } cases[] = {
-      {blocked.c_str(), nullptr, blocked + "/itemsmith"},
+      {blocked.c_str(), nullptr, FromFsPath(FsPath(blocked) / "itemsmith")},
+#ifdef _WIN32
+      {nullptr, nullptr, "APPDATA"},
+#else
       {nullptr, nullptr, "HOME"},
+#endif
   };
   for (const auto& c : cases) {
     const ToolFolder chosen = EnterToolFolder({install.executable, install.bin, c.xdg, c.home});
@@ -160,7 +233,7 @@ TEST(InstallMode, UnusableDataFolderFallsBackToTheProgramsFolderAndSaysWhy) {
     EXPECT_NE(chosen.problem.message().find(c.inMessage), std::string::npos)
         << chosen.problem.message();
     EXPECT_EQ(chosen.folder, ProgramFolder());
-    EXPECT_EQ(fs::current_path(), self.parent_path());
+    EXPECT_EQ(CurrentFolder(), FromFsPath(FsPath(Self()).parent_path()));
   }
 }
 

@@ -15,6 +15,7 @@
 #include "entries/journal_recovery.h"
 #include "entries/last_write_file.h"
 #include "platform/code_page.h"
+#include "platform/fs_path.h"
 #include "platform/path_text.h"
 #include "support/cli_folder.h"
 #include "support/journal_files.h"
@@ -38,8 +39,8 @@ const std::vector<PathCase> kPathCases = {
 
 // Whether any name under `folder` holds "?": a path converted to the code page.
 bool HasQuestionMarkName(const std::string& folder) {
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.path().filename().string().find('?') != std::string::npos) return true;
+  for (const auto& entry : fs::recursive_directory_iterator(FsPath(folder))) {
+    if (FromFsPath(entry.path().filename()).find('?') != std::string::npos) return true;
   }
   return false;
 }
@@ -48,7 +49,7 @@ bool HasQuestionMarkName(const std::string& folder) {
 struct NamedTargets {
   NamedTargets(const CliFolder& s, const PathCase& c)
       : client(s.temp.path + "/" + c.client), server(s.temp.path + "/" + c.server) {
-    fs::create_directories(fs::path(client).parent_path());
+    fs::create_directories(FsPath(client).parent_path());
     WriteFile(client, kClientStart);
     WriteFile(server, kServerStart);
   }
@@ -101,7 +102,7 @@ TEST(NativePaths, AMissingFileAtSuchANameIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(run.status, kExitRefused);
   // The message names the path as it is.
   EXPECT_NE(run.err.find(missing + ": "), std::string::npos) << run.err;
-  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_FALSE(fs::exists(FsPath(missing)));
   EXPECT_FALSE(HasQuestionMarkName(s.temp.path));
   EXPECT_EQ(s.Client(), "");
 }
@@ -114,10 +115,10 @@ TEST(NativePaths, ConfigurationAndLinesFilesAtSuchNames) {
     FormValues form = s.form;
     form.clientFilePath = named.client;
     form.serverFilePath = named.server;
-    const std::string config = fs::path(named.server).replace_extension(".ini").string();
-    const std::string lines = fs::path(named.client).replace_extension(".txt").string();
+    const std::string config = FromFsPath(FsPath(named.server).replace_extension(".ini"));
+    const std::string lines = FromFsPath(FsPath(named.client).replace_extension(".txt"));
     ASSERT_TRUE(SaveConfiguration(form, config).ok());
-    fs::copy_file(s.lines, lines);
+    fs::copy_file(FsPath(s.lines), FsPath(lines));
     const CliFolder::Run run =
         s.Call({"batch", "--config", config, "--auto-increment", "--lines", lines});
     ASSERT_EQ(run.status, kExitDone) << run.err;
@@ -127,7 +128,7 @@ TEST(NativePaths, ConfigurationAndLinesFilesAtSuchNames) {
 
     const std::string made = s.temp.path + "/\U0001F3A9-init.ini";
     EXPECT_EQ(s.Call({"config", "init", "--config", made}).status, kExitDone);
-    EXPECT_TRUE(fs::exists(made));
+    EXPECT_TRUE(fs::exists(FsPath(made)));
     EXPECT_EQ(s.Call({"config", "show", "--config", made}).status, kExitDone);
   }
 }
@@ -224,7 +225,7 @@ TEST(NativePaths, EscapedBytesRoundTrip) {
 // Earlier versions kept journal paths in the code page: such a journal is still acted on.
 TEST(NativePaths, AnEarlierJournalWithACodePagePathIsRecovered) {
   TempFolder temp;
-  fs::create_directories(temp.path + "/中文");
+  fs::create_directories(FsPath(temp.path + "/中文"));
   const std::string server = temp.path + "/中文/item_db.yml";
   WriteFile(server, std::string(kServerStart) + "  - Id: 5");  // cut short
   JournalFile file = Recorded(server, std::string(kServerStart).size(), 100);
@@ -232,7 +233,7 @@ TEST(NativePaths, AnEarlierJournalWithACodePagePathIsRecovered) {
   const Result<std::string> text = JournalText({1, {file}});
   ASSERT_TRUE(text.ok());
   const std::string state = temp.path + "/state";
-  fs::create_directories(state);
+  fs::create_directories(FsPath(state));
   WriteFile(state + "/" + std::string(kAppendJournalPrefix) + "0123456789abcdef", text.value);
   const Utf8Text notice = RecoverAppendJournals(state);
   EXPECT_NE(notice.find("中文/item_db.yml"), std::string::npos) << notice;
@@ -266,10 +267,11 @@ TEST(NativePaths, AnEarlierLastWriteRecordIsStillUndone) {
   for (const std::string& path : {named.client, named.server}) {
     text.replace(text.find(Hex(path)), Hex(path).size(), Hex(Utf8ToCodePage(path)));
   }
-  fs::remove(record);
-  const std::string earlier = PairFilePath(s.state, "lastwrite-",
-                                           {Utf8ToCodePage(fs::canonical(named.client).string()),
-                                            Utf8ToCodePage(fs::canonical(named.server).string())});
+  fs::remove(FsPath(record));
+  const std::string earlier =
+      PairFilePath(s.state, "lastwrite-",
+                   {Utf8ToCodePage(FromFsPath(fs::canonical(FsPath(named.client)))),
+                    Utf8ToCodePage(FromFsPath(fs::canonical(FsPath(named.server))))});
   ASSERT_NE(earlier, record);
   WriteFile(earlier, text);
 
@@ -279,7 +281,7 @@ TEST(NativePaths, AnEarlierLastWriteRecordIsStillUndone) {
   EXPECT_EQ(run.status, kExitDone) << run.err;
   EXPECT_EQ(ReadFile(named.client), kClientStart);
   EXPECT_EQ(ReadFile(named.server), kServerStart);
-  EXPECT_FALSE(fs::exists(earlier));
+  EXPECT_FALSE(fs::exists(FsPath(earlier)));
 }
 
 }  // namespace

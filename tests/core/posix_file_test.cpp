@@ -6,7 +6,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <string>
@@ -16,7 +20,11 @@
 namespace itemsmith {
 namespace {
 
+#ifdef _WIN32
+bool IsOpenDescriptor(int fd) { return ::_get_osfhandle(fd) != -1; }
+#else
 bool IsOpenDescriptor(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+#endif
 
 TEST(PosixFile, WritesAndReadsWholeContentsLargerThanOneBuffer) {
   TempFolder temp;
@@ -39,11 +47,13 @@ TEST(PosixFile, WritesAndReadsWholeContentsLargerThanOneBuffer) {
 }
 
 TEST(PosixFile, FailuresAreTheSystemsErrorCodes) {
+#ifndef _WIN32  // Windows has no device that is always full
   UniqueFd full = OpenFile("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_TRUE(full.valid());
   size_t written = 99;
   EXPECT_EQ(WriteAll(full.get(), "entry", &written), std::errc::no_space_on_device);
   EXPECT_EQ(written, 0u);
+#endif
 
   TempFolder temp;
   UniqueFd missing = OpenFile(temp.path + "/none/file", O_RDONLY | O_CLOEXEC);
@@ -64,7 +74,12 @@ TEST(PosixFile, OnlyARegularFileIsReadWhole) {
   const std::string file = temp.path + "/file";
   const std::string fifo = temp.path + "/fifo";
   WriteFile(file, std::string("a\0b\r\n", 5));
+#ifndef _WIN32
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: a blocking open would wait
+  constexpr int kFileAsFolder = ENOTDIR;
+#else
+  constexpr int kFileAsFolder = ENOENT;  // Windows' word for a file in a folder's place
+#endif
   const struct {
     std::string path;
     FileStep failedAt;
@@ -73,10 +88,12 @@ TEST(PosixFile, OnlyARegularFileIsReadWhole) {
   } cases[] = {
       {file, FileStep::kNone, 0, std::string("a\0b\r\n", 5)},
       {temp.path + "/none", FileStep::kOpen, ENOENT, ""},
-      {file + "/below", FileStep::kOpen, ENOTDIR, ""},
+      {file + "/below", FileStep::kOpen, kFileAsFolder, ""},
       {temp.path, FileStep::kNotRegular, EISDIR, ""},
+#ifndef _WIN32  // no FIFO in a folder, and no /dev there
       {fifo, FileStep::kNotRegular, EINVAL, ""},
       {"/dev/null", FileStep::kNotRegular, EINVAL, ""},
+#endif
   };
   for (const auto& c : cases) {
     std::string content = "old";
@@ -89,9 +106,11 @@ TEST(PosixFile, OnlyARegularFileIsReadWhole) {
 }
 
 TEST(PosixFile, ADescriptorIsClosedOnceByItsLastOwner) {
+  TempFolder temp;
+  WriteFile(temp.path + "/file", "");
   int fd = -1;
   {
-    UniqueFd first = OpenFile("/dev/null", O_RDONLY | O_CLOEXEC);
+    UniqueFd first = OpenFile(temp.path + "/file", O_RDONLY | O_CLOEXEC);
     fd = first.get();
     ASSERT_TRUE(IsOpenDescriptor(fd));
     UniqueFd second = std::move(first);

@@ -1,9 +1,10 @@
 #include "platform/profile_file.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -40,12 +41,9 @@ class ProfileFileOnDisk : public ::testing::Test {
   static void Put(const std::string& path, const std::string& bytes) { WriteFile(path, bytes); }
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
-    DIR* dir = opendir(temp_.path.c_str());
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
+    for (const auto& entry : std::filesystem::directory_iterator(FsPath(temp_.path))) {
+      names.push_back(FromFsPath(entry.path().filename()));
     }
-    closedir(dir);
     return names;
   }
 
@@ -218,12 +216,16 @@ TEST_F(ProfileFileOnDisk, WritesThroughATemporaryFileKeepingModeAndLeavingNoRest
   ASSERT_EQ(ErrorNumber(SetValues(path, "0", {{"1", "x"}})), 0);
   EXPECT_EQ(Slurp(path), "[0]\r\n1=x\r\n");
 
+#ifndef _WIN32
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+#endif
   ASSERT_EQ(ErrorNumber(SetValues(path, "0", {{"2", "y"}})), 0);
   EXPECT_EQ(Slurp(path), "[0]\r\n1=x\r\n2=y\r\n");
+#ifndef _WIN32  // no permission bits there
   struct stat status {};
   ASSERT_EQ(stat(path.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
+#endif
   EXPECT_EQ(Entries(), std::vector<std::string>{"a.ini"});
 }
 
@@ -236,6 +238,9 @@ TEST_F(ProfileFileOnDisk, PathIsTheFileSystemsName) {
 }
 
 TEST_F(ProfileFileOnDisk, ReplacesTheFileBehindASymbolicLink) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows lets only an administrator make a symbolic link";
+#else
   Put(Path("real.ini"), "[0]\r\n1=a\r\n");
   ASSERT_EQ(symlink("real.ini", Path("link.ini").c_str()), 0);
   ASSERT_EQ(ErrorNumber(SetValues(Path("link.ini"), "0", {{"1", "b"}})), 0);
@@ -243,11 +248,12 @@ TEST_F(ProfileFileOnDisk, ReplacesTheFileBehindASymbolicLink) {
   ASSERT_EQ(lstat(Path("link.ini").c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode));
   EXPECT_EQ(Slurp(Path("real.ini")), "[0]\r\n1=b\r\n");
+#endif
 }
 
 TEST_F(ProfileFileOnDisk, FailedWritesChangeNothing) {
   // A folder where the file should be.
-  ASSERT_EQ(mkdir(Path("a.ini").c_str(), 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(FsPath(Path("a.ini"))));
   bool asked = false;
   const auto ask = [&asked](std::string_view) {
     asked = true;
@@ -255,9 +261,7 @@ TEST_F(ProfileFileOnDisk, FailedWritesChangeNothing) {
   };
   EXPECT_EQ(ErrorNumber(ReplaceProfileFile(Path("a.ini"), ask)), EISDIR);
   EXPECT_FALSE(asked);  // what cannot be read is never replaced
-  struct stat status {};
-  ASSERT_EQ(stat(Path("a.ini").c_str(), &status), 0);
-  EXPECT_TRUE(S_ISDIR(status.st_mode));
+  EXPECT_TRUE(std::filesystem::is_directory(FsPath(Path("a.ini"))));
 
   // A missing folder is not created.
   EXPECT_EQ(ErrorNumber(ReplaceProfileFile(Path("none/a.ini"), ask)), ENOENT);

@@ -78,6 +78,8 @@ struct Records {
   void Lines(std::string_view label, const std::vector<std::string>& lines) {
     text += "-- " + std::string(label) + "\n";
     for (std::string line : lines) {
+      // Escaped lines hold the folder escaped: on Windows its "\\" are doubled.
+      ReplaceAllIn(line, Escaped(tmp, false), "<tmp>");
       ReplaceAllIn(line, tmp, "<tmp>");
       text += line + "\n";
     }

@@ -3,8 +3,6 @@
 #include "platform/replace_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -52,23 +50,21 @@ TEST(ReplaceFile, TemporaryNamesAreExactlyTheWritersOwn) {
 
 // A pid that is certainly not running: a child that has ended and been waited for.
 long DeadPid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
+  const RunningCopy ended;
+  return ended.pid;
 }
 
 TEST(ReplaceFile, RemovesOnlyStrayTemporariesOfTheTarget) {
   TempFolder folder;
-  const fs::path dir = folder.path;
-  const std::string target = (dir / "qv_configure.ini").string();
+  const fs::path dir = FsPath(folder.path);
+  const std::string target = FromFsPath(dir / "qv_configure.ini");
   WriteFile(target, "[0]\r\n");
   const std::string dead = std::to_string(DeadPid());
-  const std::string self = std::to_string(::getpid());
+  const std::string self = std::to_string(CurrentProcessId());
   const RunningCopy copy;
   const std::string alive = std::to_string(copy.pid);
-  // Init runs, but is not this program: what its id left is stale.
+  // Init runs, but is not this program (on Windows no process has an odd id): what its
+  // id left is stale.
   const std::string other = "1";
   ASSERT_NE(ProcessName(1), ProcessName(CurrentProcessId()));
   const std::string removed[] = {"qv_configure.ini.tmp-" + dead + "-0",

@@ -161,14 +161,18 @@ TEST(ServerDatabase, UnreadableImportsAreNamedAndTheRestStillCounts) {
 // The files are read once; a look after a change reads the changed file again.
 TEST(ServerDatabase, KeepsWhatItReadUntilAFileChanges) {
   ServerTree tree;
+  // A time of whole seconds, which every system's call can set back exactly (the C
+  // runtime's on Windows keeps seconds alone).
+  const std::string equip = tree.Path("db/re/item_db_equip.yml");
+  const fs::file_time_type changedAt =
+      std::chrono::floor<std::chrono::seconds>(fs::last_write_time(equip));
+  fs::last_write_time(equip, changedAt);
   ServerDatabase database;
   const ServerDatabaseLook first = database.Look(tree.server, {});
   const ServerDatabaseLook again = database.Look(tree.server, {});
   EXPECT_EQ(first.items.get(), again.items.get());
 
   // Same inode, size and time of change: taken as unchanged, not read again.
-  const std::string equip = tree.Path("db/re/item_db_equip.yml");
-  const fs::file_time_type changedAt = fs::last_write_time(equip);
   std::string renamed = kEquipFile;
   renamed.replace(renamed.find("Knife"), 5, "Spoon");
   { std::ofstream(equip, std::ios::binary | std::ios::in | std::ios::out) << renamed; }

@@ -6,6 +6,7 @@
 
 #include "model/catalogs.h"
 #include "platform/code_page.h"
+#include "platform/fs_path.h"
 #include "platform/posix_file.h"
 
 namespace itemsmith {
@@ -227,7 +228,7 @@ TEST(ServerEntry, NoScriptTextWritesNoScriptLine) {
 std::string ReadFixture(const char* name) {
   const auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
   std::string content;
-  EXPECT_FALSE(ReadRegularFile(path.string(), content).error) << path;
+  EXPECT_FALSE(ReadRegularFile(FromFsPath(path), content).error) << path;
   return content;
 }
 

@@ -75,11 +75,16 @@ TEST(Startup, AFolderThatCannotBeWrittenGivesANoticePerFile) {
   std::ofstream(folder, std::ios::binary) << "not a folder";
   const Startup startup = PrepareStartup(DefaultFormValues(), folder, folder);
 
-  EXPECT_EQ(startup.notices,
-            (std::vector<std::string>{
-                folder + "/itemInfo_Sak.lub: " + std::string("路径中的某一级不是文件夹"),
-                folder + "/item_db.yml: " + std::string("路径中的某一级不是文件夹"),
-            }));
+  // Windows says a file in the folder's place is a missing path.
+#ifdef _WIN32
+  const std::string reason = "文件或文件夹不存在";
+#else
+  const std::string reason = "路径中的某一级不是文件夹";
+#endif
+  EXPECT_EQ(startup.notices, (std::vector<std::string>{
+                                 folder + "/itemInfo_Sak.lub: " + reason,
+                                 folder + "/item_db.yml: " + reason,
+                             }));
   // The paths are still shown.
   const FormValues form = Shown(DefaultFormValues(), startup);
   EXPECT_EQ(form.serverFilePath, folder + "/item_db.yml");

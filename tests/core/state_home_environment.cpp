@@ -1,4 +1,5 @@
-// Every test of this program runs with XDG_STATE_HOME in a temporary folder of its own,
+// Every test of this program runs with XDG_STATE_HOME (on Windows LOCALAPPDATA, set in
+// the wide environment that core reads there) in a temporary folder of its own,
 // so that a write or a command line that finds the user's state folder by itself never
 // keeps a journal in the real home. Tests that look at journals pass their own folder.
 
@@ -8,6 +9,9 @@
 #include <memory>
 
 #include "support/test_files.h"
+#ifdef _WIN32
+#include "platform/windows_text.h"
+#endif
 
 namespace itemsmith {
 namespace {
@@ -17,7 +21,7 @@ class StateHome : public ::testing::Environment {
   void SetUp() override {
     folder_ = std::make_unique<TempFolder>();
 #ifdef _WIN32
-    ::_putenv_s("XDG_STATE_HOME", folder_->path.c_str());
+    ::_wputenv_s(L"LOCALAPPDATA", WidePath(folder_->path).c_str());
 #else
     ::setenv("XDG_STATE_HOME", folder_->path.c_str(), 1);
 #endif
