@@ -167,8 +167,8 @@ namespace {
 // pointer, and an empty guard, which reads nothing of its own, hands the cache back
 // when the thread ends.
 std::mutex& CachesMutex() {
-  static std::mutex mutex;
-  return mutex;
+  static auto* mutex = new std::mutex;
+  return *mutex;  // never destroyed, like the map it guards
 }
 
 std::map<std::thread::id, std::unique_ptr<PatternCache>>& Caches() {
