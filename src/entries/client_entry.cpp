@@ -172,10 +172,11 @@ void AppendClientDescription(const FormValues& values, const JobTexts& jobs, std
 }  // namespace
 
 void AppendClientEntry(const FormValues& values, const JobTexts& jobs, std::string& out) {
-  // The record copies the description, so one buffer per thread serves every call and a
-  // batch makes no allocation for it.
-  thread_local std::string description;
-  description.clear();
+  // A buffer of the call's own, not one per thread: MinGW's runtime may free a thread's
+  // thread_local storage before the destructors of the objects in it run. One small
+  // allocation per record is little beside the checks each record goes through.
+  std::string description;
+  description.reserve(256);
   AppendClientDescription(values, jobs, description);
 
   std::string escapedName;
