@@ -23,12 +23,16 @@ int main(int argc, char* argv[]) {
     return itemsmith::RunCommandLine(arguments.count(), arguments.values(),
                                      itemsmith::CurrentRunPaths(ITEMSMITH_INSTALLED_BIN_FOLDER));
   }
+#ifndef _WIN32
   // Without a display Qt would abort with advice to reinstall: say what to do instead.
+  // Windows always has its desktop.
   if (!itemsmith::WindowCanOpen(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
                                 std::getenv("QT_QPA_PLATFORM"))) {
     std::fputs(itemsmith::kNoDisplayUtf8.data(), stderr);
     return itemsmith::kExitBadUsage;
   }
+#endif
+  itemsmith::LeaveOwnConsole();
   itemsmith::FontConfigurationPreload fonts;  // read while Qt connects to the display
   QApplication app(argc, argv);
   fonts.Wait();

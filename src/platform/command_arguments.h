@@ -38,4 +38,10 @@ class CommandArguments {
 // console otherwise reads them in its OEM code page. Nothing to do on POSIX.
 void UseUtf8Console();
 
+// The window needs no console. On Windows the program is a console program, so that its
+// command line prints where it was typed; started from Explorer or the Start menu it
+// gets a console of its own, which this closes. A console shared with the shell that
+// started the program stays. Nothing to do on POSIX.
+void LeaveOwnConsole();
+
 }  // namespace itemsmith

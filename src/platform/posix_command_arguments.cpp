@@ -9,4 +9,6 @@ CommandArguments::CommandArguments(int argc, const char* const* argv) {
 
 void UseUtf8Console() {}
 
+void LeaveOwnConsole() {}
+
 }  // namespace itemsmith

@@ -23,4 +23,10 @@ CommandArguments::CommandArguments(int argc, const char* const* argv) {
 
 void UseUtf8Console() { SetConsoleOutputCP(CP_UTF8); }
 
+void LeaveOwnConsole() {
+  // One process attached: the console was made for this program alone.
+  DWORD processes[2];
+  if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
+}
+
 }  // namespace itemsmith

@@ -3,7 +3,8 @@
 // The system's font configuration (fontconfig reads every configuration file and the
 // font caches: about 5 ms, the largest single cost of the window's start) is read on a
 // second thread while the application connects to the display, so that the window's
-// first text need not wait for all of it.
+// first text need not wait for all of it. Windows has no fontconfig and nothing to read
+// ahead (posix_ and windows_font_configuration_preload.cpp).
 //
 //   FontConfigurationPreload fonts;  // before the QApplication
 //   QApplication app(argc, argv);

@@ -1,6 +1,6 @@
-#include "ui/font_configuration_preload.h"
-
 #include <fontconfig/fontconfig.h>
+
+#include "ui/font_configuration_preload.h"
 
 namespace itemsmith {
 

@@ -1,13 +1,11 @@
 #include "ui/saved_batch_lines.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <exception>
 
 #include "entries/append_journal.h"
 #include "platform/code_page.h"
 #include "platform/error_reason.h"
+#include "platform/file_system.h"
 #include "platform/posix_file.h"
 #include "platform/replace_file.h"
 
@@ -65,7 +63,8 @@ Status SavedBatchLines::Save(std::uint64_t sequence, std::string_view utf8) {
   saved_ = sequence;
   std::error_code error;
   if (utf8.empty()) {
-    if (::unlink(path_.c_str()) != 0 && errno != ENOENT) error = {errno, std::generic_category()};
+    error = RemoveFile(path_);
+    if (error == std::errc::no_such_file_or_directory) error.clear();
   } else {
     error = EnsureJournalFolder(folder_);
     if (!error) error = ReplaceFileWhole(path_, utf8);
