@@ -19,7 +19,7 @@ namespace itemsmith {
 namespace {
 
 std::string Fixture(const std::string& name) {
-  return ReadFile(std::filesystem::path(__FILE__).parent_path() / "fixtures" / name);
+  return ReadFile(std::filesystem::path(ITEMSMITH_SOURCE_FOLDER) / "tests/core/fixtures" / name);
 }
 
 // A section name whose last byte is a lead byte: written as "[name]", that byte takes

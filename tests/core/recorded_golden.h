@@ -117,7 +117,8 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
 // line that differ.
 inline void CompareWithGolden(const std::string& fileName, const std::string& today) {
   namespace fs = std::filesystem;
-  const fs::path path = fs::path(__FILE__).parent_path() / "fixtures" / "recorded" / fileName;
+  const fs::path path =
+      fs::path(ITEMSMITH_SOURCE_FOLDER) / "tests/core/fixtures/recorded" / fileName;
   if (Recording()) {
     fs::create_directories(path.parent_path());
     WriteFile(path, today);

@@ -226,7 +226,7 @@ TEST(ServerEntry, NoScriptTextWritesNoScriptLine) {
 }
 
 std::string ReadFixture(const char* name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
+  const auto path = std::filesystem::path(ITEMSMITH_SOURCE_FOLDER) / "tests/core/fixtures" / name;
   std::string content;
   EXPECT_FALSE(ReadRegularFile(FromFsPath(path), content).error) << path;
   return content;
