@@ -19,6 +19,7 @@
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "platform/program_folder.h"
+#include "support/source_folder.h"
 #include "support/test_files.h"
 
 namespace itemsmith {
@@ -291,7 +292,7 @@ TEST(WindowConfiguration, FollowsWhereTheWindowKeepsItsFiles) {
 // The keys tables of the manual page ("key@field@caption" rows) and of README.md ("| key |
 // field | caption |", two keys a row) say what the key table says.
 TEST(ConfigurationKeys, TheDocumentedTablesMatchTheKeyTable) {
-  const fs::path root = ITEMSMITH_SOURCE_FOLDER;
+  const fs::path root = SourceFolder();
   std::vector<std::string> manual, readme;
   for (const std::string& line : Lines(ReadFile(root / "docs/itemsmith.1"))) {
     const size_t at = line.find('@');

@@ -11,6 +11,7 @@
 #include "model/form_values.h"
 #include "platform/code_page.h"
 #include "platform/profile_file.h"
+#include "support/source_folder.h"
 #include "support/stored_value.h"
 #include "support/test_files.h"
 #include "validate/entry_validation.h"
@@ -18,9 +19,7 @@
 namespace itemsmith {
 namespace {
 
-std::string Fixture(const std::string& name) {
-  return ReadFile(std::filesystem::path(ITEMSMITH_SOURCE_FOLDER) / "tests/core/fixtures" / name);
-}
+std::string Fixture(const std::string& name) { return ReadFile(FixturePath(name)); }
 
 // A section name whose last byte is a lead byte: written as "[name]", that byte takes
 // the "]" as its trail byte, so the section line no longer reads as one and the value

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/source_folder.h"
 #include "support/test_files.h"
 
 namespace itemsmith::recorded {
@@ -117,8 +118,7 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
 // line that differ.
 inline void CompareWithGolden(const std::string& fileName, const std::string& today) {
   namespace fs = std::filesystem;
-  const fs::path path =
-      fs::path(ITEMSMITH_SOURCE_FOLDER) / "tests/core/fixtures/recorded" / fileName;
+  const fs::path path = FixturePath("recorded") / fileName;
   if (Recording()) {
     fs::create_directories(path.parent_path());
     WriteFile(path, today);

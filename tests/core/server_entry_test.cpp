@@ -8,6 +8,7 @@
 #include "platform/code_page.h"
 #include "platform/fs_path.h"
 #include "platform/posix_file.h"
+#include "support/source_folder.h"
 
 namespace itemsmith {
 namespace {
@@ -226,7 +227,7 @@ TEST(ServerEntry, NoScriptTextWritesNoScriptLine) {
 }
 
 std::string ReadFixture(const char* name) {
-  const auto path = std::filesystem::path(ITEMSMITH_SOURCE_FOLDER) / "tests/core/fixtures" / name;
+  const auto path = FixturePath(name);
   std::string content;
   EXPECT_FALSE(ReadRegularFile(FromFsPath(path), content).error) << path;
   return content;
